@@ -1,0 +1,31 @@
+# Shared helpers for Brixel's targets.
+
+# Warnings as errors on our own code only.
+function(brixel_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /WX)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  endif()
+endfunction()
+
+# brixel_library(NAME SOURCES ... [DEPS ...]): one library target per source folder.
+function(brixel_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  brixel_warnings(${name})
+endfunction()
+
+# brixel_test(NAME LABEL label SOURCES ... [DEPS ...]): a GoogleTest program whose
+# cases are registered with CTest under the given label.
+function(brixel_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE BRIXEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  brixel_warnings(${name})
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+endfunction()
