@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <deque>
 #include <random>
 
 namespace brixel {
@@ -105,7 +106,8 @@ private:
 
     Level& LevelAt(std::int32_t depth) {
         // Strictly growing blocks of at most 225 pieces make chains of at most
-        // 21 removals, so this grows a few times at most over a program's life.
+        // 19 removals, so this grows a few times at most over a program's life.
+        // A deque keeps the levels of the callers up the recursion in place.
         const auto index = static_cast<std::size_t>(depth);
         if (index >= levels_.size()) levels_.resize(index + 1);
         return levels_[index];
@@ -137,7 +139,7 @@ private:
 
     std::int32_t maxSize_ = 0;
     std::int32_t limit_ = 0;
-    std::vector<Level> levels_;
+    std::deque<Level> levels_;
 };
 
 TurnSearch& SharedSearch() {
