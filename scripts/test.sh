@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Brixel and runs every test.
-#   scripts/test.sh          the optimised build and all tests
+#   scripts/test.sh          the optimised build, all tests, then the sanitizer builds
 #   scripts/test.sh --quick  skip the sanitizer builds
+# End-to-end tests run the real program in a private X server (Xvfb) with a
+# small window manager, so no display is needed and none is disturbed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,14 +12,36 @@ quick=0
 
 bash scripts/deps.sh
 
+# A private X display for the end-to-end tests.
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$display_file")"
+rm -f "$display_file"
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+# Sounds go nowhere unless a test chooses an audio driver itself.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
 jobs=$(nproc)
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
 
 if [ "$quick" -eq 0 ]; then
-  # Loaders and the cipher read outside input: run them under the address and
-  # undefined-behaviour sanitizers too.
+  # Loaders and the cipher read outside input: run the layers below the
+  # screens under the address and undefined-behaviour sanitizers too.
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
   ctest --preset asan -j "$jobs" -L 'rules|records|engine'
