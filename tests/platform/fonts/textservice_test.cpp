@@ -335,6 +335,38 @@ TEST_F(FontCacheTest, OpaqueRunFillsItsCell) {
     EXPECT_GT(foreground, 0);
 }
 
+TEST_F(FontCacheTest, ItalicLeansTheStemsToTheRight) {
+    // Mean column of the inked pixels in a row of a drawn "l".
+    const auto meanColumn = [](const Canvas& canvas, int y) {
+        int sum = 0;
+        int count = 0;
+        for (int x = 0; x < canvas.Width(); ++x) {
+            if (canvas.At(x, y) != Canvas::kPaper) {
+                sum += x;
+                ++count;
+            }
+        }
+        return count == 0 ? -1.0 : static_cast<double>(sum) / count;
+    };
+    FontSpec font = Font("Arial", 40);
+    for (bool italic : {false, true}) {
+        SCOPED_TRACE(italic ? "italic" : "upright");
+        font.Italic = italic;
+        Canvas canvas(40, 40, true);
+        Draw(canvas, "l", font, 10, 0);
+        // Rows 10 and 30 lie inside the stem: below the ascender top, above the baseline.
+        const double top = meanColumn(canvas, 10);
+        const double bottom = meanColumn(canvas, 30);
+        ASSERT_GE(top, 0);
+        ASSERT_GE(bottom, 0);
+        if (italic) {
+            EXPECT_GT(top - bottom, 2.0);
+        } else {
+            EXPECT_NEAR(top, bottom, 0.5);
+        }
+    }
+}
+
 TEST_F(FontCacheTest, UnderlineSpansTheRunBelowTheBaseline) {
     FontSpec font = Font("Arial", 20);
     const int width = Width("   ", font);
