@@ -51,6 +51,7 @@ std::vector<std::uint8_t> EncodeClipFile(const ClipFileContent& clip) {
     for (const ClipFrameEntry& f : clip.Frames) dataSize += kFrameEntrySize + 4 * f.Commands.size();
 
     std::vector<std::uint8_t> out;
+    out.reserve(kHeaderSize + dataSize);
     PutU32(out, kMagic);
     PutU32(out, 0);
     PutU32(out, static_cast<std::uint32_t>(dataSize));
