@@ -318,9 +318,9 @@ TEST_F(FontCacheTest, BottomUpAndTopDownShowTheSamePicture) {
 
 TEST_F(FontCacheTest, OpaqueRunFillsItsCell) {
     const FontSpec font = Font("Arial", 20);
-    const int width = Width("il", font);
+    const int width = Width("iH", font);
     Canvas canvas(40, 40, true);
-    Draw(canvas, "il", font, 3, 4, true);
+    Draw(canvas, "iH", font, 3, 4, true);
     int background = 0;
     int foreground = 0;
     for (int y = 0; y < canvas.Height(); ++y) {
