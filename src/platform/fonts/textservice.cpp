@@ -60,13 +60,13 @@ struct FontKeyHash {
     }
 };
 
-FontKey MakeKey(const FontSpec& spec) {
+FontKey MakeKey(const FontSpec& font) {
     FontKey key;
-    std::memcpy(key.Face.data(), spec.Face, strnlen(spec.Face, kMaxFaceLength));
-    key.Height = spec.Height;
-    key.Width = spec.Width;
-    key.Bold = spec.Weight >= 600;
-    key.Italic = spec.Italic != 0;
+    std::memcpy(key.Face.data(), font.Face, strnlen(font.Face, kMaxFaceLength));
+    key.Height = font.Height;
+    key.Width = font.Width;
+    key.Bold = font.Weight >= 600;
+    key.Italic = font.Italic != 0;
     return key;
 }
 
@@ -196,8 +196,8 @@ struct FontCache::Impl {
         return font;
     }
 
-    SizedFont* Find(const FontSpec& spec) {
-        const FontKey key = MakeKey(spec);
+    SizedFont* Find(const FontSpec& font) {
+        const FontKey key = MakeKey(font);
         if (LastFont != nullptr && key == LastKey) {
             return LastFont;
         }
