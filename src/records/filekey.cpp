@@ -19,7 +19,7 @@ FileKeyBytes KeyFromText(const char* text) {
 
 FileKeyBytes ResolveFileKey(const char* overrideText, std::ostream& errors) {
     if (overrideText != nullptr) {
-        if (IsValidFileKeyText(overrideText)) {
+        if (IsSevenLowercaseLetters(overrideText)) {
             return KeyFromText(overrideText);
         }
         errors << FileKeyVariable << " ignored: the key must be seven lowercase letters a-z\n";

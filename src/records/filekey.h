@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
 namespace brixel {
 
@@ -22,19 +23,20 @@ using FileKeyBytes = std::array<std::uint8_t, 8>;
 inline constexpr char DefaultFileKey[] = "brixelk";
 inline constexpr char FileKeyVariable[] = "BRIXEL_FILE_KEY";
 
-// True for exactly seven lowercase ASCII letters (a null text is not valid).
-constexpr bool IsValidFileKeyText(const char* text) {
-    if (text == nullptr) {
+// True for exactly seven lowercase ASCII letters.
+constexpr bool IsSevenLowercaseLetters(std::string_view text) {
+    if (text.size() != 7) {
         return false;
     }
-    for (int i = 0; i < 7; ++i) {
-        if (text[i] < 'a' || text[i] > 'z') {
+    for (const char c : text) {
+        if (c < 'a' || c > 'z') {
             return false;
         }
     }
-    return text[7] == '\0';
+    return true;
 }
-static_assert(IsValidFileKeyText(DefaultFileKey));
+static_assert(sizeof(DefaultFileKey) == 8 &&
+              IsSevenLowercaseLetters(std::string_view(DefaultFileKey, sizeof(DefaultFileKey) - 1)));
 
 // The key for an override text (null when no override is set). An invalid
 // override gives the default and writes one line to `errors`.
