@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -56,6 +57,24 @@ TEST(FileKeySetting, OverrideIsTakenOnlyWhenItIsSevenLowercaseLetters) {
             EXPECT_EQ(report, "");
         }
     }
+}
+
+// The setting is read once per process, so each case runs in a fresh copy of
+// the test program (the "threadsafe" death-test style re-executes it).
+TEST(FileKeySetting, IsReadFromTheEnvironmentOnceOnFirstUse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto exitWhenKeyIs = [](const char* expected) {
+        const FileKeyBytes first = FileKey();
+        setenv(FileKeyVariable, "zzzzzzz", 1);
+        std::exit(first == KeyText(expected) && FileKey() == first ? 0 : 1);
+    };
+
+    setenv(FileKeyVariable, "qwertyu", 1);
+    EXPECT_EXIT(exitWhenKeyIs("qwertyu"), testing::ExitedWithCode(0), "^$");
+    setenv(FileKeyVariable, "QWERTYU", 1);
+    EXPECT_EXIT(exitWhenKeyIs(DefaultFileKey), testing::ExitedWithCode(0), "BRIXEL_FILE_KEY ignored");
+    unsetenv(FileKeyVariable);
+    EXPECT_EXIT(exitWhenKeyIs(DefaultFileKey), testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace
