@@ -22,20 +22,20 @@ bool IsSpace(char c) {
 // the last TAB becomes date, name and mode at the first three TABs and is
 // dropped at later ones.
 struct LineFields {
-    TScoresTableRec rec;
-    std::string field;
-    int tabs = 0;
+    TScoresTableRec Rec;
+    std::string Field;
+    int Tabs = 0;
 
     void EndField() {
-        ++tabs;
-        if (tabs == 1) {
-            rec.date = std::move(field);
-        } else if (tabs == 2) {
-            rec.name = std::move(field);
-        } else if (tabs == 3) {
-            rec.mode = std::move(field);
+        ++Tabs;
+        if (Tabs == 1) {
+            Rec.date = std::move(Field);
+        } else if (Tabs == 2) {
+            Rec.name = std::move(Field);
+        } else if (Tabs == 3) {
+            Rec.mode = std::move(Field);
         }
-        field.clear();
+        Field.clear();
     }
 };
 
@@ -82,24 +82,24 @@ void TScoresTable::Load(const std::string& fileName) {
     const std::string text = ReadProtected(fileName);
     LineFields line;
     auto endLine = [&] {
-        if (line.tabs == 3) {
-            AddRecord(LeadingInteger(line.field), line.rec);
+        if (line.Tabs == 3) {
+            AddRecord(LeadingInteger(line.Field), line.Rec);
         }
-        line.field.clear();
-        line.tabs = 0;
+        line.Field.clear();
+        line.Tabs = 0;
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (i + 1 == text.size() && c != LineFeed) {
             // A last line without its LF still counts.
-            line.field.push_back(c);
+            line.Field.push_back(c);
             endLine();
         } else if (c == Tab) {
             line.EndField();
         } else if (c == LineFeed) {
             endLine();
         } else if (c != CarriageReturn) {
-            line.field.push_back(c);
+            line.Field.push_back(c);
         }
     }
 }
@@ -110,10 +110,10 @@ void TScoresTable::AddRecordLine(const std::string& text) {
         if (c == Tab) {
             line.EndField();
         } else {
-            line.field.push_back(c);
+            line.Field.push_back(c);
         }
     }
-    AddRecord(LeadingInteger(line.field), std::move(line.rec));
+    AddRecord(LeadingInteger(line.Field), std::move(line.Rec));
 }
 
 void TScoresTable::Save(const std::string& fileName) {
