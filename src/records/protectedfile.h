@@ -1,0 +1,65 @@
+#pragma once
+// The protected data file: a text enciphered in 8-byte blocks with a
+// block-chained DES variant, followed by a CRC-32 of the text.
+//
+// File layout for a text of n bytes, m = n / 8 + 1 blocks:
+//   bytes 0 .. 8m-1   m ciphertext blocks
+//   bytes 8m .. 8m+3  BufferCrc of the n text bytes, least significant byte first
+// The last plain block carries the count of text bytes in it (0..7) in byte 7;
+// a text whose length is a multiple of 8 (zero included) gets an extra block of
+// seven random filler bytes and a zero count.
+//
+// Each block goes through E = G o DES o G, where G reverses the order of the
+// four 2-bit groups of every byte, with cipher block chaining from an all-zero
+// initial vector.
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "records/filekey.h"
+
+namespace brixel {
+
+// The byte transform G: bits 7-6, 5-4, 3-2, 1-0 become bits 1-0, 3-2, 5-4,
+// 7-6. G is its own inverse.
+std::uint8_t ReverseBitPairs(std::uint8_t value);
+
+// Enciphers n text bytes and returns the ciphertext length 8 * (n / 8 + 1).
+// If `capacity` is below that length nothing is written; a capacity of n + 8
+// always suffices. `src` may be null when n is 0.
+std::size_t EncipherBlocks(const std::uint8_t* src, std::size_t n, std::uint8_t* dst, std::size_t capacity,
+                           const std::uint8_t key[8]);
+
+// Deciphers the w = 8 * (n / 8) leading bytes of `src` (trailing bytes beyond
+// the last whole block are ignored). Returns 0 when w < 8, and w without
+// writing anything when `capacity` is below w. Otherwise writes the w plain
+// bytes and returns the text length w - 8 + v, where v is the last plain byte
+// read as a signed 8-bit count; the result can be negative or exceed w for a
+// damaged or foreign ciphertext, and the caller must check it.
+std::int64_t DecipherBlocks(const std::uint8_t* src, std::size_t n, std::uint8_t* dst, std::size_t capacity,
+                            const std::uint8_t key[8]);
+
+// CRC-32 with the BZIP2 parameters: polynomial 0x04C11DB7 processed most
+// significant bit first, initial register 0xFFFFFFFF, result complemented.
+// Gives 0xFC891918 for "123456789" and 0 for no bytes.
+std::uint32_t BufferCrc(const std::uint8_t* bytes, std::size_t n);
+
+// The temporary file a protected write goes to before it replaces `fileName`.
+std::string ProtectedTempFileName(const std::string& fileName);
+
+// Stores `text` as a protected file. The file is written whole beside the old
+// one and then moved over it, so the file on disk is always either the old one
+// or the new one. Returns false (and leaves any old file untouched) when the
+// new file cannot be written in full.
+bool WriteProtectedFile(const std::string& fileName, const std::string& text, const FileKeyBytes& key);
+
+// Reads a protected file. A missing or unreadable file, one under 4 bytes or
+// one whose length count is out of range gives an empty text. When the
+// checksum does not match, the line "CRC error! <stored> != <computed>\n"
+// (both as signed 32-bit decimals) goes to `report` and the deciphered text
+// is returned all the same.
+std::string ReadProtectedFile(const std::string& fileName, const FileKeyBytes& key, std::ostream& report);
+
+}  // namespace brixel

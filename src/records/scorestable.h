@@ -1,0 +1,80 @@
+#pragma once
+// The game's records: one TScoresTableRec per confirmed game, ordered by a
+// signed 32-bit score, kept in the protected file "table.dat" as lines of
+//   date TAB name TAB mode TAB score LF
+// in descending score order. A table object is short-lived: construct, Load,
+// work, Save (or drop). The class also carries the protected-file key and the
+// two file operations that the saved settings use on their own.
+
+#include <cstdint>
+#include <map>
+#include <ranges>
+#include <string>
+
+#include "records/filekey.h"
+
+namespace brixel {
+
+// Three byte strings. `date` is "year-month-day" without leading zeros,
+// `mode` the game mode number as decimal text.
+struct TScoresTableRec {
+    std::string date;
+    std::string name;
+    std::string mode;
+
+    bool operator==(const TScoresTableRec&) const = default;
+};
+
+class TScoresTable {
+public:
+    // Ascending by score; a record added with an existing score goes after
+    // the records with that score, so a descending walk meets it first.
+    using Records = std::multimap<std::int32_t, TScoresTableRec>;
+
+    // The key is copied from the `FileKey` setting.
+    TScoresTable();
+    explicit TScoresTable(const FileKeyBytes& key);
+
+    // Reads the protected file and adds every well-formed line; records
+    // already held stay. A missing or rejected file adds nothing.
+    void Load(const std::string& fileName);
+
+    // Adds one record from a single line "date TAB name TAB mode TAB score".
+    // The record is added whatever the line holds: fields never reached stay
+    // empty, and the text after the last TAB is the score.
+    void AddRecordLine(const std::string& line);
+
+    // Writes the records in descending order, at most ten per pair of name and
+    // mode (the first ten met), replacing the file. The table is not changed.
+    void Save(const std::string& fileName);
+
+    // Removes every record whose mode equals `mode` byte for byte.
+    void RemoveMode(const std::string& mode);
+
+    // The protected file container under this table's key. A failed write
+    // leaves the old file as it was; a checksum mismatch on reading writes one
+    // line "CRC error! <stored> != <computed>" to the standard output stream.
+    void WriteProtected(const std::string& fileName, const std::string& text);
+    std::string ReadProtected(const std::string& fileName);
+
+    const Records& AllRecords() const { return records; }
+
+    // The records from the highest score down, as (score, record) pairs;
+    // among equal scores the most recently added comes first.
+    auto Descending() const { return std::views::reverse(records); }
+
+private:
+    void AddRecord(std::int32_t score, TScoresTableRec rec);
+
+    Records records;
+    std::map<std::string, int> nameIndex;
+    FileKeyBytes fileKey;
+};
+
+// The leading decimal integer of a text, as the C library's atoi reads it:
+// leading white space skipped, an optional sign, digits up to the first
+// non-digit, 0 when there are none. Values beyond the signed 32-bit range
+// saturate at its ends.
+std::int32_t LeadingInteger(const std::string& text);
+
+}  // namespace brixel

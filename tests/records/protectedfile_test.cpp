@@ -1,0 +1,485 @@
+#include "records/protectedfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "records/scorestable.h"
+#include "reference.h"
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
+namespace brixel {
+namespace {
+
+using test::Bytes;
+using test::ReadOutcome;
+
+const FileKeyBytes TestKey = test::KeyOf("testkey");
+const FileKeyBytes OtherKey = test::KeyOf("otherky");
+
+Bytes RandomBytes(std::mt19937& random, std::size_t n) {
+    Bytes bytes(n);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (auto& b : bytes) {
+        b = static_cast<std::uint8_t>(byte(random));
+    }
+    return bytes;
+}
+
+Bytes Encipher(const Bytes& plain, const FileKeyBytes& key = TestKey) {
+    Bytes cipher(plain.size() + 8);
+    cipher.resize(EncipherBlocks(plain.data(), plain.size(), cipher.data(), cipher.size(), key.data()));
+    return cipher;
+}
+
+// A protected file image built by the code under test.
+Bytes FileImage(const std::string& text, const FileKeyBytes& key = TestKey) {
+    Bytes file = Encipher(test::ToBytes(text), key);
+    const std::uint32_t crc = BufferCrc(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    for (int i = 0; i < 4; ++i) {
+        file.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    }
+    return file;
+}
+
+ReadOutcome ReadImage(const Bytes& file, const FileKeyBytes& key = TestKey) {
+    test::ScratchDir dir;
+    test::WriteFileBytes(dir.File("data.dat"), file);
+    std::ostringstream report;
+    ReadOutcome outcome;
+    outcome.Text = ReadProtectedFile(dir.File("data.dat"), key, report);
+    outcome.Report = report.str();
+    return outcome;
+}
+
+// Ciphertext of chosen plain blocks, built with the reference cipher, so a
+// test can set the length byte to anything.
+Bytes ChainWithReference(const Bytes& plain) {
+    Bytes cipher;
+    Bytes previous(8, 0);
+    for (std::size_t offset = 0; offset < plain.size(); offset += 8) {
+        Bytes block(plain.begin() + static_cast<std::ptrdiff_t>(offset),
+                    plain.begin() + static_cast<std::ptrdiff_t>(offset + 8));
+        for (int i = 0; i < 8; ++i) {
+            block[i] ^= previous[i];
+        }
+        previous = test::ReferenceE(TestKey.data(), block);
+        cipher.insert(cipher.end(), previous.begin(), previous.end());
+    }
+    return cipher;
+}
+
+TEST(ReverseBitPairs, ReversesTheFourTwoBitGroupsAndIsItsOwnInverse) {
+    const std::pair<std::uint8_t, std::uint8_t> cases[] = {
+        {0x1B, 0xE4}, {0x80, 0x02}, {0x00, 0x00}, {0xFF, 0xFF}, {0x01, 0x40}, {0x06, 0x90}, {0xC0, 0x03},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(ReverseBitPairs(in), out) << "input " << int{in};
+    }
+    for (int v = 0; v < 256; ++v) {
+        EXPECT_EQ(ReverseBitPairs(ReverseBitPairs(static_cast<std::uint8_t>(v))), v);
+    }
+}
+
+TEST(BufferCrc, GivesTheCheckValueAndZeroForNoBytes) {
+    const std::string check = "123456789";
+    EXPECT_EQ(BufferCrc(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0xFC891918u);
+    EXPECT_EQ(BufferCrc(nullptr, 0), 0u);
+}
+
+TEST(BufferCrc, AgreesWithABitAtATimeCrcOnRandomBuffers) {
+    std::mt19937 random(7);
+    for (std::size_t n : {1u, 2u, 3u, 8u, 255u, 256u, 1000u}) {
+        const Bytes bytes = RandomBytes(random, n);
+        EXPECT_EQ(BufferCrc(bytes.data(), n), test::ReferenceCrc(bytes)) << n << " bytes";
+    }
+}
+
+TEST(EncipherBlocks, ReturnsTheCipherLengthAndWritesNothingWhenTheCapacityIsShort) {
+    std::mt19937 random(1);
+    for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 100u}) {
+        SCOPED_TRACE(std::to_string(n) + " text bytes");
+        const std::size_t length = 8 * (n / 8 + 1);
+        const Bytes plain = RandomBytes(random, n);
+        Bytes dst(n + 8, 0xAA);
+        EXPECT_EQ(EncipherBlocks(plain.data(), n, dst.data(), length - 1, TestKey.data()), length);
+        EXPECT_EQ(dst, Bytes(n + 8, 0xAA));
+        EXPECT_EQ(EncipherBlocks(plain.data(), n, dst.data(), dst.size(), TestKey.data()), length);
+    }
+}
+
+// The reference cipher reads our blocks: the text comes first, byte 7 of the
+// last block counts the text bytes in it, and the unused bytes of a partial
+// last block enter the cipher as zeros.
+TEST(EncipherBlocks, LaysOutTextLengthByteAndFillerAsTheReferenceReadsThem) {
+    std::mt19937 random(2);
+    for (std::size_t n = 0; n <= 40; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " text bytes");
+        const Bytes plain = RandomBytes(random, n);
+        const Bytes cipher = Encipher(plain);
+        ASSERT_EQ(cipher.size(), 8 * (n / 8 + 1));
+        const Bytes deciphered = test::ReferenceDecipher(TestKey.data(), cipher);
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), deciphered.begin()));
+        const std::size_t inLast = n % 8;
+        EXPECT_EQ(deciphered.back(), inLast);
+        if (inLast != 0 && n > 8) {
+            const Bytes last(cipher.end() - 8, cipher.end());
+            const Bytes beforeChain = test::ReferenceD(TestKey.data(), last);
+            for (std::size_t i = inLast; i < 7; ++i) {
+                EXPECT_EQ(beforeChain[i], 0) << "filler byte " << i;
+            }
+        }
+    }
+}
+
+TEST(EncipherBlocks, OnlyTheExtraBlockOfWholeBlockTextsIsRandom) {
+    for (std::size_t n : {0u, 8u, 16u}) {
+        const Bytes plain(n, 'x');
+        const Bytes first = Encipher(plain);
+        const Bytes second = Encipher(plain);
+        EXPECT_TRUE(std::equal(first.begin(), first.end() - 8, second.begin())) << n;
+        EXPECT_NE(first, second) << n;
+    }
+    for (std::size_t n : {1u, 9u, 15u}) {
+        const Bytes plain(n, 'x');
+        EXPECT_EQ(Encipher(plain), Encipher(plain)) << n;
+    }
+}
+
+TEST(DecipherBlocks, RoundTripsEveryLengthWithAnyBytes) {
+    std::mt19937 random(3);
+    for (std::size_t n = 0; n <= 40; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " text bytes");
+        const Bytes plain = RandomBytes(random, n);
+        const Bytes cipher = Encipher(plain);
+        Bytes out(cipher.size());
+        ASSERT_EQ(DecipherBlocks(cipher.data(), cipher.size(), out.data(), out.size(), TestKey.data()),
+                  static_cast<std::int64_t>(n));
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), out.begin()));
+    }
+}
+
+TEST(DecipherBlocks, RejectsShortInputAndShortCapacityWithoutWriting) {
+    const Bytes cipher = Encipher(test::ToBytes("twenty-three text bytes"));  // 3 blocks
+    struct Case {
+        std::size_t N;
+        std::size_t Capacity;
+        std::int64_t Result;
+    };
+    const Case cases[] = {
+        {0, 64, 0}, {1, 64, 0}, {7, 64, 0},     // no whole block
+        {24, 23, 24}, {24, 0, 24}, {23, 8, 16},  // capacity below the whole blocks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("n " + std::to_string(c.N) + " capacity " + std::to_string(c.Capacity));
+        Bytes out(64, 0xAA);
+        EXPECT_EQ(DecipherBlocks(cipher.data(), c.N, out.data(), c.Capacity, TestKey.data()), c.Result);
+        EXPECT_EQ(out, Bytes(64, 0xAA));
+    }
+}
+
+TEST(DecipherBlocks, IgnoresBytesPastTheLastWholeBlock) {
+    const Bytes cipher = Encipher(test::ToBytes("hello, records"));
+    for (std::size_t extra = 1; extra <= 7; ++extra) {
+        Bytes longer = cipher;
+        longer.insert(longer.end(), extra, 0x5C);
+        Bytes out(longer.size());
+        EXPECT_EQ(DecipherBlocks(longer.data(), longer.size(), out.data(), out.size(), TestKey.data()), 14);
+        EXPECT_EQ(std::string(out.begin(), out.begin() + 14), "hello, records");
+    }
+}
+
+TEST(DecipherBlocks, ReadsTheLengthByteAsSigned) {
+    const std::pair<std::uint8_t, std::int64_t> cases[] = {
+        {0, 8}, {1, 9}, {7, 15}, {8, 16}, {9, 17}, {0x7F, 135}, {0x80, -120}, {0xFF, 7}, {0xF0, -8},
+    };
+    for (const auto& [marker, length] : cases) {
+        SCOPED_TRACE("length byte " + std::to_string(marker));
+        Bytes plain(16, 'a');
+        plain[15] = marker;
+        const Bytes cipher = ChainWithReference(plain);
+        Bytes out(16);
+        EXPECT_EQ(DecipherBlocks(cipher.data(), cipher.size(), out.data(), out.size(), TestKey.data()), length);
+        EXPECT_EQ(out, plain);
+    }
+}
+
+TEST(ProtectedFile, RoundTripsTextsWithTheDocumentedLayout) {
+    const std::string texts[] = {
+        "", "a", "1234567", "12345678", "123456789", std::string("\0\0\0", 3), "\r\n\n\r\x1a\xff line\n",
+        std::string(1000, '\n'),
+    };
+    test::ScratchDir dir;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE("text of " + std::to_string(text.size()) + " bytes");
+        const std::string name = dir.File("table.dat");
+        ASSERT_TRUE(WriteProtectedFile(name, text, TestKey));
+        const Bytes file = test::ReadFileBytes(name);
+        ASSERT_EQ(file.size(), 8 * (text.size() / 8 + 1) + 4);
+        const Bytes tail(file.end() - 4, file.end());
+        EXPECT_EQ(tail[0] | (tail[1] << 8) | (tail[2] << 16) | (std::uint32_t{tail[3]} << 24),
+                  test::ReferenceCrc(test::ToBytes(text)));
+        std::ostringstream report;
+        EXPECT_EQ(ReadProtectedFile(name, TestKey, report), text);
+        EXPECT_EQ(report.str(), "");
+        EXPECT_FALSE(std::filesystem::exists(ProtectedTempFileName(name)));
+    }
+}
+
+TEST(ProtectedFile, MissingFileReadsAsEmptyWithoutReport) {
+    test::ScratchDir dir;
+    std::ostringstream report;
+    EXPECT_EQ(ReadProtectedFile(dir.File("absent.dat"), TestKey, report), "");
+    EXPECT_EQ(report.str(), "");
+    EXPECT_EQ(ReadProtectedFile(dir.Path.string(), TestKey, report), "");
+    EXPECT_EQ(report.str(), "");
+}
+
+// Every row of the failure table, with the exact outcome spelled out.
+TEST(ProtectedFile, DamagedFilesGiveWhatTheFailureRulesSay) {
+    const Bytes good = FileImage("2001-10-5\tAnna\t1\t420\n");
+    Bytes tamperedTail = good;
+    tamperedTail.back() ^= 0x80;
+    Bytes badLength = ChainWithReference(Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 9});
+    badLength.insert(badLength.end(), {0, 0, 0, 0});
+    Bytes negativeLength = ChainWithReference(Bytes{'a', 'b', 'c', 'd', 'e', 'f', 'g', 0xFF});
+    negativeLength.insert(negativeLength.end(), {0, 0, 0, 0});
+    const auto crcOf = [](const std::string& t) {
+        return std::to_string(static_cast<std::int32_t>(test::ReferenceCrc(test::ToBytes(t))));
+    };
+
+    struct Case {
+        const char* What;
+        Bytes File;
+        ReadOutcome Expected;
+    };
+    const Case cases[] = {
+        {"empty file", {}, {"", ""}},
+        {"three bytes", {1, 2, 3}, {"", ""}},
+        {"four zero bytes", {0, 0, 0, 0}, {"", ""}},
+        {"four bytes, nonzero", {1, 0, 0, 0}, {"", "CRC error! 1 != 0\n"}},
+        {"eleven bytes", {1, 2, 3, 4, 5, 6, 7, 0xFF, 0xFF, 0xFF, 0xFF}, {"", "CRC error! -1 != 0\n"}},
+        {"eleven bytes, zero tail", {1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0}, {"", ""}},
+        {"length byte beyond the blocks", badLength, {"", ""}},
+        {"length byte negative", negativeLength, {"", ""}},
+        {"stored checksum changed",
+         tamperedTail,
+         {"2001-10-5\tAnna\t1\t420\n",
+          "CRC error! " + std::to_string(static_cast<std::int32_t>(
+                              tamperedTail[good.size() - 4] | (tamperedTail[good.size() - 3] << 8) |
+                              (tamperedTail[good.size() - 2] << 16) | (std::uint32_t{tamperedTail.back()} << 24))) +
+              " != " + crcOf("2001-10-5\tAnna\t1\t420\n") + "\n"}},
+        {"three bytes appended", [&] {
+             Bytes b = good;
+             b.insert(b.end(), {0, 0, 0});
+             return b;
+         }(),
+         // The last four bytes are now the old last byte and the three zeros.
+         {"2001-10-5\tAnna\t1\t420\n",
+          "CRC error! " + std::to_string(good.back()) + " != " + crcOf("2001-10-5\tAnna\t1\t420\n") + "\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(ReadImage(c.File), c.Expected);
+        EXPECT_EQ(test::ReferenceRead(c.File, TestKey), c.Expected);
+    }
+}
+
+// The text ends inside a block: a damaged random extra block would go
+// unnoticed whenever its length byte still deciphers to 0, since readers
+// ignore its filler.
+TEST(ProtectedFile, EveryChangedCipherByteIsNoticed) {
+    const std::string text = "2001-10-5\tAnna\t1\t420\n2001-10-6\tBob\t3\t170\n";
+    ASSERT_NE(text.size() % 8, 0u);
+    const Bytes good = FileImage(text);
+    for (std::size_t i = 0; i + 4 < good.size(); ++i) {
+        SCOPED_TRACE("byte " + std::to_string(i));
+        Bytes damaged = good;
+        damaged[i] ^= 0x01;
+        const ReadOutcome outcome = ReadImage(damaged);
+        EXPECT_EQ(outcome, test::ReferenceRead(damaged, TestKey));
+        EXPECT_NE(outcome.Text, text);
+        // Either the length check rejected it, or the checksum caught it.
+        EXPECT_TRUE(outcome.Text.empty() || outcome.Report.rfind("CRC error! ", 0) == 0) << outcome.Report;
+    }
+}
+
+TEST(ProtectedFile, AppendedBytesLeaveTheBlocksReadable) {
+    const std::string text = "2001-10-5\tAnna\t1\t420\n";
+    const Bytes good = FileImage(text);
+    for (std::size_t extra = 1; extra <= 7; ++extra) {
+        SCOPED_TRACE(std::to_string(extra) + " bytes appended");
+        Bytes longer = good;
+        longer.insert(longer.end(), extra, 0x11);
+        const ReadOutcome outcome = ReadImage(longer);
+        EXPECT_EQ(outcome.Text, text);
+        EXPECT_EQ(outcome, test::ReferenceRead(longer, TestKey));
+        EXPECT_NE(outcome.Report, "");
+    }
+}
+
+TEST(ProtectedFile, AFileUnderAnotherKeyDoesNotReadBack) {
+    for (const std::string text : {"", "2001-10-5\tAnna\t1\t420\n", "1\t6\t1\t"}) {
+        SCOPED_TRACE("text of " + std::to_string(text.size()) + " bytes");
+        const Bytes foreign = FileImage(text, OtherKey);
+        const ReadOutcome outcome = ReadImage(foreign, TestKey);
+        EXPECT_EQ(outcome, test::ReferenceRead(foreign, TestKey));
+        EXPECT_TRUE(outcome.Report != "" || outcome.Text.empty());
+    }
+}
+
+TEST(ProtectedFile, RandomBytesReadExactlyAsTheRulesSay) {
+    std::mt19937 random(4);
+    for (std::size_t n = 0; n < 200; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " random bytes");
+        const Bytes noise = RandomBytes(random, n);
+        EXPECT_EQ(ReadImage(noise), test::ReferenceRead(noise, TestKey));
+    }
+}
+
+TEST(ProtectedFile, AMegabyteOfNoiseReadsExactlyAsTheRulesSay) {
+    std::mt19937 random(5);
+    for (std::size_t n : {std::size_t{1} << 20, (std::size_t{1} << 20) + 3}) {
+        const Bytes noise = RandomBytes(random, n);
+        EXPECT_EQ(ReadImage(noise), test::ReferenceRead(noise, TestKey)) << n;
+    }
+}
+
+// Small files kept in the repository: they pin the format (a valid file
+// written by an earlier build must still read) and the damaged cases.
+TEST(ProtectedFile, FixtureFilesReadAsExpected) {
+    const std::string valid = "2001-10-5\tAnna\t1\t420\n2001-10-6\tBob\t2\t-5\n2001-10-7\tCleo\t3\t0\n";
+    struct Case {
+        const char* File;
+        const char* Text;  // null: not the valid text
+        bool Reported;
+    };
+    const Case cases[] = {
+        {"valid.dat", valid.c_str(), false},      {"appended.dat", valid.c_str(), true},
+        {"tampered.dat", nullptr, true},          {"foreign-key.dat", "", false},
+        {"short.dat", "", true},                  {"bad-length.dat", "", false},
+        {"empty.dat", "", false},
+    };
+    const std::filesystem::path folder = std::filesystem::path(BRIXEL_FIXTURES) / "records";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        const Bytes file = test::ReadFileBytes(folder / c.File);
+        std::ostringstream report;
+        const std::string text = ReadProtectedFile((folder / c.File).string(), TestKey, report);
+        EXPECT_EQ((ReadOutcome{text, report.str()}), test::ReferenceRead(file, TestKey));
+        if (c.Text != nullptr) {
+            EXPECT_EQ(text, c.Text);
+        } else {
+            EXPECT_NE(text, valid);
+        }
+        EXPECT_EQ(report.str() != "", c.Reported) << report.str();
+    }
+}
+
+TEST(ProtectedFile, TheTableReportsAChecksumMismatchOnStandardOutput) {
+    test::ScratchDir dir;
+    Bytes file = FileImage("1\t6\t1\t");
+    file.back() = 0;
+    file[file.size() - 2] = 0;
+    file[file.size() - 3] = 0;
+    file[file.size() - 4] = 5;
+    test::WriteFileBytes(dir.File("state.dat"), file);
+
+    std::ostringstream captured;
+    std::streambuf* const original = std::cout.rdbuf(captured.rdbuf());
+    TScoresTable table(TestKey);
+    const std::string text = table.ReadProtected(dir.File("state.dat"));
+    std::cout.rdbuf(original);
+
+    EXPECT_EQ(text, "1\t6\t1\t");
+    EXPECT_EQ(captured.str(), "CRC error! 5 != " +
+                                  std::to_string(static_cast<std::int32_t>(test::ReferenceCrc(test::ToBytes(text)))) +
+                                  "\n");
+}
+
+TEST(ProtectedFile, TheTableWritesUnderItsOwnKey) {
+    test::ScratchDir dir;
+    TScoresTable table(TestKey);
+    table.WriteProtected(dir.File("state.dat"), "2\t6\t1\t");
+    std::ostringstream report;
+    EXPECT_EQ(ReadProtectedFile(dir.File("state.dat"), TestKey, report), "2\t6\t1\t");
+    EXPECT_EQ(report.str(), "");
+
+    TScoresTable defaultKeyTable;
+    defaultKeyTable.WriteProtected(dir.File("table.dat"), "x");
+    EXPECT_EQ(ReadProtectedFile(dir.File("table.dat"), FileKey(), report), "x");
+}
+
+// A write that cannot complete must leave the previous file exactly as it was
+// and no temporary file behind.
+TEST(ProtectedFile, AFailedWriteLeavesTheOldFileUntouched) {
+    struct Case {
+        const char* What;
+        std::function<void(const std::string& name)> Obstruct;
+        std::function<void()> Undo;
+    };
+#ifdef __linux__
+    rlimit savedLimit{};
+    getrlimit(RLIMIT_FSIZE, &savedLimit);
+#endif
+    const Case cases[] = {
+        {"temporary file cannot be created",
+         [](const std::string& name) { std::filesystem::create_directory(ProtectedTempFileName(name)); }, [] {}},
+#ifdef __linux__
+        // The file size limit makes writes fail part-way, as a full disk does.
+        {"disk full during the write",
+         [&](const std::string&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = savedLimit;
+             small.rlim_cur = 16;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &savedLimit);
+             std::signal(SIGXFSZ, SIG_DFL);
+         }},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        test::ScratchDir dir;
+        const std::string name = dir.File("table.dat");
+        ASSERT_TRUE(WriteProtectedFile(name, "2001-10-5\tAnna\t1\t420\n", TestKey));
+        const Bytes before = test::ReadFileBytes(name);
+
+        c.Obstruct(name);
+        const bool written = WriteProtectedFile(name, std::string(200, 'z'), TestKey);
+        TScoresTable table(TestKey);
+        table.AddRecordLine("2001-10-6\tBob\t2\t99");
+        table.Save(name);
+        c.Undo();
+
+        EXPECT_FALSE(written);
+        EXPECT_EQ(test::ReadFileBytes(name), before);
+        std::ostringstream report;
+        EXPECT_EQ(ReadProtectedFile(name, TestKey, report), "2001-10-5\tAnna\t1\t420\n");
+        EXPECT_FALSE(std::filesystem::is_regular_file(ProtectedTempFileName(name)));
+    }
+}
+
+TEST(ProtectedFile, AWriteOverADirectoryFailsAndCleansUp) {
+    test::ScratchDir dir;
+    const std::string name = dir.File("table.dat");
+    std::filesystem::create_directory(name);
+    EXPECT_FALSE(WriteProtectedFile(name, "text", TestKey));
+    EXPECT_TRUE(std::filesystem::is_directory(name));
+    EXPECT_FALSE(std::filesystem::exists(ProtectedTempFileName(name)));
+}
+
+}  // namespace
+}  // namespace brixel
