@@ -1,0 +1,29 @@
+#include "app/shared.h"
+
+#include <cstring>
+
+namespace brixel {
+namespace {
+
+FontSpec MakeFont(std::int32_t weight, std::uint32_t colour) {
+    FontSpec font;
+    std::strncpy(font.Face, "Arial", sizeof font.Face - 1);
+    font.Height = 20;
+    font.Weight = weight;
+    font.Colour = colour;
+    return font;
+}
+
+}  // namespace
+
+const FontSpec& ButtonFont() {
+    static const FontSpec font = MakeFont(600, 0xF61A1A);
+    return font;
+}
+
+const FontSpec& EditFont() {
+    static const FontSpec font = MakeFont(400, 0xFF3434);
+    return font;
+}
+
+}  // namespace brixel

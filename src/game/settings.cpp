@@ -1,0 +1,53 @@
+#include "game/settings.h"
+
+#include "app/shared.h"
+#include "records/scorestable.h"
+
+namespace brixel {
+namespace {
+
+constexpr char SettingsFile[] = "state.dat";
+
+// The run of characters from `at` up to the next tab or the end; `at` moves
+// past the tab that ends it.
+std::string NextField(const std::string& text, std::size_t& at) {
+    const std::size_t end = std::min(text.find('\t', at), text.size());
+    std::string field = text.substr(std::min(at, text.size()), end - std::min(at, text.size()));
+    at = end < text.size() ? end + 1 : end;
+    return field;
+}
+
+}  // namespace
+
+std::string SettingsText() {
+    return std::to_string(static_cast<int>(shared::GameMode)) + '\t' + std::to_string(shared::SkinNumber) + '\t' +
+           (shared::SoundOn ? "1" : "0") + '\t';
+}
+
+void ApplySettingsText(const std::string& text) {
+    if (text.empty()) return;
+    std::size_t at = 0;
+    if (const std::string field = NextField(text, at); !field.empty()) {
+        const std::int32_t mode = LeadingInteger(field);
+        shared::GameMode = mode >= 1 && mode <= 3 ? static_cast<GameMode>(mode) : GameMode::Advanced;
+    }
+    if (const std::string field = NextField(text, at); !field.empty()) {
+        const std::int32_t skin = LeadingInteger(field);
+        shared::SkinNumber = skin >= 0 && skin <= 6 ? skin : 0;
+    }
+    if (const std::string field = NextField(text, at); !field.empty()) {
+        shared::SoundOn = LeadingInteger(field) != 0;
+    }
+}
+
+void SaveSettings() {
+    TScoresTable table;
+    table.WriteProtected(SettingsFile, SettingsText());
+}
+
+void LoadSettings() {
+    TScoresTable table;
+    ApplySettingsText(table.ReadProtected(SettingsFile));
+}
+
+}  // namespace brixel

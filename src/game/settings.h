@@ -1,0 +1,25 @@
+#pragma once
+// The saved settings: game mode, skin and sound switch, kept between runs in
+// the protected file "state.dat" (working directory) as three decimal numbers,
+// each followed by one tab, e.g. "2\t6\t1\t".
+
+#include <string>
+
+namespace brixel {
+
+// The text stored for the current shared settings.
+std::string SettingsText();
+
+// Applies a stored text to the shared settings. An empty text or an empty
+// field leaves settings unchanged; a mode outside 1 to 3 becomes 1
+// ("Advanced") and a skin outside 0 to 6 becomes 0; any nonzero sound value
+// means on.
+void ApplySettingsText(const std::string& text);
+
+// Writes "state.dat"; a failed write keeps the previous file and is not reported.
+void SaveSettings();
+// Reads "state.dat" into the shared settings; no file or a damaged one keeps
+// what cannot be read.
+void LoadSettings();
+
+}  // namespace brixel
