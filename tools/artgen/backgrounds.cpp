@@ -203,8 +203,8 @@ Image MainBackground() {
 
     // Below the board: the game's name and a hint.
     TitleText(cr, "Brixel", 84, 576, 34, kWhite, Hex(0xBFE2FF), Hex(0x1C3F75));
-    PieceRow(cr, 160, 563, 16, 3);
-    UseFont(cr, Face::Sans, 13);
+    PieceRow(cr, 150, 564, 14, 3);
+    UseFont(cr, Face::Sans, 12);
     const std::string hint = "Click a block of two or more touching pieces";
     const TextBox hb = MeasureText(cr, hint);
     cairo_move_to(cr, kBoardX + kCell * kBoardCells - hb.Width, 581);
@@ -296,7 +296,7 @@ Image IntroBackground() {
     for (int r = 0; r < 3; ++r) {
         const double y = 168 - r * pitch;
         const double x0 = 200 - counts[r] * pitch / 2 + (pitch - size) / 2;
-        for (int i = 0; i < counts[r]; ++i) DrawPiece(cr, kDefaultSkin, rows[r][i], r == 1 && i < 2, x0 + i * pitch, y, size);
+        for (int i = 0; i < counts[r]; ++i) DrawPiece(cr, kDefaultSkin, rows[r][i], false, x0 + i * pitch, y, size);
     }
     // Their reflection on the floor.
     cairo_pattern_t* floor = cairo_pattern_create_radial(200, 222, 5, 200, 222, 140);
@@ -396,9 +396,6 @@ Image GeneralBackground() {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    // Corner pieces left and right of the button row.
-    DrawPiece(cr, kDefaultSkin, 3, false, 22, 296, 22);
-    DrawPiece(cr, kDefaultSkin, 1, false, W - 44, 296, 22);
     return Flatten(c, palette::Sky, true);
 }
 
@@ -410,7 +407,7 @@ Image OptionsBackground() {
     HeadingBand(cr, W, 62, "Options", 28);
     // Skin rows: check boxes at x = 75 on the card, five pieces from x = 110
     // on a strip of the board's well colour, the skin's name on the right.
-    CardPanel(cr, 14, 126, W - 28, 300, 10);
+    CardPanel(cr, 56, 126, W - 100, 300, 10);
     RoundedRect(cr, 104, 127, 210, 296, 6);
     SetColour(cr, palette::Well);
     cairo_fill(cr);

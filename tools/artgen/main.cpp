@@ -11,10 +11,12 @@
 
 #include "backgrounds.h"
 #include "buttons.h"
+#include "icons.h"
 #include "labels.h"
 #include "mockups.h"
 #include "output.h"
 #include "skins.h"
+#include "sounds.h"
 
 int main(int argc, char** argv) {
     using namespace brixel::artgen;
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     WriteLabels(out);
     WriteButtons(out);
     WriteSkins(out);
+    WriteSounds(out);
+    WriteIcons(out);
     WriteMockups(out);
     return out.Ok() ? 0 : 1;
 }
