@@ -155,27 +155,30 @@ void WriteStates(Output& out, const std::string& path, const std::vector<Image>&
     out.Clip(path, StillClip(frames), frames, matte);
 }
 
-// The plain fallbacks: grey bevelled boxes that work on any background.
-Image PlainBox(int w, int h, Look look, bool field) {
+// The plain fallbacks: grey bevelled boxes that work on any background. The
+// button box leaves the top keyed like the real buttons, so captions placed
+// at y = 29 sit in its middle.
+Image PlainBox(int w, int h, double top, Look look, bool field) {
     Canvas c(w, h);
     cairo_t* cr = c.Cr();
-    cairo_rectangle(c.Cr(), 0, 0, w, h);
+    const double bh = h - top;
+    cairo_rectangle(cr, 0, top, w, bh);
     SetColour(cr, field ? Hex(0xFFFFFF) : (look == Look::Hover ? Hex(0xE4E8EE) : Hex(0xD4D8DE)));
     cairo_fill(cr);
     const Rgb light = look == Look::Pressed ? Hex(0x6C7480) : Hex(0xFFFFFF);
     const Rgb dark = look == Look::Pressed ? Hex(0xFFFFFF) : Hex(0x6C7480);
     cairo_set_line_width(cr, 1.0);
     cairo_move_to(cr, 0.5, h - 0.5);
-    cairo_line_to(cr, 0.5, 0.5);
-    cairo_line_to(cr, w - 0.5, 0.5);
+    cairo_line_to(cr, 0.5, top + 0.5);
+    cairo_line_to(cr, w - 0.5, top + 0.5);
     SetColour(cr, field ? Hex(0x6C7480) : light);
     cairo_stroke(cr);
-    cairo_move_to(cr, w - 0.5, 0.5);
+    cairo_move_to(cr, w - 0.5, top + 0.5);
     cairo_line_to(cr, w - 0.5, h - 0.5);
     cairo_line_to(cr, 0.5, h - 0.5);
     SetColour(cr, field ? Hex(0xC8CCD2) : dark);
     cairo_stroke(cr);
-    return Flatten(c, Hex(0xD4D8DE), true);
+    return FlattenKeyed(c, Hex(0xD4D8DE), palette::ClipKey, kAlphaThreshold);
 }
 
 Image PlainCheck(bool checked, Look look) {
@@ -301,9 +304,9 @@ void WriteButtons(Output& out) {
     WriteStates(out, "CLP/EDIT/edit.clp", {EditFrame()}, palette::Card);
 
     std::vector<Image> plain;
-    for (Look look : looks) plain.push_back(PlainBox(100, 40, look, false));
+    for (Look look : looks) plain.push_back(PlainBox(kButtonWidth, kButtonHeight, 10, look, false));
     WriteStates(out, "CLP/def_btn.clp", plain, palette::ButtonMatte);
-    WriteStates(out, "CLP/def_edit.clp", {PlainBox(kEditWidth, kEditHeight, Look::Normal, true)}, palette::Card);
+    WriteStates(out, "CLP/def_edit.clp", {PlainBox(kEditWidth, kEditHeight, 0, Look::Normal, true)}, palette::Card);
     std::vector<Image> boxes;
     for (bool checked : {false, true})
         for (Look look : looks) boxes.push_back(PlainCheck(checked, look));

@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include <cairo-ft.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -99,18 +101,22 @@ void FillVertical(cairo_t* cr, double y0, Rgb top, double y1, Rgb bottom, double
     cairo_pattern_destroy(p);
 }
 
+const char* WantedFamily(Face face) { return face == Face::Display ? "URW Gothic" : "DejaVu Sans"; }
+
+std::string SuppliedFamily(Face face) {
+    Canvas c(1, 1);
+    UseFont(c.Cr(), face, 12);
+    cairo_scaled_font_t* font = cairo_get_scaled_font(c.Cr());
+    if (cairo_scaled_font_get_type(font) != CAIRO_FONT_TYPE_FT) return {};
+    FT_Face ft = cairo_ft_scaled_font_lock_face(font);
+    std::string family = ft && ft->family_name ? ft->family_name : "";
+    cairo_ft_scaled_font_unlock_face(font);
+    return family;
+}
+
 void UseFont(cairo_t* cr, Face face, double size) {
-    switch (face) {
-        case Face::Display:
-            cairo_select_font_face(cr, "URW Gothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-            break;
-        case Face::Sans:
-            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-            break;
-        case Face::SansBold:
-            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-            break;
-    }
+    const cairo_font_weight_t weight = face == Face::Sans ? CAIRO_FONT_WEIGHT_NORMAL : CAIRO_FONT_WEIGHT_BOLD;
+    cairo_select_font_face(cr, WantedFamily(face), CAIRO_FONT_SLANT_NORMAL, weight);
     cairo_set_font_size(cr, size);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);

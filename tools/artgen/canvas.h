@@ -48,6 +48,11 @@ enum class Face { Display, Sans, SansBold };
 // pinned, so the output does not depend on the user's font configuration.
 void UseFont(cairo_t* cr, Face face, double size);
 
+// The family a face asks for, and the family fontconfig actually supplied
+// (empty when it cannot be told). They differ when the font is not installed.
+const char* WantedFamily(Face face);
+std::string SuppliedFamily(Face face);
+
 struct TextBox {
     double Width = 0;    // advance width
     double InkLeft = 0;  // ink bounds relative to the pen origin

@@ -11,6 +11,7 @@
 
 #include "backgrounds.h"
 #include "buttons.h"
+#include "canvas.h"
 #include "icons.h"
 #include "labels.h"
 #include "mockups.h"
@@ -36,6 +37,15 @@ int main(int argc, char** argv) {
     if (root.empty()) {
         std::fprintf(stderr, "usage: artgen OUTPUT_DIR [--preview PREVIEW_DIR]\n");
         return 2;
+    }
+    // A missing face falls back silently in fontconfig; say so, since the
+    // pictures then differ from the intended ones (scripts/deps.sh lists the
+    // font packages).
+    for (Face face : {Face::Display, Face::Sans}) {
+        const std::string supplied = SuppliedFamily(face);
+        if (!supplied.empty() && supplied != WantedFamily(face))
+            std::fprintf(stderr, "artgen: warning: font \"%s\" is not installed, using \"%s\"\n", WantedFamily(face),
+                         supplied.c_str());
     }
     Output out(root, preview);
     WriteBackgrounds(out);
