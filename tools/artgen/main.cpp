@@ -6,6 +6,9 @@
 // The output depends on nothing but the program and the installed fonts:
 // two runs write identical bytes.
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <string>
 
@@ -55,5 +58,9 @@ int main(int argc, char** argv) {
     WriteSounds(out);
     WriteIcons(out);
     WriteMockups(out);
+    // Release the font caches that Cairo and fontconfig keep for the
+    // process, so leak checkers see a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
     return out.Ok() ? 0 : 1;
 }
