@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backgrounds.h"
 #include "buttons.h"
@@ -97,11 +99,21 @@ Image MainMockup(int skin) {
         for (int r = 0; r < static_cast<int>(Lcg(seed) % 5); ++r) board[c][r] = -1;
     for (int c = 12; c < 15; ++c)
         for (int r = 0; r < 15; ++r) board[c][r] = -1;
-    const int hc = 6, hr = 10;
+    // Highlight the block under a pretend pointer (a flood of one colour).
+    bool block[15][15] = {};
+    const int colour = board[4][11];
+    std::vector<std::pair<int, int>> todo = {{4, 11}};
+    while (!todo.empty()) {
+        const auto [c, r] = todo.back();
+        todo.pop_back();
+        if (c < 0 || r < 0 || c > 14 || r > 14 || block[c][r] || board[c][r] != colour) continue;
+        block[c][r] = true;
+        todo.insert(todo.end(), {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}});
+    }
     for (int c = 0; c < 15; ++c) {
         for (int r = 0; r < 15; ++r) {
             if (board[c][r] < 0) continue;
-            const bool hi = (std::abs(c - hc) + std::abs(r - hr) <= 1) && board[c][r] == board[hc][hr];
+            const bool hi = block[c][r];
             Blit(img, PieceFrame(skin, 2 * board[c][r] + (hi ? 1 : 0)), c * 35 + 16, r * 35 + 15, palette::ClipKey);
         }
     }

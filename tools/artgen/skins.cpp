@@ -291,20 +291,36 @@ void DrawGlossy(cairo_t* cr, int colour, bool hi) {
     cairo_set_line_width(cr, 1.3);
     cairo_stroke(cr);
     cairo_pattern_destroy(bevel);
-    // Gloss over the upper half.
-    RoundedRect(cr, 4.5, 3.8, 25, 12.5, 5);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 3.8, 0, 16.3);
-    AddStop(gloss, 0, Rgb{1, 1, 1}, 0.6);
-    AddStop(gloss, 1, Rgb{1, 1, 1}, 0.06);
+    // Light thrown back up from below, then a glassy gloss over the top whose
+    // lower edge bows downwards.
+    cairo_save(cr);
+    RoundedRect(cr, 2, 2, 30, 30, 6);
+    cairo_clip(cr);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(17, 34, 2, 17, 34, 16);
+    AddStop(glow, 0, Lighter(base, 0.55), 0.55);
+    AddStop(glow, 1, Lighter(base, 0.55), 0.0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    cairo_save(cr);
+    cairo_translate(cr, 17, -5);
+    cairo_scale(cr, 21, 20);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 2, 0, 15);
+    AddStop(gloss, 0, Rgb{1, 1, 1}, 0.62);
+    AddStop(gloss, 1, Rgb{1, 1, 1}, 0.10);
     cairo_set_source(cr, gloss);
     cairo_fill(cr);
     cairo_pattern_destroy(gloss);
+    cairo_restore(cr);
     cairo_save(cr);
-    cairo_translate(cr, 9.5, 7.5);
-    cairo_scale(cr, 2.4, 1.6);
+    cairo_translate(cr, 9.5, 7);
+    cairo_rotate(cr, -0.35);
+    cairo_scale(cr, 2.6, 1.5);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);
-    SetColour(cr, Rgb{1, 1, 1}, 0.8);
+    SetColour(cr, Rgb{1, 1, 1}, 0.85);
     cairo_fill(cr);
     if (hi) {
         HighlightRing(cr, 2.2, 5.8);
