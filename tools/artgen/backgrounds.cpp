@@ -289,6 +289,24 @@ Image IntroBackground() {
     cairo_fill(cr);
     cairo_pattern_destroy(rays);
 
+    // A few pieces drifting in the dark around the edges.
+    struct Drift {
+        double X, Y, Size, Angle, Alpha;
+        int Colour;
+    };
+    const Drift drifts[] = {{48, 60, 26, -0.35, 0.55, 0}, {345, 48, 22, 0.3, 0.5, 2}, {30, 250, 18, 0.5, 0.4, 3},
+                            {368, 226, 26, -0.2, 0.45, 4}, {72, 356, 20, 0.25, 0.35, 1}, {330, 360, 16, -0.5, 0.35, 0}};
+    for (const Drift& d : drifts) {
+        Canvas piece(static_cast<int>(d.Size), static_cast<int>(d.Size));
+        DrawPiece(piece.Cr(), kDefaultSkin, d.Colour, false, 0, 0, d.Size);
+        cairo_save(cr);
+        cairo_translate(cr, d.X, d.Y);
+        cairo_rotate(cr, d.Angle);
+        cairo_set_source_surface(cr, piece.Surface(), -d.Size / 2, -d.Size / 2);
+        cairo_paint_with_alpha(cr, d.Alpha);
+        cairo_restore(cr);
+    }
+
     // A pyramid of pieces: five, three, one, with a block of one colour on top.
     constexpr double size = 44, pitch = 46;
     const int rows[3][5] = {{2, 0, 3, 1, 4}, {3, 3, 1, -1, -1}, {1, -1, -1, -1, -1}};
