@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   nettle-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation
-  libcairo2-dev
+  libcairo2-dev fonts-dejavu-core fonts-urw-base35
   xvfb xdotool imagemagick openbox x11-utils
 )
 
