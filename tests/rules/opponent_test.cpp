@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "rules/board_fixture.h"
@@ -38,6 +39,46 @@ void ExpectSameRanking(const Node& position, std::int32_t depthLimit) {
     const FirstBlockRanking fast = RankFirstBlocks(position, depthLimit);
     ASSERT_EQ(fast.Best, plain.Best);
     ASSERT_EQ(fast.Candidates, plain.Candidates);
+}
+
+TEST(ExpandNode, OneChildPerBlockInTheWindowInRowMajorOrder) {
+    // In the window 2..3: the pair of 5s (first reached at row 11), the
+    // triple of 1s (row 12) and the triple of 3s (row 13); the four 2s are
+    // too many and the 4 stands alone.
+    Node node = BoardFromRows({
+        "5..............",
+        "5.1............",
+        "31122..........",
+        "33422..........",
+    });
+    node.MinNumDel = 2;
+    node.MaxNumDel = 3;
+    node.Value = 4;
+    node.Depth = 1;
+    struct Expected {
+        std::vector<std::int32_t> cells;
+        std::int32_t value;
+        std::int32_t minNumDel;
+    };
+    const Expected expected[] = {
+        {{CellAt(11, 0), CellAt(12, 0)}, 4 + 2, 3},
+        {{CellAt(12, 2), CellAt(13, 1), CellAt(13, 2)}, 4 + 9, 4},
+        {{CellAt(13, 0), CellAt(14, 0), CellAt(14, 1)}, 4 + 9, 4},
+    };
+    ASSERT_EQ(ExpandNode(node), 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Node& child = node.Children[i];
+        EXPECT_EQ(child.Cells, expected[i].cells);
+        EXPECT_EQ(child.Value, expected[i].value);
+        EXPECT_EQ(child.MinNumDel, expected[i].minNumDel);
+        EXPECT_EQ(child.MaxNumDel, 3);
+        EXPECT_EQ(child.Depth, 2);
+        Node removed = BoardFromRows({"5..............", "5.1............", "31122..........", "33422.........."});
+        removed.Cells = expected[i].cells;
+        RemoveCells(removed);
+        EXPECT_TRUE(std::equal(std::begin(child.Board), std::end(child.Board), std::begin(removed.Board)));
+    }
 }
 
 TEST(ChooseMove, PrefersTheFirstBlockThatOpensTheRichestTurn) {
