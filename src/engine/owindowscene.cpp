@@ -257,15 +257,24 @@ void OWindow::BlitBitmap(OBitmap* bitmap, int dx, int dy, int dw, int dh, int sx
     if (!(0 <= sl && sl < sr && sr <= BW && 0 <= st && st < sb && sb <= BH)) return;
     // Bottom-up rows.
     const long long dTop = H - db;
+    const long long width = std::min(dr - dl, sr - sl);
+    const long long rows = std::min(db - dt, sb - st);
+    const std::uint8_t* source = data->Pixels.data();
+    int sourceStride = data->Stride;
     if (data->Height > 0) {
         const long long oldBottom = sb;
         sb = BH - st;
         st = BH - oldBottom;
+    } else {
+        // Top-down rows are walked from the lowest one upwards, like the
+        // buffer rows, so that the picture keeps its orientation.
+        source += (sb - 1) * static_cast<long long>(data->Stride);
+        sourceStride = -data->Stride;
+        st = 0;
     }
-    BlendPixels(BackBuffer.data(), data->Pixels.data(), static_cast<int>(dl),
-                static_cast<int>(dTop), static_cast<int>(sl), static_cast<int>(st),
-                static_cast<int>(sl + (std::min(dr - dl, sr - sl))),
-                static_cast<int>(st + (std::min(db - dt, sb - st))), BufferStride, data->Stride,
+    BlendPixels(BackBuffer.data(), source, static_cast<int>(dl), static_cast<int>(dTop),
+                static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sl + width),
+                static_cast<int>(st + rows), BufferStride, sourceStride,
                 bitmap->Transparency & 0xFF, bitmap->ColourKey, data->BitCount);
 }
 
