@@ -100,6 +100,15 @@ void StopTickThread() {
 int RelX(const OControl* c, int x) { return static_cast<int>(std::trunc(x - c->Absolute.x)); }
 int RelY(const OControl* c, int y) { return static_cast<int>(std::trunc(y - c->Absolute.y)); }
 
+// Forgets the window in a graph that outlives it (persistent or shared) and
+// in everything it contains, so that no pointer to the freed window remains.
+void ForgetWindow(OGraph* g, const OWindow* w) {
+    if (!IsLiveGraph(g)) return;
+    if (g->Window == w) g->Window = nullptr;
+    if (auto* clip = dynamic_cast<OClip*>(g))
+        for (OGraph* f : clip->Frames) ForgetWindow(f, w);
+}
+
 bool IsButton(std::uint32_t key) {
     return key == platform::KeyLeftButton || key == platform::KeyRightButton ||
            key == platform::KeyMiddleButton;
@@ -244,6 +253,10 @@ bool OWindow::OnClose() {
     for (OControl* c : controls)
         if (IsLiveGraph(c)) c->Release();
     Controls.clear();
+    // Persistent and shared graphs survive; they must not keep pointing at
+    // this window once it is freed.
+    for (OGraph* g : graphs) ForgetWindow(g, this);
+    for (OControl* c : controls) ForgetWindow(c, this);
     return true;
 }
 
