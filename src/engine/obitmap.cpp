@@ -7,6 +7,11 @@
 #include "engine/owindow.h"
 #include "platform/platform.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define BRIXEL_SSE2 1
+#endif
+
 namespace brixel {
 namespace {
 
@@ -84,16 +89,73 @@ inline int Mix(int s, int d, int t) { return s + ((t * (d - s)) >> 8); }
 void Blend24(std::uint8_t* d, const std::uint8_t* s, int w, int n, int dstStride, int srcStride,
              int t, std::uint32_t key, int bytes) {
     key &= 0xFFFFFF;
+#ifdef BRIXEL_SSE2
+    // The key's three bytes repeated over 48 bytes (16 pixels).
+    alignas(16) std::uint8_t pattern[48];
+    for (int i = 0; i < 48; ++i) pattern[i] = static_cast<std::uint8_t>(key >> (8 * (i % 3)));
+    const __m128i keys[3] = {_mm_load_si128(reinterpret_cast<const __m128i*>(pattern)),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16)),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32))};
+    const __m128i selector = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+#endif
     for (int row = 0; row < n; ++row, d += dstStride, s += srcStride) {
         if (t == 0 && bytes == 3) {
-            // Copy runs of unkeyed pixels at once.
+            // Four pixels (three words) at a time; a group without a keyed
+            // pixel is copied whole.
+            const std::uint8_t* sp = s;
+            std::uint8_t* dp = d;
             int x = 0;
-            while (x < w) {
-                while (x < w && (Load32(s + 3 * x) & 0xFFFFFF) == key) ++x;
-                const int start = x;
-                while (x < w && (Load32(s + 3 * x) & 0xFFFFFF) != key) ++x;
-                if (x > start) std::memcpy(d + 3 * start, s + 3 * start, 3 * (x - start));
+#ifdef BRIXEL_SSE2
+            // Sixteen pixels (48 bytes) at a time: a byte compare against the
+            // key repeated, then pixel j is keyed when bits 3j..3j+2 are set.
+            for (; x + 16 <= w; x += 16, sp += 48, dp += 48) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + 16));
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + 32));
+                const std::uint64_t m =
+                    static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, keys[0]))) |
+                    (static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, keys[1]))) << 16) |
+                    (static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, keys[2]))) << 32);
+                const std::uint64_t keyed = m & (m >> 1) & (m >> 2) & 0x249249249249ULL;
+                if (keyed == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), a);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 16), b);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 32), c);
+                    continue;
+                }
+                // Mixed: keep the destination bytes of keyed pixels.
+                const std::uint64_t keptBytes = keyed | (keyed << 1) | (keyed << 2);
+                const __m128i src[3] = {a, b, c};
+                for (int i = 0; i < 3; ++i) {
+                    const std::uint64_t bits = (keptBytes >> (16 * i)) & 0xFFFF;
+                    const __m128i spread = _mm_set_epi64x(
+                        static_cast<long long>((bits >> 8) * 0x0101010101010101ULL),
+                        static_cast<long long>((bits & 0xFF) * 0x0101010101010101ULL));
+                    const __m128i keep = _mm_cmpeq_epi8(_mm_and_si128(spread, selector), selector);
+                    __m128i* to = reinterpret_cast<__m128i*>(dp + 16 * i);
+                    const __m128i old = _mm_loadu_si128(to);
+                    _mm_storeu_si128(to, _mm_or_si128(_mm_andnot_si128(keep, src[i]),
+                                                      _mm_and_si128(keep, old)));
+                }
             }
+#endif
+            for (; x + 4 <= w; x += 4, sp += 12, dp += 12) {
+                const std::uint32_t w0 = Load32(sp), w1 = Load32(sp + 4), w2 = Load32(sp + 8);
+                const bool k0 = (w0 & 0xFFFFFF) == key;
+                const bool k1 = (((w0 >> 24) | (w1 << 8)) & 0xFFFFFF) == key;
+                const bool k2 = (((w1 >> 16) | (w2 << 16)) & 0xFFFFFF) == key;
+                const bool k3 = (w2 >> 8) == key;
+                if (!(k0 | k1 | k2 | k3)) {
+                    std::memcpy(dp, sp, 12);
+                    continue;
+                }
+                if (!k0) std::memcpy(dp, sp, 3);
+                if (!k1) std::memcpy(dp + 3, sp + 3, 3);
+                if (!k2) std::memcpy(dp + 6, sp + 6, 3);
+                if (!k3) std::memcpy(dp + 9, sp + 9, 3);
+            }
+            for (; x < w; ++x, sp += 3, dp += 3)
+                if ((Load32(sp) & 0xFFFFFF) != key) std::memcpy(dp, sp, 3);
             continue;
         }
         const std::uint8_t* sp = s;

@@ -107,6 +107,40 @@ TEST(BlendPixels, RectanglesKeysAndUnknownFormats) {
     for (std::uint8_t b : untouched) EXPECT_EQ(b, 0);
 }
 
+TEST(BlendPixels, WideKeyedRowsMatchThePixelRule) {
+    // Rows long enough for the wide copy paths, with keyed pixels scattered
+    // among keyed-looking bytes, checked against the per-pixel rule.
+    constexpr int kWidth = 53, kRows = 3, kStride = ((24 * kWidth + 31) & ~31) / 8;
+    const std::uint32_t key = 0x00A1B2C3;
+    std::vector<std::uint8_t> src(kStride * kRows + 4), dst(kStride * kRows + 4);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (std::size_t i = 0; i < dst.size(); ++i) dst[i] = static_cast<std::uint8_t>(next() >> 16);
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = &src[y * kStride + 3 * x];
+            const std::uint32_t r = next() >> 8;
+            std::uint32_t v = r & 0xFFFFFF;
+            if (r % 5 == 0) v = key;                  // keyed
+            else if (r % 7 == 0) v = key ^ 0x010000;  // two key bytes only
+            p[0] = v & 0xFF;
+            p[1] = (v >> 8) & 0xFF;
+            p[2] = (v >> 16) & 0xFF;
+        }
+    for (int x0 : {0, 1, 5}) {
+        SCOPED_TRACE(x0);
+        std::vector<std::uint8_t> got = dst, want = dst;
+        BlendPixels(got.data(), src.data(), 0, 0, x0, 0, kWidth, kRows, kStride, kStride, 0, key, 24);
+        for (int y = 0; y < kRows; ++y)
+            for (int x = x0; x < kWidth; ++x) {
+                const std::uint8_t* s = &src[y * kStride + 3 * x];
+                if ((s[0] | (s[1] << 8) | (s[2] << 16)) == static_cast<int>(key)) continue;
+                std::copy(s, s + 3, &want[y * kStride + 3 * (x - x0)]);
+            }
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST_F(BitmapTest, BmpFileLoadsWithItsFirstPixelAsKey) {
     // 3 x 2 bottom-up: the first stored pixel (bottom-left) is white.
     const int stride = RowStride(3, 24);
