@@ -279,3 +279,49 @@ TEST_F(SceneTest, HiddenClipBlocksItsFramesAndGroupsDrawEveryChild) {
 
 }  // namespace
 }  // namespace brixel::test
+
+namespace brixel::test {
+namespace {
+
+TEST_F(SceneTest, TextRunsSplitAroundTheHighlight) {
+    headless::SetFixedTextMetrics(5, 10);
+    OWindow* w = NewWindow();
+    FontSpec font;
+    font.Colour = 0x000000FF;  // red
+    EXPECT_EQ(w->TextWidth("abcd", font), 20);
+    EXPECT_EQ(w->TextHeight("abcd", font), 10);
+
+    const struct {
+        int a, b;
+        std::vector<std::string> runs;
+    } cases[] = {
+        {3, 1, {"a 10 20 transparent", "bc 15 20 opaque", "d 25 20 transparent"}},
+        {2, 2, {"ab 10 20 transparent", "cd 20 20 transparent"}},
+        {4, 4, {"abc 10 20 transparent", "d 25 20 opaque"}},  // the last character
+        {-3, 9, {"abcd 10 20 opaque"}},
+    };
+    const ORECT clip{0, 0, 100, 80};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a * 100 + c.b);
+        headless::ClearCalls();
+        w->DrawTextRun("abcd", font, 10, 20, clip, c.a, c.b);
+        std::vector<std::string> runs;
+        for (const std::string& line : headless::Calls())
+            if (line.rfind("DrawTextRun ", 0) == 0) runs.push_back(line.substr(12));
+        EXPECT_EQ(runs, c.runs);
+    }
+    headless::ClearCalls();
+    w->DrawTextRun("", font, 10, 20, clip, 0, 0);
+    EXPECT_TRUE(headless::Calls().empty());
+
+    // The highlight is the font colour behind inverted glyphs.
+    ORECT all{0, 0, 100, 81};
+    w->FillBackground(all);
+    w->DrawTextRun("abcd", font, 10, 20, {0, 0, 18.5, 80}, 1, 3);
+    EXPECT_EQ(w->PixelAt(16, 21), 0xFF0000u);
+    EXPECT_EQ(w->PixelAt(17, 21), 0xFF0000u);
+    EXPECT_EQ(w->PixelAt(18, 21), kBackground);  // clipped at 18.5 -> 18
+}
+
+}  // namespace
+}  // namespace brixel::test

@@ -1,5 +1,6 @@
 // Headless clock, presentation, text, sound, paths and the call log.
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@ struct SystemState {
     std::uint32_t Now = 0;
     std::string ExeDir;
     bool ExeDirSet = false;
+    int CharWidth = 0;
+    int CellHeight = 0;
 };
 
 SystemState& S() {
@@ -58,6 +61,12 @@ void SetExecutableDirectory(const std::string& directory) {
     S().ExeDir = directory;
     if (!S().ExeDir.empty() && S().ExeDir.back() != '/') S().ExeDir += '/';
     S().ExeDirSet = true;
+}
+
+void SetFixedTextMetrics(int charWidth, int cellHeight) {
+    std::lock_guard lock(BackendMutex());
+    S().CharWidth = charWidth;
+    S().CellHeight = cellHeight;
 }
 
 std::vector<std::string> Calls() {
@@ -132,13 +141,39 @@ void PresentStretched(WindowHandle window, const Surface&, int sourceWidth, int 
         {window, true, {0, 0, sourceWidth, sourceHeight}, {0, 0, clientWidth, clientHeight}});
 }
 
-bool MeasureText(std::string_view, const FontSpec&, TextExtent& extent) {
+bool MeasureText(std::string_view text, const FontSpec&, TextExtent& extent) {
+    std::lock_guard lock(BackendMutex());
     extent = {};
-    return false;
+    if (S().CharWidth <= 0) return false;
+    extent.Width = S().CharWidth * static_cast<int>(text.size());
+    extent.Height = S().CellHeight;
+    return true;
 }
 
-void DrawTextRun(Surface&, std::string_view, const FontSpec&, int, int, const IntRect&, bool,
-                 std::uint32_t, std::uint32_t) {}
+void DrawTextRun(Surface& surface, std::string_view text, const FontSpec&, int x, int y,
+                 const IntRect& clip, bool opaque, std::uint32_t background,
+                 std::uint32_t foreground) {
+    std::lock_guard lock(BackendMutex());
+    Log("DrawTextRun " + std::string(text) + " " + std::to_string(x) + " " + std::to_string(y) +
+        (opaque ? " opaque" : " transparent"));
+    if (S().CharWidth <= 0 || !surface.Bits) return;
+    const int visible = surface.Height - 1;  // the engine's buffer has one extra row
+    const int left = std::max({x, clip.Left, 0});
+    const int right = std::min({x + S().CharWidth * static_cast<int>(text.size()), clip.Right,
+                                surface.Width});
+    const int top = std::max({y, clip.Top, 0});
+    const int bottom = std::min({y + S().CellHeight, clip.Bottom, visible});
+    const std::uint32_t c = opaque ? background : foreground;  // 0x00BBGGRR
+    for (int row = top; row < bottom; ++row) {
+        std::uint8_t* p = surface.Bits +
+                          static_cast<std::size_t>(surface.Height - 1 - row) * surface.Stride;
+        for (int col = left; col < right; ++col) {
+            p[3 * col] = static_cast<std::uint8_t>(c >> 16);
+            p[3 * col + 1] = static_cast<std::uint8_t>(c >> 8);
+            p[3 * col + 2] = static_cast<std::uint8_t>(c);
+        }
+    }
+}
 
 std::uint32_t NowMs() {
     std::lock_guard lock(BackendMutex());
