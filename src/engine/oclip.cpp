@@ -89,7 +89,7 @@ void OClip::SetWindow(OWindow* window) {
     LastTick = LastStep = platform::NowMs();
 }
 
-void OClip::CloneFramesInto(OClip* copy) {
+void OClip::CloneFramesInto(OClip* copy, bool showCurrent) {
     auto* source = dynamic_cast<OClip*>(copy->Source);
     if (!source) return;
     copy->FrameRate = source->FrameRate;
@@ -99,7 +99,7 @@ void OClip::CloneFramesInto(OClip* copy) {
     }
     // Show the frame that is current, not just the first one, so that a clone
     // of a clip at frame n looks like its source.
-    if (copy->ValidIndex(source->Current) && source->Current != copy->Current) {
+    if (showCurrent && copy->ValidIndex(source->Current) && source->Current != copy->Current) {
         if (copy->ValidIndex(copy->Current)) copy->Frames[copy->Current]->SetVisible(false);
         copy->Frames[source->Current]->SetVisible(true);
     }
@@ -112,7 +112,7 @@ OGraph* OClip::Clone() {
         copy->Release();
         return nullptr;
     }
-    CloneFramesInto(copy);
+    CloneFramesInto(copy, true);
     return copy;
 }
 

@@ -58,8 +58,9 @@ public:
 protected:
     bool ValidIndex(std::int32_t i) const { return i >= 0 && i < Count && i < static_cast<std::int32_t>(Frames.size()); }
     // Clip part of Clone: frame rate, cloned frames and the current index.
-    // `copy` has had the common copy already.
-    void CloneFramesInto(OClip* copy);
+    // `copy` has had the common copy already. showCurrent: make the current
+    // frame the visible one (clips; a group's children keep their flags).
+    void CloneFramesInto(OClip* copy, bool showCurrent);
     // Raises width, height and depth to reach the graph's relative extent.
     void GrowToFit(const OGraph* graph);
     // Moves every frame by (absolute - previous absolute).

@@ -23,7 +23,7 @@ OGraph* OGroup::Clone() {
         copy->Release();
         return nullptr;
     }
-    CloneFramesInto(copy);
+    CloneFramesInto(copy, false);
     return copy;
 }
 

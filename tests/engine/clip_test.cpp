@@ -218,3 +218,27 @@ TEST_F(ClipTest, HidingAGroupReportsOnlyItsVisibleChildren) {
 
 }  // namespace
 }  // namespace brixel::test
+
+namespace brixel::test {
+namespace {
+
+TEST_F(ClipTest, GroupClonesKeepTheirChildrensFlags) {
+    auto* group = new OGroup();
+    group->AddChild(SolidBitmap(2, 2, 1, 0, 0));
+    group->AddChild(SolidBitmap(2, 2, 2, 4, 0));
+    group->AddChild(SolidBitmap(2, 2, 3, 8, 0));
+    group->Frames[1]->SetVisible(false);
+    group->Current = 2;
+    auto* copy = static_cast<OGroup*>(group->Clone());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->Count, 3);
+    EXPECT_TRUE(copy->Frames[0]->Visible);
+    EXPECT_FALSE(copy->Frames[1]->Visible);
+    EXPECT_TRUE(copy->Frames[2]->Visible);
+    EXPECT_EQ(copy->Frames[2]->Relative.x, 8);
+    copy->Release();  // the last clone takes its source along
+    EXPECT_FALSE(IsLiveGraph(group));
+}
+
+}  // namespace
+}  // namespace brixel::test

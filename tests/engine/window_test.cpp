@@ -116,6 +116,25 @@ TEST_F(WindowTest, ChildBlocksItsParentUntilItGoes) {
     EXPECT_EQ(parent->Calls, 1);
 }
 
+TEST_F(WindowTest, BlockedParentFollowsItsChildInTheZOrder) {
+    auto* parent = NewWindow();
+    auto* child = NewWindow(parent);
+    auto* other = NewWindow();
+    platform::PlaceBehind(child->Handle, other->Handle);  // another window comes forward
+    headless::ClearCalls();
+    platform::Message m;
+    m.Kind = platform::MessageKind::ZOrderChanging;
+    m.Moved = other->Handle;
+    m.InsertAfter = child->Handle;
+    headless::Send(child->Handle, m);
+    EXPECT_TRUE(Logged("PlaceBehind 1 2"));
+
+    headless::ClearCalls();
+    m.Moved = parent->Handle;  // the parent itself being moved: left alone
+    headless::Send(child->Handle, m);
+    EXPECT_TRUE(headless::Calls().empty());
+}
+
 TEST_F(WindowTest, ChildThatFailsToCreateLeavesItsParentWorking) {
     auto* parent = NewWindow<CountingWindow>();
     auto* child = new OWindow(parent);  // its OnCreate "fails": destroyed at once
