@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "enginetest.h"
 
@@ -13,8 +12,8 @@ class BitmapTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("brixel_bitmap_" + std::to_string(::getpid()) + "_" +
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               (std::string("brixel_bitmap_") +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_ / "CLP" / "FORMS");
         headless::SetExecutableDirectory(dir_.string());

@@ -437,6 +437,7 @@ void SetMessageHandler(WindowHandle window, MessageHandler handler, void* contex
     if (!window) return;
     window->Handler = handler;
     window->Context = context;
+    Log("SetMessageHandler " + N(window) + (handler ? " attach" : " detach"));
 }
 
 bool WaitAndDispatch(int& quitCode) {
