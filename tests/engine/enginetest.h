@@ -1,6 +1,6 @@
 #pragma once
 // Shared fixture of the engine tests: a fresh headless backend, no tick
-// thread (tests drive RunTickPass and OnTick themselves), and helpers that
+// thread (tests drive RunTickPass and OnTick themselves), and functions that
 // build bitmaps and windows.
 
 #include <gtest/gtest.h>

@@ -73,7 +73,7 @@ int DispatchPending();
 // True when a quit message was posted (and not yet taken by WaitAndDispatch).
 bool QuitPosted(int* code = nullptr);
 
-// Script helpers; each one sends its message at once.
+// Scripted input; each function sends its message at once.
 void MovePointer(WindowHandle window, int x, int y);  // also sets the pointer position
 bool Button(WindowHandle window, std::uint32_t key, bool down, int x, int y);
 bool Key(WindowHandle window, std::uint32_t virtualKey, bool down);
