@@ -112,6 +112,18 @@ TEST_F(SceneTest, CoalescingPerGraph) {
     EXPECT_EQ(shown[1].Source, (platform::IntRect{60, 0, 70, 10}));
     EXPECT_EQ(w->PixelAt(65, 5), 0xFFFFFFu);
     EXPECT_EQ(w->PixelAt(25, 5), kBackground);
+
+    // Shown twice with different rectangles and no hide: the scene keeps its
+    // older entry, but the newest rectangle is repainted.
+    headless::ClearPresented();
+    ORECT first{60, 0, 65, 5}, second{62, 2, 70, 10};
+    b->ReportArea(b, false, &first);
+    b->ReportArea(b, false, &second);
+    w->Redraw();
+    EXPECT_EQ(w->Scene.at(b).rect, (ORECT{60, 0, 70, 10}));
+    const auto again = Presented();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].Source, (platform::IntRect{62, 2, 70, 10}));
 }
 
 TEST_F(SceneTest, InvalidateKeepsPiecesDisjoint) {
