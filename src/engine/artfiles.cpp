@@ -43,7 +43,7 @@ std::int32_t RowStride(std::int32_t width, std::int32_t bitsPerPixel) {
 
 std::vector<std::uint8_t> EncodeClipFile(const ClipFileContent& clip) {
     constexpr std::uint32_t kMagic = 0x89;
-    constexpr std::size_t kHeaderSize = 32;
+    [[maybe_unused]] constexpr std::size_t kHeaderSize = 32;
     constexpr std::size_t kResourceEntrySize = 12;
     constexpr std::size_t kFrameEntrySize = 32;
 

@@ -1,0 +1,369 @@
+#include "engine/oclip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "engine/obitmap.h"
+#include "engine/owindow.h"
+#include "platform/platform.h"
+
+namespace brixel {
+namespace {
+
+constexpr std::uint32_t kClipMagic = 0x89;
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kResourceEntrySize = 12;
+constexpr std::size_t kFrameEntrySize = 32;
+
+std::uint32_t GetU32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+double GetF64(const std::uint8_t* p) {
+    std::uint64_t bits = GetU32(p) | (static_cast<std::uint64_t>(GetU32(p + 4)) << 32);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+std::int64_t StreamSize(std::istream& stream) {
+    const auto here = stream.tellg();
+    if (here == std::istream::pos_type(-1)) return -1;
+    stream.seekg(0, std::ios::end);
+    const auto end = stream.tellg();
+    stream.clear();
+    stream.seekg(here);
+    if (end == std::istream::pos_type(-1)) return -1;
+    return static_cast<std::int64_t>(end);
+}
+
+}  // namespace
+
+OClip::OClip() = default;
+
+OClip::~OClip() = default;
+
+void OClip::Unload() {
+    std::vector<OGraph*> former;
+    former.swap(Frames);
+    Commands.clear();
+    Count = 0;
+    for (OGraph* g : former)
+        if (IsLiveGraph(g)) g->Release();
+}
+
+void OClip::SetPersistent(bool persistent) {
+    Persistent = persistent;
+    for (OGraph* g : Frames)
+        if (IsLiveGraph(g)) g->SetPersistent(persistent);
+}
+
+void OClip::SetParent(OClip* parent) {
+    if (IsDestroying()) return;
+    SaveGeometry();
+    const OPoint3 before = Absolute;
+    // Realignment is postponed until the frames have followed the new parent,
+    // so that a realigning move shifts them from their right place.
+    const bool wasRealigning = StateBits & StateRealigning;
+    StateBits |= StateRealigning;
+    OGraph::SetParent(parent);
+    if (!wasRealigning) StateBits &= ~StateRealigning;
+    Next = 1;
+    Current = 0;
+    const OPoint3 d{Absolute.x - before.x, Absolute.y - before.y, Absolute.z - before.z};
+    for (OGraph* g : Frames)
+        if (IsLiveGraph(g)) g->ShiftBy(d.x, d.y, d.z);
+    Realign();
+}
+
+void OClip::SetWindow(OWindow* window) {
+    if (IsDestroying() || window == Window) return;
+    OGraph::SetWindow(window);
+    for (OGraph* g : std::vector<OGraph*>(Frames))
+        if (IsLiveGraph(g)) g->SetWindow(window);
+    EnterFrame();
+    if (!IsLiveGraph(this)) return;  // the frame's commands released the clip
+    LastTick = LastStep = platform::NowMs();
+}
+
+void OClip::CloneFramesInto(OClip* copy, bool showCurrent) {
+    auto* source = dynamic_cast<OClip*>(copy->Source);
+    if (!source) return;
+    copy->FrameRate = source->FrameRate;
+    for (OGraph* g : source->Frames) {
+        if (!IsLiveGraph(g)) continue;
+        if (OGraph* frame = g->Clone()) copy->AddChild(frame);
+    }
+    // Show the frame that is current, not just the first one, so that a clone
+    // of a clip at frame n looks like its source.
+    if (showCurrent && copy->ValidIndex(source->Current) && source->Current != copy->Current) {
+        if (copy->ValidIndex(copy->Current)) copy->Frames[copy->Current]->SetVisible(false);
+        copy->Frames[source->Current]->SetVisible(true);
+    }
+    copy->Current = source->Current;
+}
+
+OGraph* OClip::Clone() {
+    auto* copy = new OClip();
+    if (!CloneInto(copy)) {
+        copy->Release();
+        return nullptr;
+    }
+    CloneFramesInto(copy, true);
+    return copy;
+}
+
+bool OClip::SetPosition(double x, double y, double z) {
+    const OPoint3 to{Absolute.x + (x - Relative.x), Absolute.y + (y - Relative.y),
+                     Absolute.z + (z - Relative.z)};
+    const bool jump = Visible && PixelJump(Absolute, to);
+    if (jump) SetVisible(false);
+    const bool result = OGraph::SetPosition(x, y, z);
+    ShiftFrames();
+    if (jump) SetVisible(true);
+    return result;
+}
+
+bool OClip::ShiftBy(double dx, double dy, double dz) {
+    SaveGeometry();
+    Absolute.x += dx;
+    Absolute.y += dy;
+    Absolute.z += dz;
+    for (OGraph* g : Frames)
+        if (IsLiveGraph(g)) g->ShiftBy(dx, dy, dz);
+    return true;
+}
+
+void OClip::ShiftFrames() {
+    const OPoint3 d{Absolute.x - PrevAbsolute.x, Absolute.y - PrevAbsolute.y,
+                    Absolute.z - PrevAbsolute.z};
+    for (OGraph* g : Frames)
+        if (IsLiveGraph(g)) g->ShiftBy(d.x, d.y, d.z);
+}
+
+bool OClip::LoadFile(const char* name) {
+    const std::string path = ResolveDataPath(name);
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    return LoadStream(in, -1);
+}
+
+bool OClip::LoadStream(std::istream& stream, std::int64_t) {
+    if (ShareCount >= 1) return true;
+    Unload();
+    std::uint8_t header[kHeaderSize];
+    stream.read(reinterpret_cast<char*>(header), kHeaderSize);
+    if (!stream || GetU32(header) != kClipMagic) return false;
+
+    float rate;
+    std::memcpy(&rate, header + 20, sizeof rate);
+    // Truncated toward zero; negative, not-a-number and out-of-range rates
+    // are clamped so that the conversion is defined.
+    if (!(rate > 0)) rate = 0;
+    if (rate > 1e6f) rate = 1e6f;
+    FrameRate = static_cast<std::int32_t>(rate);
+
+    const std::uint32_t dataSize = GetU32(header + 8);
+    const auto resourceCount = static_cast<std::int32_t>(GetU32(header + 24));
+    const auto frameCount = static_cast<std::int32_t>(GetU32(header + 28));
+    if (resourceCount < 0 || frameCount < 0) return false;
+    // The data block must be in the stream; reading it would fail anyway, but
+    // only after allocating it.
+    const std::int64_t total = StreamSize(stream);
+    if (total >= 0 && static_cast<std::int64_t>(stream.tellg()) + dataSize > total) return false;
+    std::vector<std::uint8_t> data(dataSize);
+    if (dataSize > 0) {
+        stream.read(reinterpret_cast<char*>(data.data()), dataSize);
+        if (!stream) return false;
+    }
+    if (static_cast<std::uint64_t>(resourceCount) * kResourceEntrySize > dataSize) return false;
+
+    std::vector<OBitmap*> loaded;
+    auto releaseUntaken = [&loaded] {
+        for (OBitmap* b : loaded)
+            if (IsLiveGraph(b) && !IsLiveGraph(b->Parent)) b->Release();
+    };
+
+    for (std::int32_t i = 0; i < resourceCount; ++i) {
+        const std::uint8_t* entry = data.data() + i * kResourceEntrySize;
+        if (GetU16(entry + 8) != 1) continue;
+        stream.clear();
+        stream.seekg(static_cast<std::streamoff>(GetU32(entry)), std::ios::beg);
+        if (!stream) {
+            releaseUntaken();
+            return false;
+        }
+        auto* bitmap = new OBitmap();
+        if (!bitmap->LoadStream(stream, GetU32(entry + 4))) {
+            bitmap->Release();
+            releaseUntaken();
+            return false;
+        }
+        loaded.push_back(bitmap);
+    }
+
+    std::size_t at = static_cast<std::size_t>(resourceCount) * kResourceEntrySize;
+    for (std::int32_t f = 0; f < frameCount; ++f) {
+        if (dataSize - at < kFrameEntrySize) {
+            releaseUntaken();
+            return false;
+        }
+        const std::uint8_t* entry = data.data() + at;
+        const auto index = static_cast<std::int16_t>(GetU16(entry + 24));
+        const std::uint16_t commandCount = GetU16(entry + 26);
+        if (index < 0 || static_cast<std::size_t>(index) >= loaded.size() ||
+            (dataSize - at - kFrameEntrySize) / 4 < commandCount) {
+            releaseUntaken();
+            return false;
+        }
+        OBitmap* b = loaded[static_cast<std::size_t>(index)];
+        OGraph* frame = IsLiveGraph(b->Parent) ? b->Clone() : b;
+        if (!frame) {
+            releaseUntaken();
+            return false;
+        }
+        Size.x = std::max(Size.x, frame->Size.x);
+        Size.y = std::max(Size.y, frame->Size.y);
+        frame->Commands.resize(commandCount);
+        for (std::uint16_t c = 0; c < commandCount; ++c)
+            frame->Commands[c] =
+                static_cast<std::int32_t>(GetU32(entry + kFrameEntrySize + 4 * c));
+        frame->SetPosition(GetF64(entry), GetF64(entry + 8), GetF64(entry + 16));
+        AddChild(frame);
+        at += kFrameEntrySize + 4u * commandCount;
+    }
+    releaseUntaken();
+    return true;
+}
+
+void OClip::Tick(std::uint32_t now) {
+    LastTick = now;
+    if (Count == 0 || Stopped || !Window) return;
+    const std::uint32_t steps =
+        ((now - LastStep) * static_cast<std::uint32_t>(FrameRate)) / 1000u;
+    if (steps > 0) {
+        GoToFrame(Next, true);
+        if (!IsLiveGraph(this)) return;  // the entered frame released the clip
+        if (ValidIndex(Current) && IsLiveGraph(Frames[Current])) Frames[Current]->Tick(now);
+        LastStep = now;
+    }
+    OGraph::Tick(now);
+}
+
+void OClip::Draw(ORECT* clip) {
+    if (Visible && Window && ValidIndex(Current) && ParentVisible() &&
+        IsLiveGraph(Frames[Current]))
+        Frames[Current]->Draw(clip);
+}
+
+void OClip::SetVisible(bool visible) {
+    if (visible == Visible || !ValidIndex(Current)) {
+        Visible = visible;
+        return;
+    }
+    if (visible) Visible = true;
+    OGraph* frame = Frames[Current];
+    if (IsLiveGraph(frame) && frame->Visible) {
+        ORECT r = frame->Bounds();
+        ReportArea(frame, !visible, &r);
+    }
+    Visible = visible;
+}
+
+void OClip::SetTransparency(int transparency) {
+    Transparency = transparency;
+    for (OGraph* g : Frames)
+        if (IsLiveGraph(g)) g->SetTransparency(transparency);
+}
+
+void OClip::ReportArea(OGraph* graph, bool hidden, ORECT* rect) {
+    if (graph != this && Visible) OGraph::ReportArea(graph, hidden, rect);
+}
+
+void OClip::GrowToFit(const OGraph* g) {
+    Size.x = std::max(Size.x, g->Relative.x + g->Size.x);
+    Size.y = std::max(Size.y, g->Relative.y + g->Size.y);
+    Size.z = std::max(Size.z, g->Relative.z + g->Size.z);
+}
+
+void OClip::AddChild(OGraph* graph) {
+    if (!IsLiveGraph(graph)) return;
+    GrowToFit(graph);
+    graph->SetVisible(Frames.empty());
+    Frames.push_back(graph);
+    if (auto* clip = dynamic_cast<OClip*>(graph); clip && clip->FrameRate > FrameRate)
+        FrameRate = clip->FrameRate;
+    graph->SetParent(this);
+    if (Window) graph->SetWindow(Window);
+    Count += 1;
+}
+
+void OClip::RemoveChild(OGraph* graph) {
+    auto it = std::find(Frames.begin(), Frames.end(), graph);
+    if (it == Frames.end()) return;
+    // Out of the list first: the graph's SetParent calls back here.
+    Frames.erase(it);
+    Count = static_cast<std::int32_t>(Frames.size());
+    if (IsLiveGraph(graph) && !graph->IsDestroying()) {
+        graph->SetVisible(false);
+        graph->SetParent(nullptr);
+        graph->SetWindow(nullptr);
+    }
+}
+
+void OClip::GoToFrame(std::int32_t index, bool now) {
+    Stopped = false;
+    if (index < 0 || index >= Count) return;
+    if (!now) {
+        Next = index;
+        return;
+    }
+    if (index != Current) {
+        if (ValidIndex(Current) && IsLiveGraph(Frames[Current])) Frames[Current]->SetVisible(false);
+        if (ValidIndex(index) && IsLiveGraph(Frames[index])) Frames[index]->SetVisible(true);
+    }
+    Current = index;
+    LastStep = LastTick;
+    EnterFrame();
+}
+
+void OClip::StopAtFrame(std::int32_t index, bool now) {
+    if (index < 0 || index >= Count) return;
+    PendingCommands = {CommandStop};
+    if (now) {
+        GoToFrame(index, true);
+        if (IsLiveGraph(this)) Stopped = true;
+    } else {
+        Next = index;
+    }
+}
+
+void OClip::EnterFrame() {
+    if (Count == 0 || !ValidIndex(Current)) return;
+    Next = Current + 1 >= Count ? 0 : Current + 1;
+    std::vector<std::int32_t> words;
+    if (!PendingCommands.empty())
+        words = PendingCommands;
+    else if (IsLiveGraph(Frames[Current]))
+        words = Frames[Current]->Commands;
+    PendingCommands.clear();
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        switch (words[k]) {
+            case CommandStop: Stopped = true; break;
+            case CommandRelease: Release(); return;
+            case CommandGoTo:
+                if (k + 1 < words.size()) GoToFrame(words[++k], false);
+                break;
+            case CommandStopAt:
+                if (k + 1 < words.size()) StopAtFrame(words[++k], false);
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace brixel

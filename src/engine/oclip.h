@@ -1,0 +1,70 @@
+#pragma once
+// OClip: an animated picture made of frames (child graphs, normally bitmaps).
+// One frame is current; at the frame rate the clip steps to the next frame
+// and runs the command words of the frame it enters:
+//   1 stop, 2 release the clip, 3 N go to frame N, 4 N play to frame N and stop.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/ograph.h"
+
+namespace brixel {
+
+class OClip : public OGraph {
+public:
+    static constexpr std::int32_t CommandStop = 1;
+    static constexpr std::int32_t CommandRelease = 2;
+    static constexpr std::int32_t CommandGoTo = 3;
+    static constexpr std::int32_t CommandStopAt = 4;
+
+    OClip();
+    ~OClip() override;
+
+    void Unload() override;
+    void SetPersistent(bool persistent) override;
+    void SetParent(OClip* parent) override;
+    void SetWindow(OWindow* window) override;
+    OGraph* Clone() override;
+    bool SetPosition(double x, double y, double z) override;
+    bool ShiftBy(double dx, double dy, double dz) override;
+    bool LoadFile(const char* name) override;
+    bool LoadStream(std::istream& stream, std::int64_t budget) override;
+    void Tick(std::uint32_t now) override;
+    void Draw(ORECT* clip) override;
+    void SetVisible(bool visible) override;
+    void SetTransparency(int transparency) override;
+    void ReportArea(OGraph* graph, bool hidden, ORECT* rect) override;
+    virtual void AddChild(OGraph* graph);
+    virtual void RemoveChild(OGraph* graph);
+
+    // now: switch at once; otherwise only the next step goes to the frame.
+    void GoToFrame(std::int32_t index, bool now);
+    // Reaches the frame and stops there.
+    void StopAtFrame(std::int32_t index, bool now);
+    void Stop() { Stopped = true; }
+    // Runs when a frame becomes current.
+    void EnterFrame();
+
+    std::uint32_t LastStep = 0;
+    std::vector<OGraph*> Frames;
+    std::int32_t Current = 0;
+    std::int32_t Next = -1;
+    std::vector<std::int32_t> PendingCommands;
+    std::int32_t Count = 0;
+    bool Stopped = false;
+    std::int32_t FrameRate = 0;
+
+protected:
+    bool ValidIndex(std::int32_t i) const { return i >= 0 && i < Count && i < static_cast<std::int32_t>(Frames.size()); }
+    // Clip part of Clone: frame rate, cloned frames and the current index.
+    // `copy` has had the common copy already. showCurrent: make the current
+    // frame the visible one (clips; a group's children keep their flags).
+    void CloneFramesInto(OClip* copy, bool showCurrent);
+    // Raises width, height and depth to reach the graph's relative extent.
+    void GrowToFit(const OGraph* graph);
+    // Moves every frame by (absolute - previous absolute).
+    void ShiftFrames();
+};
+
+}  // namespace brixel

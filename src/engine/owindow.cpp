@@ -1,0 +1,589 @@
+// OWindow: construction, the tick thread, platform messages, closing and
+// input routing. Composition is in owindowscene.cpp.
+
+#include "engine/owindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "engine/ocontrol.h"
+
+namespace brixel {
+
+std::uint32_t WindowBackground = 0;
+std::uint32_t WindowStyle = 4;
+int WindowWidth = 800;
+int WindowHeight = 600;
+std::uint32_t WindowPlacement = 15;
+bool AutoStartTickThread = true;
+
+namespace {
+
+// Process-wide engine state. It lives until the process ends; its destructor
+// stops a tick thread that is still running so that exit is orderly.
+struct EngineState {
+    std::recursive_mutex Lock;
+    std::mutex QuitMutex;
+    std::condition_variable QuitEvent;
+    bool QuitSignalled = false;
+    bool ThreadFinished = false;
+    std::thread Thread;
+    bool ThreadExists = false;
+    std::optional<std::thread::id> UiThreadId;
+    std::vector<OWindow*> WindowList;  // under Lock
+    std::vector<OWindow*> TickList;    // under Lock
+
+    ~EngineState() {
+        {
+            std::lock_guard l(QuitMutex);
+            QuitSignalled = true;
+        }
+        QuitEvent.notify_all();
+        if (Thread.joinable()) Thread.join();
+    }
+};
+
+EngineState& Engine() {
+    static EngineState state;
+    return state;
+}
+
+bool Listed(const std::vector<OWindow*>& list, const OWindow* w) {
+    return std::find(list.begin(), list.end(), w) != list.end();
+}
+
+void Unlist(std::vector<OWindow*>& list, const OWindow* w) {
+    list.erase(std::remove(list.begin(), list.end(), w), list.end());
+}
+
+void TickThreadMain() {
+    EngineState& e = Engine();
+    std::uint32_t wait = 0;
+    for (;;) {
+        {
+            std::unique_lock l(e.QuitMutex);
+            if (e.QuitEvent.wait_for(l, std::chrono::milliseconds(wait),
+                                     [&e] { return e.QuitSignalled; }))
+                break;
+        }
+        EngineGuard guard(e.Lock);
+        wait = RunTickPass(platform::NowMs());
+    }
+    std::lock_guard l(e.QuitMutex);
+    e.ThreadFinished = true;
+    e.QuitEvent.notify_all();
+}
+
+// Ends the tick thread: signals it and waits at most a second.
+void StopTickThread() {
+    EngineState& e = Engine();
+    std::unique_lock l(e.QuitMutex);
+    e.QuitSignalled = true;
+    e.QuitEvent.notify_all();
+    if (!e.ThreadExists) return;
+    const bool ended =
+        e.QuitEvent.wait_for(l, std::chrono::milliseconds(1000), [&e] { return e.ThreadFinished; });
+    l.unlock();
+    if (ended)
+        e.Thread.join();
+    else
+        e.Thread.detach();
+    e.ThreadExists = false;
+}
+
+// Position of the pointer relative to a control's top-left corner.
+int RelX(const OControl* c, int x) { return static_cast<int>(std::trunc(x - c->Absolute.x)); }
+int RelY(const OControl* c, int y) { return static_cast<int>(std::trunc(y - c->Absolute.y)); }
+
+// Forgets the window in a graph that outlives it (persistent or shared) and
+// in everything it contains, so that no pointer to the freed window remains.
+void ForgetWindow(OGraph* g, const OWindow* w) {
+    if (!IsLiveGraph(g)) return;
+    if (g->Window == w) g->Window = nullptr;
+    if (auto* clip = dynamic_cast<OClip*>(g))
+        for (OGraph* f : clip->Frames) ForgetWindow(f, w);
+}
+
+bool IsButton(std::uint32_t key) {
+    return key == platform::KeyLeftButton || key == platform::KeyRightButton ||
+           key == platform::KeyMiddleButton;
+}
+
+}  // namespace
+
+std::recursive_mutex& EngineLock() { return Engine().Lock; }
+
+bool TickThreadRunning() {
+    std::lock_guard l(Engine().QuitMutex);
+    return Engine().ThreadExists && !Engine().ThreadFinished;
+}
+
+std::uint32_t RunTickPass(std::uint32_t now) {
+    EngineState& e = Engine();
+    EngineGuard guard(e.Lock);
+    int rate = 1;
+    const std::vector<OWindow*> windows = e.TickList;
+    for (OWindow* w : windows) {
+        if (!Listed(e.TickList, w)) continue;  // destroyed during this pass
+        if (!w->ModalBlocked) w->OnTick(now);
+        if (Listed(e.TickList, w)) rate = std::max(rate, w->TickRate);
+    }
+    const std::uint32_t t1 = platform::NowMs();
+    const double wait = 1000.0 / rate - static_cast<double>(t1 - now);
+    return wait > 0 ? static_cast<std::uint32_t>(wait) : 0;
+}
+
+OWindow::OWindow(OWindow* parent) : Parent(parent) {
+    EngineState& e = Engine();
+    if (!e.UiThreadId) e.UiThreadId = std::this_thread::get_id();
+    if (AutoStartTickThread && !e.ThreadExists) {
+        {
+            std::lock_guard l(e.QuitMutex);
+            e.QuitSignalled = false;
+            e.ThreadFinished = false;
+        }
+        e.Thread = std::thread(TickThreadMain);
+        e.ThreadExists = true;
+    }
+    EngineGuard guard(e.Lock);
+
+    std::uint32_t style = platform::StyleCaption | platform::StyleSystemMenu |
+                          platform::StyleSizingBorder | platform::StyleMinimiseBox |
+                          platform::StyleMaximiseBox;
+    if (WindowStyle & 1) style &= ~(platform::StyleCaption | platform::StyleSystemMenu);
+    if (WindowStyle & 2) style &= ~platform::StyleSizingBorder;
+    if (WindowStyle & 4) style |= (WindowStyle & 1) ? platform::StyleDialogFrame : platform::StyleThinBorder;
+    Style = style;
+
+    int outerWidth = WindowWidth, outerHeight = WindowHeight;
+    if (!platform::AdjustOuterSize(style, WindowWidth, WindowHeight, outerWidth, outerHeight)) {
+        outerWidth = WindowWidth;
+        outerHeight = WindowHeight;
+    }
+    int screenWidth = 0, screenHeight = 0;
+    platform::ScreenSize(screenWidth, screenHeight);
+    if (outerWidth == 0 || outerWidth > screenWidth) outerWidth = screenWidth;
+    if (outerHeight == 0 || outerHeight > screenHeight) outerHeight = screenHeight;
+    OuterWidth = outerWidth;
+    OuterHeight = outerHeight;
+
+    platform::WindowCreateParams params;
+    params.Title = parent ? "Dialog window" : "Main window";
+    params.Style = style;
+    params.OuterWidth = outerWidth;
+    params.OuterHeight = outerHeight;
+    params.Owner = parent ? parent->Handle : nullptr;
+    params.Background = WindowBackground;
+    Handle = platform::CreateTopWindow(params);
+    CreateFailed = Handle == nullptr;
+    if (CreateFailed) return;
+
+    const platform::IntRect client = platform::ClientRect(Handle);
+    LogicalWidth = ClientWidth = client.Width();
+    LogicalHeight = ClientHeight = client.Height();
+    AspectRatio = ClientHeight ? static_cast<float>(ClientWidth) / ClientHeight : 1.0f;
+    const platform::IntRect outer = platform::WindowRect(Handle);
+    OuterWidth = outer.Width();
+    OuterHeight = outer.Height();
+    platform::SetMessageHandler(Handle, &OWindow::WindowProc, this);
+    if (parent && parent->Handle) {
+        platform::PlaceBehind(parent->Handle, Handle);
+        parent->SetModalBlocked(true);
+    }
+
+    // Back buffer: bottom-up rows of the logical width, one extra row below.
+    BufferStride = ((24 * ClientWidth + 31) & ~31) / 8;
+    BackBuffer.assign(static_cast<std::size_t>(BufferStride) * (ClientHeight + 1) + 4, 0);
+    BackgroundBgr[0] = static_cast<std::uint8_t>(WindowBackground >> 16);
+    BackgroundBgr[1] = static_cast<std::uint8_t>(WindowBackground >> 8);
+    BackgroundBgr[2] = static_cast<std::uint8_t>(WindowBackground);
+    BackgroundRow.resize(static_cast<std::size_t>(ClientWidth) * 3);
+    for (int x = 0; x < ClientWidth; ++x)
+        std::copy(BackgroundBgr, BackgroundBgr + 3, BackgroundRow.begin() + 3 * x);
+    ORECT all{0, 0, LogicalWidth, LogicalHeight + 1};
+    FillBackground(all);
+
+    e.WindowList.push_back(this);
+    PlaceWindow();
+    platform::ShowWindow(Handle, platform::ShowMode::Show);
+}
+
+OWindow::~OWindow() = default;
+
+void OWindow::PlaceWindow() {
+    platform::IntRect ref;
+    if (Parent && Parent->Handle) {
+        ref = platform::WindowRect(Parent->Handle);
+    } else {
+        platform::ScreenSize(ref.Right, ref.Bottom);
+    }
+    if (WindowPlacement == 0 || LogicalWidth == 0 || LogicalHeight == 0) return;
+    double x = ref.Left, y = ref.Top;
+    if (WindowPlacement & 3) x = ref.Left + (ref.Width() - LogicalWidth) * 0.5;
+    if (WindowPlacement & 12) y = ref.Top + (ref.Height() - LogicalHeight) * 0.5;
+    platform::MoveWindow(Handle, static_cast<int>(x), static_cast<int>(y));
+}
+
+bool OWindow::OnCreate() {
+    EngineGuard guard(EngineLock());
+    Stopped = false;
+    if (TickRate <= 0) TickRate = 1;
+    // Without the thread (tests driving RunTickPass) the window still joins.
+    if ((Engine().ThreadExists || !AutoStartTickThread) && !Listed(Engine().TickList, this))
+        Engine().TickList.push_back(this);
+    Redraw();
+    return true;
+}
+
+bool OWindow::OnClose() {
+    EngineGuard guard(EngineLock());
+    Closing = true;
+    Stopped = true;
+    PendingNotifies.clear();
+    std::vector<OGraph*> graphs;
+    graphs.swap(Graphs);
+    for (OGraph* g : graphs)
+        if (IsLiveGraph(g)) g->Release();
+    std::vector<OControl*> controls = Controls;
+    for (OControl* c : controls)
+        if (IsLiveGraph(c)) c->Release();
+    Controls.clear();
+    // Persistent and shared graphs survive; they must not keep pointing at
+    // this window once it is freed.
+    for (OGraph* g : graphs) ForgetWindow(g, this);
+    for (OControl* c : controls) ForgetWindow(c, this);
+    return true;
+}
+
+void OWindow::OnCloseQuery(bool&) {}
+
+void OWindow::OnTick(std::uint32_t now) {
+    EngineGuard guard(EngineLock());
+    if (((now - LastTick) * static_cast<std::uint32_t>(TickRate)) / 1000u < 1) return;
+    LastTick = now;
+    if (Stopped) return;
+    // Copies: a tick may release graphs (clip command 2), which edits the lists.
+    const std::vector<OGraph*> graphs = Graphs;
+    for (OGraph* g : graphs)
+        if (IsLiveGraph(g) && g->Window == this) g->Tick(now);
+    const std::vector<OControl*> controls = Controls;
+    for (OControl* c : controls)
+        if (IsLiveGraph(c) && c->Window == this) c->Tick(now);
+    Redraw();
+}
+
+void OWindow::OnCaptureChanged() { SetCaptureControl(nullptr); }
+
+void OWindow::OnMouseMove(int x, int y) {
+    EngineGuard guard(EngineLock());
+    if (CaptureControl) {
+        CaptureControl->OnMouseMove(RelX(CaptureControl, x), RelY(CaptureControl, y));
+        return;
+    }
+    const std::vector<OControl*> controls = Controls;
+    for (OControl* c : controls) {
+        if (!IsLiveGraph(c)) continue;
+        const int rx = RelX(c, x), ry = RelY(c, y);
+        if (!c->HitTest(rx, ry)) continue;
+        c->OnMouseMove(rx, ry);
+        if (CaptureControl) return;
+    }
+}
+
+void OWindow::OnKeyDown(std::uint32_t key, int x, int y) {
+    EngineGuard guard(EngineLock());
+    if (IsButton(key) && CaptureControl) {
+        CaptureControl->OnKeyDown(key, RelX(CaptureControl, x), RelY(CaptureControl, y));
+    } else if (FocusControl && !IsButton(key)) {
+        FocusControl->OnKeyDown(key, RelX(FocusControl, x), RelY(FocusControl, y));
+    } else if (key == platform::KeyTab && !FocusControl) {
+        FocusNext();
+    }
+}
+
+void OWindow::OnKeyUp(std::uint32_t key, int x, int y) {
+    EngineGuard guard(EngineLock());
+    if (IsButton(key) && CaptureControl) {
+        CaptureControl->OnKeyUp(key, RelX(CaptureControl, x), RelY(CaptureControl, y));
+    } else if (FocusControl && !IsButton(key)) {
+        FocusControl->OnKeyUp(key, RelX(FocusControl, x), RelY(FocusControl, y));
+    }
+}
+
+void OWindow::OnChar(std::uint8_t character) {
+    EngineGuard guard(EngineLock());
+    if (FocusControl) FocusControl->OnChar(character);
+}
+
+void OWindow::OnCommand(OControl* sender, std::uint16_t code) {
+    if (Parent) Parent->OnCommand(sender, code);
+}
+
+void OWindow::Destroy() {
+    EngineState& e = Engine();
+    bool quit = false;
+    {
+        EngineGuard guard(e.Lock);
+        Unlist(e.TickList, this);
+        CaptureControl = nullptr;
+        FocusControl = nullptr;
+        Closing = true;
+        if (Parent && Listed(e.WindowList, Parent)) {
+            OWindow* parent = Parent;
+            Parent = nullptr;
+            parent->SetModalBlocked(false);
+        }
+        if (Handle) {
+            platform::SetMessageHandler(Handle, nullptr, nullptr);
+            platform::DestroyWindow(Handle);
+        }
+        OnClose();
+        Handle = nullptr;
+        BackBuffer.clear();
+        BackgroundRow.clear();
+        Caption.clear();
+        quit = QuitOnDestroy;
+        Unlist(e.WindowList, this);
+        delete this;
+    }
+    if (quit) {
+        StopTickThread();
+        if (e.UiThreadId)
+            platform::PostQuit(0);
+        else
+            std::exit(0);
+    }
+}
+
+void OWindow::Close() {
+    if (Handle) platform::PostClose(Handle);
+}
+
+void OWindow::SetCaption(std::string_view text) {
+    Caption = std::string(text);
+    if (Handle)
+        platform::SetCaption(Handle, Caption, static_cast<std::uint32_t>(1000 / (TickRate + 1)));
+}
+
+void OWindow::SetRestored(bool restored) {
+    if (Handle)
+        platform::ShowWindow(Handle,
+                             restored ? platform::ShowMode::Restore : platform::ShowMode::Minimise);
+}
+
+void OWindow::SetModalBlocked(bool blocked) {
+    EngineGuard guard(EngineLock());
+    if (Handle) platform::EnableWindow(Handle, !blocked);
+    ModalBlocked = blocked;
+    if (!blocked && Handle) platform::ActivateWindow(Handle);
+}
+
+void OWindow::ToLogical(int clientX, int clientY, int& x, int& y) const {
+    x = ClientWidth > 0 ? static_cast<int>(std::trunc(clientX * LogicalWidth / ClientWidth)) : clientX;
+    y = ClientHeight > 0 ? static_cast<int>(std::trunc(clientY * LogicalHeight / ClientHeight))
+                         : clientY;
+}
+
+void OWindow::PointerPosition(int& x, int& y) {
+    int cx = 0, cy = 0;
+    if (!Handle || !platform::PointerPosition(Handle, cx, cy)) {
+        x = y = 0;
+        return;
+    }
+    ToLogical(cx, cy, x, y);
+}
+
+void OWindow::SetCaptureControl(OControl* control) {
+    EngineGuard guard(EngineLock());
+    if (control == CaptureControl) return;
+    if (CaptureControl) CaptureControl->OnCaptureChanged(control);
+    CaptureControl = control;
+    if (Handle) {
+        if (control)
+            platform::SetCapture(Handle);
+        else if (platform::HasCapture(Handle))
+            platform::ReleaseCapture();
+    }
+    if (control) control->OnCaptureChanged(control);
+}
+
+void OWindow::SetFocusControl(OControl* control) {
+    EngineGuard guard(EngineLock());
+    if (control && !control->Focusable) return;
+    if (control == FocusControl) return;
+    if (FocusControl) FocusControl->OnFocusChanged(control);
+    FocusControl = control;
+    if (control) control->OnFocusChanged(control);
+}
+
+void OWindow::FocusNext() {
+    EngineGuard guard(EngineLock());
+    std::size_t start = 0;
+    if (FocusControl) {
+        OGraph* owner = FocusControl;
+        while (IsLiveGraph(owner->Parent)) owner = owner->Parent;
+        // A focused control outside the list (inside a plain graph) starts
+        // the search from the first control.
+        for (std::size_t i = 0; i < Controls.size(); ++i)
+            if (static_cast<OGraph*>(Controls[i]) == owner) start = i + 1;
+    }
+    for (std::size_t i = start; i < Controls.size(); ++i) {
+        if (IsLiveGraph(Controls[i]) && Controls[i]->Focusable) {
+            SetFocusControl(Controls[i]);
+            return;
+        }
+    }
+    SetFocusControl(nullptr);
+}
+
+bool OWindow::WindowProc(void* context, platform::Message& message) {
+    auto* self = static_cast<OWindow*>(context);
+    if (!self) return false;
+    std::unique_lock lock(EngineLock());
+    return self->HandleMessage(message, lock);
+}
+
+bool OWindow::HandleMessage(platform::Message& m, std::unique_lock<std::recursive_mutex>& lock) {
+    using platform::MessageKind;
+    int x = 0, y = 0;
+    switch (m.Kind) {
+        case MessageKind::Close: {
+            if (Closing) return false;
+            bool allow = true;
+            OnCloseQuery(allow);
+            return !allow;
+        }
+        case MessageKind::Destroy: {
+            CaptureControl = nullptr;
+            FocusControl = nullptr;
+            if (Parent && Listed(Engine().WindowList, Parent)) Parent->SetModalBlocked(false);
+            if (Closing) return false;
+            Parent = nullptr;
+            platform::SetMessageHandler(Handle, nullptr, nullptr);
+            lock.unlock();
+            Destroy();
+            return true;
+        }
+        case MessageKind::Size:
+            if (m.SizeType == platform::SizeKind::Restored) {
+                const platform::IntRect client = platform::ClientRect(Handle);
+                ClientWidth = client.Width();
+                ClientHeight = client.Height();
+                const platform::IntRect outer = platform::WindowRect(Handle);
+                OuterWidth = outer.Width();
+                OuterHeight = outer.Height();
+            }
+            return false;
+        case MessageKind::Sizing: {
+            int wantedWidth = m.Rect.Width() - (OuterWidth - ClientWidth);
+            int wantedHeight = m.Rect.Height() - (OuterHeight - ClientHeight);
+            if (std::abs(wantedWidth - ClientWidth) > std::abs(wantedHeight - ClientHeight))
+                wantedHeight = static_cast<int>(wantedWidth / AspectRatio);
+            else
+                wantedWidth = static_cast<int>(wantedHeight * AspectRatio);
+            int outerWidth = wantedWidth, outerHeight = wantedHeight;
+            platform::AdjustOuterSize(Style, wantedWidth, wantedHeight, outerWidth, outerHeight);
+            using platform::SizingEdge;
+            switch (m.Edge) {
+                case SizingEdge::Left:
+                case SizingEdge::BottomLeft:
+                    m.Rect.Left = m.Rect.Right - outerWidth;
+                    m.Rect.Bottom = m.Rect.Top + outerHeight;
+                    break;
+                case SizingEdge::Right:
+                case SizingEdge::Bottom:
+                case SizingEdge::BottomRight:
+                    m.Rect.Right = m.Rect.Left + outerWidth;
+                    m.Rect.Bottom = m.Rect.Top + outerHeight;
+                    break;
+                case SizingEdge::Top:
+                case SizingEdge::TopLeft:
+                    m.Rect.Left = m.Rect.Right - outerWidth;
+                    m.Rect.Top = m.Rect.Bottom - outerHeight;
+                    break;
+                case SizingEdge::TopRight:
+                    m.Rect.Right = m.Rect.Left + outerWidth;
+                    m.Rect.Top = m.Rect.Bottom - outerHeight;
+                    break;
+            }
+            return true;
+        }
+        case MessageKind::SizeLimits:
+            m.MaxWidth = OuterWidth;
+            m.MaxHeight = OuterHeight;
+            return true;
+        case MessageKind::ZOrderChanging:
+            if (Parent && Parent->Handle && platform::IsWindow(Parent->Handle) &&
+                !platform::IsWindowEnabled(Parent->Handle) && m.InsertAfter == Handle &&
+                m.Moved != Parent->Handle)
+                platform::PlaceBehind(Parent->Handle, Handle);
+            return false;
+        case MessageKind::Paint:
+            Invalidate({0, 0, LogicalWidth, LogicalHeight});
+            Redraw();
+            return true;
+        case MessageKind::Erase:
+            // The next paint presents the whole buffer; nothing to erase first.
+            return true;
+        case MessageKind::CaptureChanged:
+            OnCaptureChanged();
+            return false;
+        case MessageKind::PointerMove:
+            ToLogical(m.X, m.Y, x, y);
+            OnMouseMove(x, y);
+            return false;
+        case MessageKind::LeftButtonDown:
+        case MessageKind::RightButtonDown:
+        case MessageKind::MiddleButtonDown:
+        case MessageKind::LeftButtonUp:
+        case MessageKind::RightButtonUp:
+        case MessageKind::MiddleButtonUp: {
+            ToLogical(m.X, m.Y, x, y);
+            const bool down = m.Kind == MessageKind::LeftButtonDown ||
+                              m.Kind == MessageKind::RightButtonDown ||
+                              m.Kind == MessageKind::MiddleButtonDown;
+            const std::uint32_t key =
+                (m.Kind == MessageKind::LeftButtonDown || m.Kind == MessageKind::LeftButtonUp)
+                    ? platform::KeyLeftButton
+                : (m.Kind == MessageKind::RightButtonDown || m.Kind == MessageKind::RightButtonUp)
+                    ? platform::KeyRightButton
+                    : platform::KeyMiddleButton;
+            if (down)
+                OnKeyDown(key, x, y);
+            else
+                OnKeyUp(key, x, y);
+            return false;
+        }
+        case MessageKind::KeyDown:
+        case MessageKind::KeyUp:
+            PointerPosition(x, y);
+            if (m.Kind == MessageKind::KeyDown)
+                OnKeyDown(m.Key, x, y);
+            else
+                OnKeyUp(m.Key, x, y);
+            return false;
+        case MessageKind::Char:
+            OnChar(static_cast<std::uint8_t>(m.Key & 0xFF));
+            return false;
+        case MessageKind::FrameHitTest: {
+            int cx = m.X, cy = m.Y;
+            platform::ScreenToClient(Handle, cx, cy);
+            ToLogical(cx, cy, x, y);
+            if (x < DragArea.Left || x >= DragArea.Right || y < DragArea.Top ||
+                y >= DragArea.Bottom)
+                return false;
+            for (OControl* c : Controls)
+                if (IsLiveGraph(c) && c->HitTest(RelX(c, x), RelY(c, y))) return false;
+            m.Hit = platform::HitResult::Caption;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace brixel

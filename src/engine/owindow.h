@@ -1,0 +1,177 @@
+#pragma once
+// OWindow: a top-level window that composes its graphs into a 24-bit back
+// buffer, presents the changed areas, routes input to its controls and
+// receives animation ticks from the one engine tick thread.
+//
+// Threads: the UI thread constructs and destroys windows and handles their
+// messages; the tick thread calls OnTick of every window in the tick list.
+// Everything runs under EngineLock(), one recursive lock for the process.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ograph.h"
+#include "platform/fontspec.h"
+#include "platform/platform.h"
+
+namespace brixel {
+
+class OBitmap;
+class OControl;
+
+// Construction settings: process-wide values that the opener sets before
+// constructing each window; the constructor only reads them (UI thread).
+extern std::uint32_t WindowBackground;  // 0x00BBGGRR
+// 1: no caption and system menu; 2: no sizing border; 4: a dialog frame
+// (with bit 1) or a thin border (without).
+extern std::uint32_t WindowStyle;
+extern int WindowWidth;   // wanted client size in pixels
+extern int WindowHeight;
+// 1 or 2: centred horizontally, 4 or 8: centred vertically, on the parent or
+// the screen; 0 leaves the window at (0, 0).
+extern std::uint32_t WindowPlacement;
+
+// Whether the first window's construction starts the tick thread. The
+// program always leaves it on; tests that drive ticks themselves through
+// RunTickPass turn it off before constructing windows.
+extern bool AutoStartTickThread;
+
+// The one recursive engine lock.
+std::recursive_mutex& EngineLock();
+using EngineGuard = std::lock_guard<std::recursive_mutex>;
+
+// One pass of the tick thread at time `now` (ms): OnTick of every window in
+// the tick list that is not blocked by a child, under the lock. Returns the
+// time to wait before the next pass: 1000 / (highest TickRate among the
+// windows, blocked ones included) minus the time the pass took, at least 0.
+std::uint32_t RunTickPass(std::uint32_t now);
+// True while the tick thread runs.
+bool TickThreadRunning();
+
+// One reported state of one graph.
+struct OGraphNotify {
+    OGraph* owner = nullptr;
+    std::int32_t ownerOrder = 0;
+    OGraph* graph = nullptr;
+    ORECT rect;
+    double depth = 0;
+    std::uint8_t hidden = 0;
+};
+
+class OWindow {
+public:
+    // Constructs the platform window and the back buffer; the caller then
+    // calls OnCreate, and Destroy when CreateFailed is set or OnCreate fails.
+    // Windows are created with new and freed by Destroy.
+    explicit OWindow(OWindow* parent);
+    OWindow(const OWindow&) = delete;
+    OWindow& operator=(const OWindow&) = delete;
+    virtual ~OWindow();
+
+    virtual bool OnCreate();
+    virtual bool OnClose();
+    virtual void OnCloseQuery(bool& allow);
+    virtual void OnTick(std::uint32_t now);
+    virtual void OnCaptureChanged();
+    virtual void OnMouseMove(int x, int y);
+    virtual void OnKeyDown(std::uint32_t key, int x, int y);
+    virtual void OnKeyUp(std::uint32_t key, int x, int y);
+    virtual void OnChar(std::uint8_t character);
+    virtual void OnGraphNotify(OGraph* owner, OGraph* graph, int hidden, ORECT* rect);
+    virtual void OnCommand(OControl* sender, std::uint16_t code);
+
+    // Tears the window down and frees the object (UI thread).
+    void Destroy();
+    // Posts a close request; any thread.
+    void Close();
+    void SetCaption(std::string_view text);
+    // true: shown restored; false: minimised.
+    void SetRestored(bool restored);
+    // Disables the window and stops its ticks while a child is open.
+    void SetModalBlocked(bool blocked);
+
+    // Composition.
+    void AddGraph(OGraph* graph);
+    void RemoveGraph(OGraph* graph);
+    // Adds r to the dirty rectangles, keeping them disjoint. The caller holds
+    // the lock.
+    void Invalidate(const ORECT& r);
+    void Redraw();
+    // Fills r (clamped in place to the buffer) with the background colour.
+    // The caller holds the lock.
+    void FillBackground(ORECT& r);
+    void BlitBitmap(OBitmap* bitmap, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                    int sh);
+    int TextWidth(std::string_view text, const FontSpec& font);
+    int TextHeight(std::string_view text, const FontSpec& font);
+    // Draws text at (x, y), clipped to `clip`, with characters [min(a, b),
+    // max(a, b)) highlighted (inverted colours on the font colour).
+    void DrawTextRun(std::string_view text, const FontSpec& font, int x, int y, const ORECT& clip,
+                     int a, int b);
+
+    // Input.
+    void PointerPosition(int& x, int& y);
+    void SetCaptureControl(OControl* control);
+    void SetFocusControl(OControl* control);
+    void FocusNext();
+
+    // The back buffer as a platform surface (bottom-up, LogicalHeight + 1 rows).
+    platform::Surface BackSurface();
+    // Pixel at logical (x, y) as 0x00RRGGBB, for checks and tools.
+    std::uint32_t PixelAt(int x, int y) const;
+
+    OWindow* Parent = nullptr;
+    platform::WindowHandle Handle = nullptr;
+    double LogicalWidth = 0;
+    double LogicalHeight = 0;
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    int OuterWidth = 0;
+    int OuterHeight = 0;
+    float AspectRatio = 1;
+    int TickRate = 50;
+    std::uint32_t LastTick = 0;
+    std::atomic<bool> Stopped{true};
+    bool ModalBlocked = false;
+    bool QuitOnDestroy = false;
+    std::atomic<bool> Closing{false};
+    bool CreateFailed = true;
+    std::string Caption;
+    platform::IntRect DragArea;
+
+    std::vector<OGraph*> Graphs;
+    std::vector<OControl*> Controls;
+    std::vector<OGraphNotify> PendingNotifies;
+    std::map<OGraph*, OGraphNotify> Scene;
+    std::vector<ORECT> DirtyRects;
+
+    OControl* CaptureControl = nullptr;
+    OControl* FocusControl = nullptr;
+
+protected:
+    static bool WindowProc(void* context, platform::Message& message);
+    bool HandleMessage(platform::Message& message, std::unique_lock<std::recursive_mutex>& lock);
+    void PlaceWindow();
+    void ToLogical(int clientX, int clientY, int& x, int& y) const;
+
+    std::uint32_t Style = 0;  // platform style bits
+    std::vector<std::uint8_t> BackBuffer;
+    int BufferStride = 0;
+    std::uint8_t BackgroundBgr[3] = {0, 0, 0};
+    std::vector<std::uint8_t> BackgroundRow;
+
+    // Scratch lists of Redraw, kept to avoid allocating on every repaint.
+    std::vector<OGraphNotify> WorkList;
+    std::vector<const OGraphNotify*> DrawList;
+    std::vector<ORECT> Pieces;
+    std::vector<ORECT> NextPieces;
+    std::vector<platform::IntRect> PresentList;
+    std::map<OGraph*, std::size_t> LastReport;
+};
+
+}  // namespace brixel

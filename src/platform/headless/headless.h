@@ -1,0 +1,102 @@
+#pragma once
+// The headless backend: the platform contract in memory, for tests.
+//
+// Implements every function of platform.h:
+// - windows are records (title, style, outer rectangle, client size,
+//   enabled, shown, minimised, owner, z-order); the screen is 1920 x 1080
+//   unless set; frames are 3 px (dialog frame), 4 px (sizing border) or 1 px
+//   (thin border) wide, and a caption adds 20 px on top;
+// - messages are queued by the script functions below (or by PostClose)
+//   and dispatched by WaitAndDispatch or DispatchPending; Send dispatches
+//   one at once; the default handling of Close destroys the window;
+// - every platform call is logged as one line of text ("EnableWindow 2 0");
+// - presentation records each presented rectangle (nothing is drawn);
+// - the clock returns whatever SetNow last set;
+// - text measures 0 and draws nothing until the font service is wired in,
+//   unless fixed metrics are set (SetFixedTextMetrics); every DrawTextRun
+//   is logged;
+// - PlayWave, ShowMessage and OpenWebAddress are only logged.
+// All functions are safe to call from any thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace brixel::headless {
+
+using platform::IntRect;
+using platform::Message;
+using platform::WindowHandle;
+
+// Forgets every window, queued message, log entry and presentation, and sets
+// the clock to 0, the screen to 1920 x 1080, the pointer to (0, 0) and the
+// executable directory to the current directory.
+void Reset();
+
+void SetNow(std::uint32_t ms);
+void Advance(std::uint32_t ms);
+void SetExecutableDirectory(const std::string& directory);
+void SetScreenSize(int width, int height);
+// Fixed text metrics for tests: every character is charWidth pixels wide and
+// every text cellHeight high; DrawTextRun then fills each run's cell (opaque:
+// the background colour; transparent: the foreground colour) within the clip.
+// 0, 0 turns text off again.
+void SetFixedTextMetrics(int charWidth, int cellHeight);
+
+// Log of platform calls, oldest first. Window handles appear as their number
+// (1 for the first window created after Reset, 2 for the next ...).
+std::vector<std::string> Calls();
+void ClearCalls();
+int WindowNumber(WindowHandle window);
+
+struct Presentation {
+    WindowHandle Window = nullptr;
+    bool Stretched = false;
+    IntRect Source;        // surface rectangle, top-down
+    IntRect Destination;   // client rectangle
+};
+std::vector<Presentation> Presented();
+void ClearPresented();
+
+// The window created last, or nullptr.
+WindowHandle LastWindow();
+
+// Queues a message for the window (processed by DispatchPending).
+void Post(WindowHandle window, const Message& message);
+// Dispatches one message now, with default handling; returns the handler's answer.
+bool Send(WindowHandle window, Message& message);
+// Dispatches every queued message, including ones queued while dispatching.
+// Returns the number dispatched. A quit message stays queued.
+int DispatchPending();
+// True when a quit message was posted (and not yet taken by WaitAndDispatch).
+bool QuitPosted(int* code = nullptr);
+
+// Scripted input; each function sends its message at once.
+void MovePointer(WindowHandle window, int x, int y);  // also sets the pointer position
+bool Button(WindowHandle window, std::uint32_t key, bool down, int x, int y);
+bool Key(WindowHandle window, std::uint32_t virtualKey, bool down);
+bool Char(WindowHandle window, std::uint8_t character);
+bool RequestClose(WindowHandle window);
+// The user resizes the client area: the client size changes and a restored
+// Size message is sent.
+void ResizeClient(WindowHandle window, int clientWidth, int clientHeight);
+void LoseCapture(WindowHandle window);
+// Pointer position in client coordinates of the window, for PointerPosition.
+void SetPointer(WindowHandle window, int x, int y);
+
+// Window state as the backend holds it.
+bool Exists(WindowHandle window);
+bool IsShown(WindowHandle window);
+bool IsMinimised(WindowHandle window);
+std::string Caption(WindowHandle window);
+WindowHandle CaptureHolder();
+WindowHandle ActiveWindow();
+// Windows front to back.
+std::vector<WindowHandle> ZOrder();
+
+// Writes the visible top `height` rows of a surface as a 24-bit BMP file.
+bool SaveSurface(const platform::Surface& surface, int height, const std::string& path);
+
+}  // namespace brixel::headless

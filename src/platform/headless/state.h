@@ -1,0 +1,15 @@
+#pragma once
+// State shared by the files of the headless backend.
+
+#include <mutex>
+#include <string>
+
+namespace brixel::headless {
+
+// One lock for all backend state; never held while an engine handler runs.
+std::mutex& BackendMutex();
+// Appends a line to the call log; the caller holds BackendMutex.
+void Log(std::string line);
+void ResetWindows();
+
+}  // namespace brixel::headless

@@ -1,0 +1,210 @@
+// Headless clock, presentation, text, sound, paths and the call log.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/headless/state.h"
+
+namespace brixel::headless {
+namespace {
+
+struct SystemState {
+    std::vector<std::string> Calls;
+    std::vector<Presentation> Presented;
+    std::uint32_t Now = 0;
+    std::string ExeDir;
+    bool ExeDirSet = false;
+    int CharWidth = 0;
+    int CellHeight = 0;
+};
+
+SystemState& S() {
+    static SystemState state;
+    return state;
+}
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::mutex& BackendMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void Log(std::string line) { S().Calls.push_back(std::move(line)); }
+
+void Reset() {
+    std::lock_guard lock(BackendMutex());
+    ResetWindows();
+    S() = SystemState{};
+}
+
+void SetNow(std::uint32_t ms) {
+    std::lock_guard lock(BackendMutex());
+    S().Now = ms;
+}
+
+void Advance(std::uint32_t ms) {
+    std::lock_guard lock(BackendMutex());
+    S().Now += ms;
+}
+
+void SetExecutableDirectory(const std::string& directory) {
+    std::lock_guard lock(BackendMutex());
+    S().ExeDir = directory;
+    if (!S().ExeDir.empty() && S().ExeDir.back() != '/') S().ExeDir += '/';
+    S().ExeDirSet = true;
+}
+
+void SetFixedTextMetrics(int charWidth, int cellHeight) {
+    std::lock_guard lock(BackendMutex());
+    S().CharWidth = charWidth;
+    S().CellHeight = cellHeight;
+}
+
+std::vector<std::string> Calls() {
+    std::lock_guard lock(BackendMutex());
+    return S().Calls;
+}
+
+void ClearCalls() {
+    std::lock_guard lock(BackendMutex());
+    S().Calls.clear();
+}
+
+std::vector<Presentation> Presented() {
+    std::lock_guard lock(BackendMutex());
+    return S().Presented;
+}
+
+void ClearPresented() {
+    std::lock_guard lock(BackendMutex());
+    S().Presented.clear();
+}
+
+bool SaveSurface(const platform::Surface& surface, int height, const std::string& path) {
+    if (!surface.Bits || surface.Width <= 0 || height <= 0 || height > surface.Height)
+        return false;
+    // The lowest `height` rows of memory are not the visible ones: the visible
+    // image is the top of a bottom-up buffer, so skip the rows below it.
+    const int skip = surface.Height - height;
+    const std::uint32_t imageSize = static_cast<std::uint32_t>(surface.Stride) * height;
+    std::vector<std::uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    PutLe(out, 54 + imageSize, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 54, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, static_cast<std::uint32_t>(surface.Width), 4);
+    PutLe(out, static_cast<std::uint32_t>(height), 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 24, 2);
+    PutLe(out, 0, 4);
+    PutLe(out, imageSize, 4);
+    PutLe(out, 2835, 4);
+    PutLe(out, 2835, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    const std::uint8_t* first = surface.Bits + static_cast<std::size_t>(skip) * surface.Stride;
+    out.insert(out.end(), first, first + imageSize);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file);
+}
+
+}  // namespace brixel::headless
+
+namespace brixel::platform {
+
+using headless::BackendMutex;
+using headless::Log;
+using headless::S;
+
+void PresentRects(WindowHandle window, const Surface&, const IntRect* rects, int count) {
+    std::lock_guard lock(BackendMutex());
+    for (int i = 0; i < count; ++i)
+        S().Presented.push_back({window, false, rects[i], rects[i]});
+}
+
+void PresentStretched(WindowHandle window, const Surface&, int sourceWidth, int sourceHeight,
+                      int clientWidth, int clientHeight) {
+    std::lock_guard lock(BackendMutex());
+    S().Presented.push_back(
+        {window, true, {0, 0, sourceWidth, sourceHeight}, {0, 0, clientWidth, clientHeight}});
+}
+
+bool MeasureText(std::string_view text, const FontSpec&, TextExtent& extent) {
+    std::lock_guard lock(BackendMutex());
+    extent = {};
+    if (S().CharWidth <= 0) return false;
+    extent.Width = S().CharWidth * static_cast<int>(text.size());
+    extent.Height = S().CellHeight;
+    return true;
+}
+
+void DrawTextRun(Surface& surface, std::string_view text, const FontSpec&, int x, int y,
+                 const IntRect& clip, bool opaque, std::uint32_t background,
+                 std::uint32_t foreground) {
+    std::lock_guard lock(BackendMutex());
+    Log("DrawTextRun " + std::string(text) + " " + std::to_string(x) + " " + std::to_string(y) +
+        (opaque ? " opaque" : " transparent"));
+    if (S().CharWidth <= 0 || !surface.Bits) return;
+    const int visible = surface.Height - 1;  // the engine's buffer has one extra row
+    const int left = std::max({x, clip.Left, 0});
+    const int right = std::min({x + S().CharWidth * static_cast<int>(text.size()), clip.Right,
+                                surface.Width});
+    const int top = std::max({y, clip.Top, 0});
+    const int bottom = std::min({y + S().CellHeight, clip.Bottom, visible});
+    const std::uint32_t c = opaque ? background : foreground;  // 0x00BBGGRR
+    for (int row = top; row < bottom; ++row) {
+        std::uint8_t* p = surface.Bits +
+                          static_cast<std::size_t>(surface.Height - 1 - row) * surface.Stride;
+        for (int col = left; col < right; ++col) {
+            p[3 * col] = static_cast<std::uint8_t>(c >> 16);
+            p[3 * col + 1] = static_cast<std::uint8_t>(c >> 8);
+            p[3 * col + 2] = static_cast<std::uint8_t>(c);
+        }
+    }
+}
+
+std::uint32_t NowMs() {
+    std::lock_guard lock(BackendMutex());
+    return S().Now;
+}
+
+void PlayWave(const std::string& path) {
+    std::lock_guard lock(BackendMutex());
+    Log("PlayWave " + path);
+}
+
+std::string ExecutableDirectory() {
+    std::lock_guard lock(BackendMutex());
+    if (S().ExeDirSet) return S().ExeDir;
+    std::error_code ec;
+    std::string dir = std::filesystem::current_path(ec).string();
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+char PathSeparator() { return '/'; }
+
+void ShowMessage(WindowHandle, std::string_view text) {
+    std::lock_guard lock(BackendMutex());
+    Log("ShowMessage " + std::string(text));
+}
+
+bool OpenWebAddress(const std::string& address) {
+    std::lock_guard lock(BackendMutex());
+    Log("OpenWebAddress " + address);
+    return true;
+}
+
+}  // namespace brixel::platform

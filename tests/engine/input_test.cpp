@@ -1,0 +1,185 @@
+// Input routing: pointer, buttons, keys, capture, focus and the drag area.
+
+#include <string>
+
+#include "enginetest.h"
+
+namespace brixel::test {
+namespace {
+
+class InputTest : public EngineTest {};
+
+// A control that logs what the window routes to it.
+class ProbeControl : public OControl {
+public:
+    ProbeControl(std::string name, std::vector<std::string>& log, double x, double y, double w,
+                 double h, bool focusable = false)
+        : Name(std::move(name)), Log(log) {
+        Focusable = focusable;
+        SetPosition(x, y, -1);
+        SetSize(w, h, 0);
+    }
+    void OnMouseMove(int x, int y) override {
+        Log.push_back(Name + " move " + std::to_string(x) + "," + std::to_string(y));
+        if (TakeCapture) Window->SetCaptureControl(this);
+    }
+    void OnKeyDown(std::uint32_t key, int x, int y) override {
+        Log.push_back(Name + " down " + std::to_string(key) + " " + std::to_string(x) + "," +
+                      std::to_string(y));
+    }
+    void OnKeyUp(std::uint32_t key, int, int) override {
+        Log.push_back(Name + " up " + std::to_string(key));
+    }
+    void OnChar(std::uint8_t c) override { Log.push_back(Name + " char " + std::string(1, static_cast<char>(c))); }
+    void OnCaptureChanged(OControl* c) override {
+        Log.push_back(Name + " capture " + (c ? static_cast<ProbeControl*>(c)->Name : "none"));
+    }
+    void OnFocusChanged(OControl* c) override {
+        Log.push_back(Name + " focus " + (c ? static_cast<ProbeControl*>(c)->Name : "none"));
+    }
+    std::string Name;
+    std::vector<std::string>& Log;
+    bool TakeCapture = false;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(InputTest, PointerMovesReachEveryControlUnderThePointerUntilOneCaptures) {
+    OWindow* w = NewWindow();
+    Log log;
+    auto* a = new ProbeControl("a", log, 10, 10, 20, 20);
+    auto* b = new ProbeControl("b", log, 15, 15, 20, 20);
+    w->AddGraph(a);
+    w->AddGraph(b);
+
+    headless::MovePointer(w->Handle, 16, 17);
+    EXPECT_EQ(log, (Log{"a move 6,7", "b move 1,2"}));
+
+    log.clear();
+    a->TakeCapture = true;
+    headless::MovePointer(w->Handle, 16, 17);
+    EXPECT_EQ(log, (Log{"a move 6,7", "a capture a"}));
+    EXPECT_EQ(headless::CaptureHolder(), w->Handle);
+
+    // While a holds the pointer it gets every move, even outside itself.
+    log.clear();
+    headless::MovePointer(w->Handle, 90, 70);
+    EXPECT_EQ(log, (Log{"a move 80,60"}));
+}
+
+TEST_F(InputTest, ButtonsGoToTheCaptureControlAndKeysToTheFocus) {
+    OWindow* w = NewWindow();
+    Log log;
+    auto* a = new ProbeControl("a", log, 10, 10, 20, 20, true);
+    auto* b = new ProbeControl("b", log, 50, 10, 20, 20, true);
+    w->AddGraph(a);
+    w->AddGraph(b);
+
+    headless::Button(w->Handle, platform::KeyLeftButton, true, 12, 12);
+    headless::Key(w->Handle, 'A', true);
+    headless::Char(w->Handle, 'x');
+    EXPECT_TRUE(log.empty());
+
+    w->SetCaptureControl(a);
+    w->SetFocusControl(b);
+    log.clear();
+    headless::Button(w->Handle, platform::KeyLeftButton, true, 12, 13);
+    headless::Button(w->Handle, platform::KeyRightButton, false, 12, 13);
+    headless::SetPointer(w->Handle, 55, 11);
+    headless::Key(w->Handle, 'A', true);
+    headless::Key(w->Handle, 'A', false);
+    headless::Char(w->Handle, 'x');
+    EXPECT_EQ(log, (Log{"a down 1 2,3", "a up 2", "b down 65 5,1", "b up 65", "b char x"}));
+}
+
+TEST_F(InputTest, CaptureMovesAndIsLost) {
+    OWindow* w = NewWindow();
+    Log log;
+    auto* a = new ProbeControl("a", log, 0, 0, 5, 5);
+    auto* b = new ProbeControl("b", log, 10, 0, 5, 5);
+    w->AddGraph(a);
+    w->AddGraph(b);
+    w->SetCaptureControl(a);
+    w->SetCaptureControl(b);
+    w->SetCaptureControl(nullptr);
+    EXPECT_EQ(log, (Log{"a capture a", "a capture b", "b capture b", "b capture none"}));
+    EXPECT_EQ(headless::CaptureHolder(), nullptr);
+
+    log.clear();
+    w->SetCaptureControl(a);
+    headless::LoseCapture(w->Handle);  // another window took the pointer
+    EXPECT_EQ(log, (Log{"a capture a", "a capture none"}));
+    EXPECT_EQ(w->CaptureControl, nullptr);
+
+    // Removing the control that holds the capture and the focus releases both.
+    a->Focusable = true;
+    w->SetCaptureControl(a);
+    w->SetFocusControl(a);
+    log.clear();
+    a->Release();
+    EXPECT_EQ(w->CaptureControl, nullptr);
+    EXPECT_EQ(w->FocusControl, nullptr);
+    EXPECT_EQ(log, (Log{"a capture none", "a focus none"}));
+}
+
+TEST_F(InputTest, TabWalksTheFocusWithoutWrapping) {
+    OWindow* w = NewWindow();
+    Log log;
+    auto* a = new ProbeControl("a", log, 0, 0, 5, 5, true);
+    auto* plain = new ProbeControl("p", log, 0, 10, 5, 5, false);
+    auto* b = new ProbeControl("b", log, 0, 20, 5, 5, true);
+    for (OControl* c : {a, plain, b}) w->AddGraph(c);
+
+    headless::Key(w->Handle, platform::KeyTab, true);
+    EXPECT_EQ(w->FocusControl, a);
+    w->FocusNext();  // what a focused control does with Tab
+    EXPECT_EQ(w->FocusControl, b);
+    w->FocusNext();
+    EXPECT_EQ(w->FocusControl, nullptr);
+    headless::Key(w->Handle, platform::KeyTab, true);
+    EXPECT_EQ(w->FocusControl, a);
+
+    log.clear();
+    w->SetFocusControl(a);      // already focused: nothing
+    w->SetFocusControl(plain);  // not focusable: ignored
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(w->FocusControl, a);
+}
+
+TEST_F(InputTest, StretchedWindowScalesPointerPositions) {
+    OWindow* w = NewWindow();
+    Log log;
+    auto* a = new ProbeControl("a", log, 0, 0, 100, 80);
+    w->AddGraph(a);
+    headless::ResizeClient(w->Handle, 200, 160);
+    headless::MovePointer(w->Handle, 200 - 1, 33);
+    EXPECT_EQ(log, (Log{"a move 99,16"}));
+    int x = 0, y = 0;
+    w->PointerPosition(x, y);
+    EXPECT_EQ(x, 99);
+    EXPECT_EQ(y, 16);
+}
+
+TEST_F(InputTest, DragAreaAnswersCaptionWhereNoControlClaimsThePoint) {
+    OWindow* w = NewWindow();
+    Log log;
+    w->AddGraph(new ProbeControl("a", log, 60, 10, 10, 10));
+    auto hit = [w](int clientX, int clientY) {
+        int x = clientX, y = clientY;
+        platform::ClientToScreen(w->Handle, x, y);
+        platform::Message m;
+        m.Kind = platform::MessageKind::FrameHitTest;
+        m.X = x;
+        m.Y = y;
+        headless::Send(w->Handle, m);
+        return m.Hit;
+    };
+    EXPECT_EQ(hit(70, 50), platform::HitResult::Default);  // empty drag area
+    w->DragArea = {50, 0, 100, 80};
+    EXPECT_EQ(hit(70, 50), platform::HitResult::Caption);
+    EXPECT_EQ(hit(65, 15), platform::HitResult::Default);  // on the control
+    EXPECT_EQ(hit(20, 50), platform::HitResult::Default);  // outside the area
+}
+
+}  // namespace
+}  // namespace brixel::test

@@ -1,0 +1,113 @@
+// The real tick thread against messages from the main thread. Run under
+// ThreadSanitizer (the tsan preset) this shows that everything shared goes
+// through EngineLock.
+
+#include <chrono>
+#include <thread>
+
+#include "enginetest.h"
+
+namespace brixel::test {
+namespace {
+
+class ThreadTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        AutoStartTickThread = true;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        AutoStartTickThread = false;
+    }
+};
+
+// A control that moves a bitmap with the pointer and takes the capture on a
+// button press, so that input changes the scene the tick thread draws.
+class Dragger : public OControl {
+public:
+    explicit Dragger(OBitmap* marker) : Marker(marker) {
+        SetPosition(0, 0, -1);
+        SetSize(100, 80, 0);
+    }
+    void OnMouseMove(int x, int y) override { Marker->SetPosition(x, y, 0); }
+    void OnKeyDown(std::uint32_t, int, int) override { Window->SetCaptureControl(this); }
+    void OnKeyUp(std::uint32_t, int, int) override { Window->SetCaptureControl(nullptr); }
+    OBitmap* Marker;
+};
+
+ClipFileContent Blinker() {
+    ClipFileContent c;
+    c.FrameRate = 25;
+    for (std::uint32_t colour : {0xFF0000u, 0x00FF00u}) {
+        c.Bitmaps.push_back(SolidRecord(8, 8, colour));
+        ClipFrameEntry f;
+        f.Bitmap = static_cast<std::int16_t>(c.Bitmaps.size() - 1);
+        c.Frames.push_back(f);
+    }
+    return c;
+}
+
+TEST_F(ThreadTest, TicksRunBesideMessagesAndEndWithTheQuitWindow) {
+    auto* w = new OWindow(nullptr);
+    ASSERT_FALSE(w->CreateFailed);
+    EXPECT_TRUE(TickThreadRunning());
+    OClip* clip = nullptr;
+    {
+        EngineGuard guard(EngineLock());
+        clip = MakeClip(Blinker());
+        w->AddGraph(clip);
+        OBitmap* marker = SolidBitmap(4, 4, 0xFFFFFF);
+        w->AddGraph(marker);
+        w->AddGraph(new Dragger(marker));
+    }
+    ASSERT_TRUE(w->OnCreate());
+
+    int frameChanges = 0;
+    int lastFrame = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400); ++i) {
+        headless::Advance(7);
+        headless::MovePointer(w->Handle, i % 90, (i * 3) % 70);
+        if (i % 10 == 0) headless::Button(w->Handle, platform::KeyLeftButton, true, 5, 5);
+        if (i % 10 == 5) headless::Button(w->Handle, platform::KeyLeftButton, false, 5, 5);
+        headless::Key(w->Handle, 'K', i % 2 == 0);
+        {
+            EngineGuard guard(EngineLock());
+            if (clip->Current != lastFrame) {
+                ++frameChanges;
+                lastFrame = clip->Current;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(frameChanges, 0);
+    EXPECT_FALSE(headless::Presented().empty());
+
+    w->QuitOnDestroy = true;
+    const auto before = std::chrono::steady_clock::now();
+    w->Destroy();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_FALSE(TickThreadRunning());
+    EXPECT_TRUE(headless::QuitPosted());
+}
+
+TEST_F(ThreadTest, ChildWindowsShareTheOneThread) {
+    auto* parent = new OWindow(nullptr);
+    ASSERT_TRUE(parent->OnCreate());
+    auto* child = new OWindow(parent);
+    ASSERT_TRUE(child->OnCreate());
+    EXPECT_TRUE(TickThreadRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    headless::Advance(100);
+    child->Close();
+    headless::DispatchPending();
+    EXPECT_FALSE(parent->ModalBlocked);
+    EXPECT_TRUE(TickThreadRunning());  // only the quit window ends it
+    parent->QuitOnDestroy = true;
+    parent->Destroy();
+    EXPECT_FALSE(TickThreadRunning());
+}
+
+}  // namespace
+}  // namespace brixel::test

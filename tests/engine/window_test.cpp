@@ -1,0 +1,283 @@
+// Windows: construction, ticks, modal chains, sizing, closing.
+
+#include <algorithm>
+
+#include "enginetest.h"
+
+namespace brixel::test {
+namespace {
+
+class WindowTest : public EngineTest {};
+
+// Counts accepted ticks (those that reach the base with a new LastTick).
+class CountingWindow : public OWindow {
+public:
+    using OWindow::OWindow;
+    void OnTick(std::uint32_t now) override {
+        ++Calls;
+        const std::uint32_t before = LastTick;
+        OWindow::OnTick(now);
+        if (LastTick != before) ++Accepted;
+    }
+    void OnCloseQuery(bool& allow) override { allow = AllowClose; }
+    int Calls = 0;
+    int Accepted = 0;
+    bool AllowClose = true;
+};
+
+bool Logged(const std::string& line) {
+    const auto calls = headless::Calls();
+    return std::find(calls.begin(), calls.end(), line) != calls.end();
+}
+
+TEST_F(WindowTest, ConstructionReadsTheSettings) {
+    WindowBackground = 0x00FF0000;  // blue
+    WindowWidth = 120;
+    WindowHeight = 90;
+    auto* w = NewWindow();
+    EXPECT_EQ(w->LogicalWidth, 120);
+    EXPECT_EQ(w->LogicalHeight, 90);
+    EXPECT_FLOAT_EQ(w->AspectRatio, 120.0f / 90.0f);
+    EXPECT_EQ(w->OuterWidth, 126);  // style 7: a 3-pixel dialog frame
+    EXPECT_EQ(w->PixelAt(0, 0), 0x0000FFu);
+    EXPECT_EQ(w->PixelAt(119, 90), 0x0000FFu);  // the extra row too
+    EXPECT_TRUE(headless::IsShown(w->Handle));
+    EXPECT_EQ(headless::Caption(w->Handle), "Main window");
+    EXPECT_FALSE(w->Stopped);
+}
+
+TEST_F(WindowTest, TooWideWindowTakesTheScreenWidth) {
+    headless::SetScreenSize(640, 480);
+    WindowWidth = 1000;
+    auto* w = NewWindow();
+    EXPECT_EQ(w->OuterWidth, 640);
+    EXPECT_EQ(w->LogicalWidth, 634);
+}
+
+TEST_F(WindowTest, PlacementCentresOnTheScreenOrTheParent) {
+    headless::SetScreenSize(1000, 800);
+    WindowPlacement = 15;
+    auto* top = NewWindow();
+    EXPECT_EQ(platform::WindowRect(top->Handle).Left, 450);
+    EXPECT_EQ(platform::WindowRect(top->Handle).Top, 360);
+    WindowWidth = 50;
+    WindowHeight = 40;
+    WindowPlacement = 1;
+    auto* child = NewWindow(top);
+    EXPECT_EQ(platform::WindowRect(child->Handle).Left, 450 + (106 - 50) / 2);
+    EXPECT_EQ(platform::WindowRect(child->Handle).Top, 360);
+}
+
+TEST_F(WindowTest, EachWindowAcceptsTicksAtItsOwnRate) {
+    auto* slow = NewWindow<CountingWindow>();
+    slow->TickRate = 12;
+    auto* fast = NewWindow<CountingWindow>();
+    std::uint32_t wait = 0;
+    for (std::uint32_t t = 1000; t < 2000; t += 20) {
+        headless::SetNow(t);
+        wait = RunTickPass(t);
+    }
+    EXPECT_EQ(wait, 20u);
+    EXPECT_EQ(fast->Calls, 50);
+    EXPECT_EQ(fast->Accepted, 50);
+    EXPECT_EQ(slow->Calls, 50);
+    EXPECT_EQ(slow->Accepted, 10);  // every fifth pass: 84 ms apart at least
+}
+
+TEST_F(WindowTest, ChildBlocksItsParentUntilItGoes) {
+    auto* parent = NewWindow<CountingWindow>();
+    parent->TickRate = 50;
+    WindowWidth = 40;
+    auto* child = NewWindow<CountingWindow>(parent);
+    child->TickRate = 12;
+
+    EXPECT_TRUE(parent->ModalBlocked);
+    EXPECT_FALSE(platform::IsWindowEnabled(parent->Handle));
+    EXPECT_TRUE(Logged("PlaceBehind 1 2"));
+    const auto z = headless::ZOrder();
+    ASSERT_GE(z.size(), 2u);
+    EXPECT_EQ(z[0], child->Handle);
+    EXPECT_EQ(z[1], parent->Handle);
+
+    // The blocked parent is skipped, but its rate still sets the pace.
+    headless::SetNow(100);
+    EXPECT_EQ(RunTickPass(100), 20u);
+    EXPECT_EQ(parent->Calls, 0);
+    EXPECT_EQ(child->Calls, 1);
+
+    // The child closes itself by a close request.
+    child->Close();
+    headless::DispatchPending();
+    Forget(child);
+    EXPECT_FALSE(parent->ModalBlocked);
+    EXPECT_TRUE(platform::IsWindowEnabled(parent->Handle));
+    EXPECT_EQ(headless::ActiveWindow(), parent->Handle);
+    RunTickPass(200);
+    EXPECT_EQ(parent->Calls, 1);
+}
+
+TEST_F(WindowTest, BlockedParentFollowsItsChildInTheZOrder) {
+    auto* parent = NewWindow();
+    auto* child = NewWindow(parent);
+    auto* other = NewWindow();
+    platform::PlaceBehind(child->Handle, other->Handle);  // another window comes forward
+    headless::ClearCalls();
+    platform::Message m;
+    m.Kind = platform::MessageKind::ZOrderChanging;
+    m.Moved = other->Handle;
+    m.InsertAfter = child->Handle;
+    headless::Send(child->Handle, m);
+    EXPECT_TRUE(Logged("PlaceBehind 1 2"));
+
+    headless::ClearCalls();
+    m.Moved = parent->Handle;  // the parent itself being moved: left alone
+    headless::Send(child->Handle, m);
+    EXPECT_TRUE(headless::Calls().empty());
+}
+
+TEST_F(WindowTest, ChildThatFailsToCreateLeavesItsParentWorking) {
+    auto* parent = NewWindow<CountingWindow>();
+    auto* child = new OWindow(parent);  // its OnCreate "fails": destroyed at once
+    child->Destroy();
+    EXPECT_FALSE(parent->ModalBlocked);
+    EXPECT_TRUE(platform::IsWindowEnabled(parent->Handle));
+    RunTickPass(100);
+    EXPECT_EQ(parent->Calls, 1);
+}
+
+TEST_F(WindowTest, CloseQueryCanKeepTheWindow) {
+    auto* w = NewWindow<CountingWindow>();
+    w->AllowClose = false;
+    EXPECT_TRUE(headless::RequestClose(w->Handle));
+    EXPECT_TRUE(headless::Exists(w->Handle));
+    w->AllowClose = true;
+    const platform::WindowHandle handle = w->Handle;
+    Forget(w);
+    EXPECT_FALSE(headless::RequestClose(handle));
+    EXPECT_FALSE(headless::Exists(handle));
+    EXPECT_FALSE(headless::QuitPosted());
+}
+
+TEST_F(WindowTest, ClosingReleasesContentButSparesPersistentGraphs) {
+    auto* w = NewWindow();
+    OBitmap* kept = SolidBitmap(2, 2, 1);
+    kept->SetPersistent(true);
+    OBitmap* dropped = SolidBitmap(2, 2, 1);
+    auto* control = new OControl();
+    w->AddGraph(kept);
+    w->AddGraph(dropped);
+    w->AddGraph(control);
+    Forget(w);
+    w->Destroy();
+    EXPECT_TRUE(IsLiveGraph(kept));
+    EXPECT_FALSE(IsLiveGraph(dropped));
+    EXPECT_FALSE(IsLiveGraph(control));
+    kept->SetPersistent(false);
+    kept->Release();
+}
+
+TEST_F(WindowTest, QuitOnDestroyPostsTheQuitMessage) {
+    auto* other = NewWindow();
+    Forget(other);
+    other->Destroy();
+    EXPECT_FALSE(headless::QuitPosted());
+    auto* main = NewWindow();
+    main->QuitOnDestroy = true;
+    Forget(main);
+    main->Destroy();
+    int code = -1;
+    EXPECT_TRUE(headless::QuitPosted(&code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(WindowTest, SizingKeepsTheAspectRatio) {
+    WindowStyle = 5;  // keep the sizing border: 4-pixel frame
+    auto* w = NewWindow();  // 100 x 80, ratio 1.25
+    const platform::IntRect outer = platform::WindowRect(w->Handle);
+    const struct {
+        platform::SizingEdge edge;
+        int dw, dh;  // change of the proposed outer size
+        platform::IntRect expected;
+    } cases[] = {
+        // Right edge: client 140 wide -> 112 high; the top-left corner stays.
+        {platform::SizingEdge::Right, 40, 0,
+         {outer.Left, outer.Top, outer.Left + 148, outer.Top + 120}},
+        // Bottom edge: client 100 high -> 125 wide.
+        {platform::SizingEdge::Bottom, 0, 20,
+         {outer.Left, outer.Top, outer.Left + 133, outer.Top + 108}},
+        // Top-left corner: the bottom-right corner stays.
+        {platform::SizingEdge::TopLeft, 40, 0,
+         {outer.Right - 148, outer.Bottom - 120, outer.Right, outer.Bottom}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.edge));
+        platform::Message m;
+        m.Kind = platform::MessageKind::Sizing;
+        m.Edge = c.edge;
+        m.Rect = outer;
+        if (c.edge == platform::SizingEdge::TopLeft) {
+            m.Rect.Left -= c.dw;
+            m.Rect.Top -= c.dh;
+        } else {
+            m.Rect.Right += c.dw;
+            m.Rect.Bottom += c.dh;
+        }
+        EXPECT_TRUE(headless::Send(w->Handle, m));
+        EXPECT_EQ(m.Rect, c.expected);
+    }
+
+    platform::Message limits;
+    limits.Kind = platform::MessageKind::SizeLimits;
+    headless::Send(w->Handle, limits);
+    EXPECT_EQ(limits.MaxWidth, w->OuterWidth);
+    EXPECT_EQ(limits.MaxHeight, w->OuterHeight);
+}
+
+TEST_F(WindowTest, PaintRepaintsEverythingAndStoppedWindowsDoNotRepaintOnTicks) {
+    auto* w = NewWindow();
+    OBitmap* b = SolidBitmap(2, 2, 0xFFFFFF, 1, 1);
+    w->AddGraph(b);
+    w->Stopped = true;
+    headless::ClearPresented();
+    headless::SetNow(100);
+    RunTickPass(100);
+    EXPECT_TRUE(headless::Presented().empty());
+    EXPECT_EQ(w->PendingNotifies.size(), 1u);
+
+    platform::Message paint;
+    paint.Kind = platform::MessageKind::Paint;
+    headless::Send(w->Handle, paint);
+    const auto shown = headless::Presented();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Source, (platform::IntRect{0, 0, 100, 80}));
+    EXPECT_EQ(w->PixelAt(1, 1), 0xFFFFFFu);
+}
+
+TEST_F(WindowTest, CaptionMinimiseAndCommandsToTheParent) {
+    class Parent : public OWindow {
+    public:
+        using OWindow::OWindow;
+        void OnCommand(OControl* sender, std::uint16_t code) override {
+            Sender = sender;
+            Code = code;
+        }
+        OControl* Sender = nullptr;
+        std::uint16_t Code = 0;
+    };
+    auto* parent = NewWindow<Parent>();
+    auto* child = NewWindow(parent);
+    child->SetCaption("Brixel");
+    EXPECT_EQ(headless::Caption(child->Handle), "Brixel");
+    EXPECT_TRUE(Logged("SetCaption 2 Brixel 19"));
+    child->SetRestored(false);
+    EXPECT_TRUE(headless::IsMinimised(child->Handle));
+    child->SetRestored(true);
+    EXPECT_FALSE(headless::IsMinimised(child->Handle));
+    OControl control;
+    child->OnCommand(&control, 1024);
+    EXPECT_EQ(parent->Sender, &control);
+    EXPECT_EQ(parent->Code, 1024);
+}
+
+}  // namespace
+}  // namespace brixel::test
