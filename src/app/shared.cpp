@@ -1,6 +1,10 @@
 #include "app/shared.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/platform.h"
 
 namespace brixel {
 namespace {
@@ -14,6 +18,13 @@ FontSpec MakeFont(std::int32_t weight, std::uint32_t colour) {
     return font;
 }
 
+std::string NativePath(std::string path) {
+    for (char& c : path) {
+        if (c == '\\') c = platform::PathSeparator();
+    }
+    return path;
+}
+
 }  // namespace
 
 const FontSpec& ButtonFont() {
@@ -24,6 +35,17 @@ const FontSpec& ButtonFont() {
 const FontSpec& EditFont() {
     static const FontSpec font = MakeFont(400, 0xFF3434);
     return font;
+}
+
+void PlaySoundFile(const std::string& path) {
+    const std::string relative = NativePath(path);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(relative, error)) {
+        platform::PlayWave(relative);
+        return;
+    }
+    const std::string besideProgram = platform::ExecutableDirectory() + relative;
+    if (std::filesystem::is_regular_file(besideProgram, error)) platform::PlayWave(besideProgram);
 }
 
 }  // namespace brixel

@@ -1,7 +1,8 @@
 #pragma once
 // Values every screen shares: the three saved settings and the two standard
-// font descriptions for controls. The settings are plain values without a
-// lock: they are touched only on the UI thread or under the engine lock.
+// font descriptions for controls, and the one sound routine. The settings are
+// plain values without a lock: they are touched only on the UI thread or under
+// the engine lock.
 
 #include <cstdint>
 #include <string>
@@ -24,5 +25,13 @@ inline brixel::GameMode GameMode = brixel::GameMode::Simple;
 const FontSpec& ButtonFont();
 // Edit field text: Arial 20, weight 400, colour 0xFF3434.
 const FontSpec& EditFont();
+
+// Plays a wave file asynchronously. The path is relative to the working
+// directory, with backslashes as separators ("WAV\\del.wav"); when it is not
+// there, the same path beside the executable is tried. A request while a
+// sound plays is dropped, a missing file is silent, and nothing is reported.
+// Callers check shared::SoundOn first.
+void PlaySoundFile(const std::string& path);
+
 
 }  // namespace brixel
