@@ -122,6 +122,10 @@ public:
     OText* Caption = nullptr;
 
 protected:
+    // The check box builds its state buttons from art frames with the
+    // button's own caption and look steps.
+    friend class OCheckbox;
+
     // The button part of Clone: the control copy, then the four references
     // pointed at the clones of the source's corresponding children. Returns
     // the (source child, clone) pairs; false in `ok` when the copy failed.
