@@ -173,6 +173,16 @@ TEST_F(ButtonTest, HidingAFocusedButtonReleasesFocusAndCapture) {
     EXPECT_TRUE(w->Take().empty());
 }
 
+TEST_F(ButtonTest, AClosingWindowHearsNothingFromItsControls) {
+    RecordingWindow* w = NewRecordingWindow();
+    AddButton(w);
+    headless::MovePointer(w->Handle, 30, 25);
+    w->Take();
+    w->OnClose();
+    EXPECT_TRUE(w->Take().empty());
+    EXPECT_TRUE(w->Controls.empty());
+}
+
 TEST_F(ButtonTest, ArtFramesAreCutIntoThreeLooks) {
     struct Case {
         int frames, n, h, p;
