@@ -333,8 +333,7 @@ TEST_F(ButtonTest, CloneCopiesLooksCaptionSoundsAndReferences) {
     w->Redraw();
     EXPECT_EQ(w->PixelAt(101, 51), kFrameColours[1]);
     EXPECT_EQ(w->Take(), (Codes{16, 1}));
-    copy->Release();
-    b->Release();
+    copy->Release();  // and with it the original, its source
 }
 
 TEST_F(ButtonTest, HoverAndClickSoundsPlayFromExistingFilesOnly) {

@@ -170,8 +170,9 @@ TEST_F(TextTest, CloneCopiesTextFontAndAutoSize) {
     EXPECT_TRUE(copy->AutoSize);
     w->AddGraph(copy);
     EXPECT_EQ(copy->Size.x, 4 * kCharW);
+    // The last clone going takes its source, the original, with it.
     copy->Release();
-    t->Release();
+    EXPECT_FALSE(IsLiveGraph(t));
 }
 
 TEST_F(TextTest, WriterMakesOneWordPerWhiteSpaceRun) {
