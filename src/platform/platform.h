@@ -1,0 +1,260 @@
+#pragma once
+// The one contract between the engine and the operating system.
+//
+// Every backend (sdl/, win32/, headless/) defines all of these functions; a
+// program links exactly one backend. Nothing here names a type of SDL,
+// FreeType or <windows.h>: windows are opaque handles, rectangles and
+// messages are plain structs, and the message kinds and virtual-key codes are
+// the engine's own vocabulary, which mirrors the Win32 messages and codes so
+// that the native backend maps them one to one.
+//
+// Threads: window, message-loop and pointer functions are called on the UI
+// thread (the thread that created the windows). PresentRects,
+// PresentStretched, NowMs, MeasureText, DrawTextRun and PostWake may be
+// called from any thread; the engine calls the presentation functions while
+// it holds its own lock, and the pixels it passes are only valid during the
+// call (a backend that presents later copies what it needs first).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/fontspec.h"
+
+namespace brixel::platform {
+
+// A backend's top-level window. Only the backend knows its layout.
+struct PlatformWindow;
+using WindowHandle = PlatformWindow*;
+
+// Integer rectangle; right and bottom exclusive.
+struct IntRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    friend bool operator==(const IntRect&, const IntRect&) = default;
+};
+
+// ---------------------------------------------------------------------------
+// Windows
+
+// Frame style bits of a top-level window.
+enum WindowStyleBits : std::uint32_t {
+    StyleCaption = 1,       // caption bar (with the title)
+    StyleSystemMenu = 2,    // system menu on the caption
+    StyleSizingBorder = 4,  // the user can resize by the frame
+    StyleDialogFrame = 8,   // a dialog frame without a caption
+    StyleThinBorder = 16,   // a one-pixel border
+    StyleMinimiseBox = 32,
+    StyleMaximiseBox = 64,
+};
+
+struct WindowCreateParams {
+    std::string Title;
+    std::uint32_t Style = 0;   // WindowStyleBits
+    int X = 0;                 // outer top-left corner, screen coordinates
+    int Y = 0;
+    int OuterWidth = 0;        // outer size (frame included)
+    int OuterHeight = 0;
+    WindowHandle Owner = nullptr;  // owner window: kept above it, minimised with it
+    std::uint32_t Background = 0;  // 0x00BBGGRR, used for erasing before the first paint
+};
+
+// Creates a window; it stays hidden until ShowWindow. Returns nullptr on failure.
+WindowHandle CreateTopWindow(const WindowCreateParams& params);
+
+// Outer size for a wanted client size with the given style. False when the
+// backend cannot tell (the caller then uses the client size itself).
+bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,
+                     int& outerHeight);
+
+// Size of the primary screen in pixels.
+void ScreenSize(int& width, int& height);
+
+enum class ShowMode : std::uint8_t { Show, Restore, Minimise };
+void ShowWindow(WindowHandle window, ShowMode mode);
+
+// Moves the outer top-left corner; no resizing; the window is not top-most.
+void MoveWindow(WindowHandle window, int x, int y);
+
+// Sets the caption text; waits at most timeoutMs for the window to accept it.
+// False when the window did not accept it in time.
+bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeoutMs);
+
+// Disabled windows receive no pointer or key input.
+void EnableWindow(WindowHandle window, bool enabled);
+bool IsWindowEnabled(WindowHandle window);
+void ActivateWindow(WindowHandle window);
+
+// Puts `window` directly behind `front` in the z-order, without moving,
+// resizing or activating it, and without a ZOrderChanging message.
+void PlaceBehind(WindowHandle window, WindowHandle front);
+
+// False for a handle whose window has been destroyed.
+bool IsWindow(WindowHandle window);
+
+// Client rectangle: (0, 0, client width, client height).
+IntRect ClientRect(WindowHandle window);
+// Outer rectangle in screen coordinates.
+IntRect WindowRect(WindowHandle window);
+// Converts a screen position to client coordinates of the window, and back.
+void ScreenToClient(WindowHandle window, int& x, int& y);
+void ClientToScreen(WindowHandle window, int& x, int& y);
+
+// Queues a close request (MessageKind::Close). Any thread.
+void PostClose(WindowHandle window);
+
+// Destroys the window now. If a handler is still attached it receives
+// MessageKind::Destroy first; a detached window just goes away.
+void DestroyWindow(WindowHandle window);
+
+// ---------------------------------------------------------------------------
+// Messages
+
+// Mirrors the Win32 messages the engine reacts to.
+enum class MessageKind : std::uint8_t {
+    Paint,            // WM_PAINT: the window's content must be shown again
+    Erase,            // WM_ERASEBKGND
+    Close,            // WM_CLOSE: a close request
+    Destroy,          // WM_DESTROY: the platform window is going away
+    Size,             // WM_SIZE: the client size changed (SizeType says how)
+    Sizing,           // WM_SIZING: the user drags the frame (Edge, Rect in/out)
+    SizeLimits,       // WM_GETMINMAXINFO: fill MaxWidth / MaxHeight
+    ZOrderChanging,   // WM_WINDOWPOSCHANGING: Moved is put behind InsertAfter
+    CaptureChanged,   // WM_CAPTURECHANGED: the pointer capture was lost
+    PointerMove,      // WM_MOUSEMOVE (X, Y client)
+    LeftButtonDown,   // WM_LBUTTONDOWN (X, Y client)
+    LeftButtonUp,
+    RightButtonDown,
+    RightButtonUp,
+    MiddleButtonDown,
+    MiddleButtonUp,
+    KeyDown,          // WM_KEYDOWN (Key: virtual key)
+    KeyUp,
+    Char,             // WM_CHAR (Key: character code)
+    FrameHitTest,     // WM_NCHITTEST (X, Y screen; answer in Hit)
+};
+
+enum class SizeKind : std::uint8_t { Restored, Minimised, Maximised };
+
+// Dragged edge of a Sizing message, with the Win32 WMSZ_ numbers.
+enum class SizingEdge : std::uint8_t {
+    Left = 1, Right = 2, Top = 3, TopLeft = 4, TopRight = 5, Bottom = 6, BottomLeft = 7,
+    BottomRight = 8
+};
+
+enum class HitResult : std::uint8_t { Default, Caption };
+
+// Virtual-key codes: the Win32 values. Backends translate their own keys.
+enum VirtualKey : std::uint32_t {
+    KeyLeftButton = 1, KeyRightButton = 2, KeyMiddleButton = 4, KeyBack = 8, KeyTab = 9,
+    KeyReturn = 13, KeyEscape = 27, KeySpace = 32, KeyEnd = 35, KeyHome = 36, KeyLeft = 37,
+    KeyUp = 38, KeyRight = 39, KeyDown = 40, KeyDelete = 46,
+};
+
+struct Message {
+    MessageKind Kind = MessageKind::Paint;
+    int X = 0;              // pointer: client position; FrameHitTest: screen position
+    int Y = 0;
+    std::uint32_t Key = 0;  // KeyDown/KeyUp: virtual key; Char: character code
+    SizeKind SizeType = SizeKind::Restored;
+    SizingEdge Edge = SizingEdge::Right;
+    IntRect Rect;           // Sizing: proposed outer rectangle (screen); the handler may change it
+    int MaxWidth = 0;       // SizeLimits: filled by the handler
+    int MaxHeight = 0;
+    WindowHandle Moved = nullptr;        // ZOrderChanging: the window being placed
+    WindowHandle InsertAfter = nullptr;  // ZOrderChanging: the window it goes behind
+    HitResult Hit = HitResult::Default;  // FrameHitTest: filled by the handler
+};
+
+// The engine's window procedure. Returns true when the message is handled
+// and must not get the backend's default handling; false lets the default
+// happen (for Close: the window is destroyed; for a vetoed Close the handler
+// returns true). Outputs go into the message fields named above.
+using MessageHandler = bool (*)(void* context, Message& message);
+
+// Attaches a handler (or detaches it with nullptr). A detached window gets the
+// default handling for every message.
+void SetMessageHandler(WindowHandle window, MessageHandler handler, void* context);
+
+// Waits for the next message and dispatches it to its window's handler
+// (internal backend events are handled as well). Returns false when the quit
+// message arrives, with its code in quitCode.
+bool WaitAndDispatch(int& quitCode);
+// Wakes WaitAndDispatch without a message for any window. Any thread.
+void PostWake();
+// Posts the quit message to the UI thread's loop. Any thread.
+void PostQuit(int code);
+
+// ---------------------------------------------------------------------------
+// Pointer
+
+// Pointer position in client coordinates of the window (may lie outside).
+bool PointerPosition(WindowHandle window, int& x, int& y);
+// Pointer capture: the window receives all pointer messages until released.
+void SetCapture(WindowHandle window);
+void ReleaseCapture();
+bool HasCapture(WindowHandle window);
+
+// ---------------------------------------------------------------------------
+// Surface and presentation
+
+// A 24-bit blue-green-red image stored bottom-up (the first row in memory is
+// the lowest), each row padded to 4 bytes. The engine owns the pixels.
+struct Surface {
+    std::uint8_t* Bits = nullptr;
+    int Width = 0;
+    int Height = 0;   // rows in memory
+    int Stride = 0;   // bytes per row
+};
+
+// Copies rectangles of the surface unscaled to the same place in the client
+// area. Rectangles are in top-down image coordinates and lie inside the
+// surface.
+void PresentRects(WindowHandle window, const Surface& surface, const IntRect* rects, int count);
+// Copies the top-left sourceWidth x sourceHeight image of the surface
+// stretched onto (0, 0, clientWidth, clientHeight).
+void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
+                      int sourceHeight, int clientWidth, int clientHeight);
+
+// ---------------------------------------------------------------------------
+// Text
+
+struct TextExtent {
+    int Width = 0;
+    int Height = 0;  // the font's cell height
+};
+
+// Measures a whole text in a font. False when the font cannot be had.
+bool MeasureText(std::string_view text, const FontSpec& font, TextExtent& extent);
+// Draws one run with the top-left of its cell at (x, y), clipped to `clip`.
+// Opaque: the cell is filled with `background` first; otherwise only the
+// glyphs are drawn. Colours are 0x00BBGGRR.
+void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, int x, int y,
+                 const IntRect& clip, bool opaque, std::uint32_t background,
+                 std::uint32_t foreground);
+
+// ---------------------------------------------------------------------------
+// Clock, sound and the rest
+
+// Milliseconds since an arbitrary start; wraps around at 2^32.
+std::uint32_t NowMs();
+
+// Plays a wave file asynchronously. A request while a sound plays is dropped;
+// a missing file is silent.
+void PlayWave(const std::string& path);
+
+// Directory of the executable, ending with the path separator.
+std::string ExecutableDirectory();
+// The separator of file paths on this platform.
+char PathSeparator();
+
+// A message box with one text and an OK button; returns when it is closed.
+void ShowMessage(WindowHandle owner, std::string_view text);
+// Opens a web address in the default browser.
+bool OpenWebAddress(const std::string& address);
+
+}  // namespace brixel::platform
