@@ -30,8 +30,10 @@ struct SoundState {
     std::atomic<bool> Busy{false};
 };
 
+// Never destroyed: the audio thread may still call Mix while the process's
+// static objects are torn down.
 SoundState& Sound() {
-    static SoundState state;
+    static auto& state = *new SoundState;
     return state;
 }
 

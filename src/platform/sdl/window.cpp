@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/charset.h"
+#include "platform/sdl/testhooks.h"
 
 namespace brixel::sdl {
 namespace {
@@ -24,8 +26,10 @@ struct StartState {
     std::thread::id MainThread;
 };
 
+// Backend state is never destroyed: SDL's own threads and late callers may
+// still reach it while the process's static objects are torn down.
 StartState& Start() {
-    static StartState state;
+    static auto& state = *new StartState;
     return state;
 }
 
@@ -39,6 +43,21 @@ void Borders(const PlatformWindow* w, int& top, int& left, int& bottom, int& rig
 
 PlatformWindow* Live(WindowHandle w) { return IsLive(w) ? w : nullptr; }
 
+// At process exit: SDL gives back what it holds in the system (audio device,
+// display connection, desktop bus) and later calls find every window gone.
+void QuitSdl() {
+    ShutdownSound();
+    {
+        std::lock_guard lock(WindowsMutex());
+        for (PlatformWindow* w : Windows()) w->Alive = false;
+    }
+    StartState& s = Start();
+    std::lock_guard lock(s.Lock);
+    SDL_Quit();
+    s.Events = s.Video = false;
+    s.UserType = 0;
+}
+
 }  // namespace
 
 bool EnsureEvents() {
@@ -51,12 +70,18 @@ bool EnsureEvents() {
     SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
     // A click that activates a window also reaches it, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window surface goes to the display as plain images (shared memory
+    // on X11), so only the presented rectangles travel; no OpenGL context is
+    // made for it. The environment variable of this hint still overrides it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
     s.UserType = SDL_RegisterEvents(1);
     if (s.UserType == static_cast<std::uint32_t>(-1)) {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         return false;
     }
+    static const bool registered = std::atexit(&QuitSdl) == 0;
+    (void)registered;
     s.Events = true;
     return true;
 }
@@ -97,12 +122,12 @@ bool PushUserEvent(UserCode code, void* data1, void* data2) {
 }
 
 std::mutex& WindowsMutex() {
-    static std::mutex m;
+    static auto& m = *new std::mutex;
     return m;
 }
 
 std::vector<PlatformWindow*>& Windows() {
-    static std::vector<PlatformWindow*> list;
+    static auto& list = *new std::vector<PlatformWindow*>;
     return list;
 }
 
