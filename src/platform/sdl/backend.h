@@ -91,6 +91,9 @@ void FlushPresentation(PlatformWindow* window);
 void ApplyPendingTitle(PlatformWindow* window);
 // Forgets the pointer capture of a window that is going away. Main thread.
 void ForgetCapture(PlatformWindow* window);
+// Takes the pointer capture from the window, which gets CaptureChanged.
+// Main thread.
+void CancelCapture(PlatformWindow* window);
 // Translates one SDL event into messages and dispatches them. Returns false
 // for the quit event, with its code. Main thread.
 bool HandleEvent(const SDL_Event& event, int& quitCode);

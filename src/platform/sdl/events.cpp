@@ -181,6 +181,8 @@ void UserEvent(const SDL_UserEvent& e, bool& quit, int& quitCode) {
 
 }  // namespace
 
+void CancelCapture(PlatformWindow* window) { LoseCapture(window); }
+
 void ForgetCapture(PlatformWindow* window) {
     if (Capture == window) {
         Capture = nullptr;

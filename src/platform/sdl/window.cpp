@@ -43,19 +43,15 @@ void Borders(const PlatformWindow* w, int& top, int& left, int& bottom, int& rig
 
 PlatformWindow* Live(WindowHandle w) { return IsLive(w) ? w : nullptr; }
 
-// At process exit: SDL gives back what it holds in the system (audio device,
-// display connection, desktop bus) and later calls find every window gone.
-void QuitSdl() {
+// At process exit the audio device is closed, so that a sound's last
+// samples are written out, and later calls find every window gone. SDL
+// itself is not shut down: SDL 2.26 on X11 may keep a wake-up aimed at a
+// window destroyed just before, and closing the display would then turn that
+// stale request into a fatal X error; the system reclaims the rest anyway.
+void AtExit() {
     ShutdownSound();
-    {
-        std::lock_guard lock(WindowsMutex());
-        for (PlatformWindow* w : Windows()) w->Alive = false;
-    }
-    StartState& s = Start();
-    std::lock_guard lock(s.Lock);
-    SDL_Quit();
-    s.Events = s.Video = false;
-    s.UserType = 0;
+    std::lock_guard lock(WindowsMutex());
+    for (PlatformWindow* w : Windows()) w->Alive = false;
 }
 
 }  // namespace
@@ -80,7 +76,7 @@ bool EnsureEvents() {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         return false;
     }
-    static const bool registered = std::atexit(&QuitSdl) == 0;
+    static const bool registered = std::atexit(&AtExit) == 0;
     (void)registered;
     s.Events = true;
     return true;
@@ -267,7 +263,8 @@ void EnableWindow(WindowHandle window, bool enabled) {
     PlatformWindow* w = Live(window);
     if (!w) return;
     w->Enabled = enabled;
-    if (!enabled && sdl::OnMainThread() && SDL_GetMouseFocus() == w->Sdl) SDL_CaptureMouse(SDL_FALSE);
+    // A disabled window cannot go on holding the pointer.
+    if (!enabled && sdl::OnMainThread()) sdl::CancelCapture(w);
 }
 
 bool IsWindowEnabled(WindowHandle window) {
