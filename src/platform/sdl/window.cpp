@@ -54,7 +54,25 @@ void AtExit() {
     for (PlatformWindow* w : Windows()) w->Alive = false;
 }
 
+// Starts SDL subsystems; the caller holds the start lock, because SDL's own
+// start-up bookkeeping is not safe against two threads at once.
+bool StartLocked(std::uint32_t flags) {
+    static const bool registered = std::atexit(&AtExit) == 0;
+    (void)registered;
+    return SDL_InitSubSystem(flags) == 0;
+}
+
 }  // namespace
+
+bool StartSubsystem(std::uint32_t flags) {
+    std::lock_guard lock(Start().Lock);
+    return StartLocked(flags);
+}
+
+void StopSubsystem(std::uint32_t flags) {
+    std::lock_guard lock(Start().Lock);
+    SDL_QuitSubSystem(flags);
+}
 
 bool EnsureEvents() {
     StartState& s = Start();
@@ -70,14 +88,12 @@ bool EnsureEvents() {
     // on X11), so only the presented rectangles travel; no OpenGL context is
     // made for it. The environment variable of this hint still overrides it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+    if (!StartLocked(SDL_INIT_EVENTS)) return false;
     s.UserType = SDL_RegisterEvents(1);
     if (s.UserType == static_cast<std::uint32_t>(-1)) {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         return false;
     }
-    static const bool registered = std::atexit(&AtExit) == 0;
-    (void)registered;
     s.Events = true;
     return true;
 }
@@ -88,7 +104,7 @@ bool EnsureVideo() {
     std::lock_guard lock(s.Lock);
     if (s.Video) return true;
     // Not cached on failure: a display may come later.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!StartLocked(SDL_INIT_VIDEO)) return false;
     s.Video = true;
     s.MainThread = std::this_thread::get_id();
     return true;
