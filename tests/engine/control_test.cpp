@@ -248,6 +248,15 @@ TEST_F(ButtonTest, MissingArtFallsBackToTheDefaultAndThenToAPlainButton) {
     EXPECT_EQ(FrameIndexes(fallback->PressedClip), (std::vector<int>{2}));
     fallback->Release();
 
+    // A damaged art file counts as missing: nothing of it is kept.
+    const std::string art = WriteArt("CLP/cut.clp", 3, 50, 40);
+    std::filesystem::resize_file(art, std::filesystem::file_size(art) - 100);
+    auto* damaged = new OButton("x", art.c_str(), 0, 1, 2, true, "CLP\\def_btn.clp");
+    EXPECT_EQ(damaged->Size.x, 30);
+    EXPECT_EQ(FrameIndexes(damaged->NormalClip), (std::vector<int>{0}));
+    EXPECT_EQ(FrameIndexes(damaged->HoverClip), (std::vector<int>{1}));
+    damaged->Release();
+
     auto* bare = new OButton("Go", nullptr, 0, 1, 2, true, "CLP\\none.clp");
     EXPECT_EQ(bare->NormalClip, nullptr);
     EXPECT_EQ(bare->HoverClip, nullptr);
