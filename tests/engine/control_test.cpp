@@ -348,9 +348,11 @@ TEST_F(ButtonTest, CloneCopiesLooksCaptionSoundsAndReferences) {
 TEST_F(ButtonTest, HoverAndClickSoundsPlayFromExistingFilesOnly) {
     RecordingWindow* w = NewRecordingWindow();
     OButton* b = AddButton(w);
-    const std::string hover = (dir_ / "over.wav").string();
+    // Not in the working directory: found beside the program.
+    std::filesystem::create_directories(dir_ / "WAV");
+    const std::string hover = (dir_ / "WAV" / "over.wav").string();
     std::ofstream(hover) << "RIFF";
-    b->SetSounds(hover.c_str(), (dir_ / "missing.wav").string().c_str());
+    b->SetSounds("WAV\\over.wav", (dir_ / "missing.wav").string().c_str());
     headless::ClearCalls();
     headless::MovePointer(w->Handle, 30, 25);
     headless::Button(w->Handle, kLeft, true, 30, 25);
