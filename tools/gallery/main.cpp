@@ -29,7 +29,10 @@ int main(int argc, char** argv) {
     WindowStyle = 7;
     WindowWidth = 1000;
     WindowHeight = 720;
-    WindowPlacement = 5;
+    // At the screen's top-left corner: a window the engine moves after
+    // creating it is dragged to the wrong place by the desktop backend under
+    // openbox (it jumps to the drag's offset), so the gallery is not centred.
+    WindowPlacement = 0;
     auto* window = new gallery::OGalleryWindow(folder, report ? stdout : nullptr);
     if (window->CreateFailed) {
         window->Destroy();
