@@ -142,6 +142,7 @@ bool OGalleryWindow::OnCreate() {
 bool OGalleryWindow::OnClose() {
     EngineGuard guard(EngineLock());
     PageGraphs.clear();  // the base releases every graph of the window
+    Report("ticks %u longest-gap %u", AcceptedTicks, LongestTickGap);
     return OWindow::OnClose();
 }
 
@@ -242,6 +243,11 @@ void OGalleryWindow::OnMouseMove(int x, int y) {
 void OGalleryWindow::OnTick(std::uint32_t now) {
     EngineGuard guard(EngineLock());
     OWindow::OnTick(now);
+    if (LastTick == now && now != PreviousTick) {
+        if (AcceptedTicks > 0) LongestTickGap = std::max(LongestTickGap, now - PreviousTick);
+        ++AcceptedTicks;
+        PreviousTick = now;
+    }
     // LastTick == now: the tick was accepted, so its redraw has presented
     // every change made before it.
     if (HoverPending && LastTick == now) {

@@ -54,6 +54,8 @@ public:
     //   frame I X Y NAME                         (still frame I of a clip)
     //   text X Y W H NAME                        (the cell's name line)
     //   page P N                                 (page P of N is shown)
+    //   ticks N longest-gap MS   (on closing: ticks accepted, longest time
+    //                             between two of them)
     //   hover I MS          (cell I highlighted; MS from the pointer message
     //                        to the redraw that presented it; -1: none)
     OGalleryWindow(std::string folder, std::FILE* report);
@@ -90,6 +92,9 @@ private:
     int HoveredCell = -1;
     std::uint32_t HoverChangedAt = 0;  // ms of the pointer message; reported at the next redraw
     bool HoverPending = false;
+    std::uint32_t AcceptedTicks = 0;
+    std::uint32_t PreviousTick = 0;
+    std::uint32_t LongestTickGap = 0;
     FontSpec NameFont;
 
     OText* Title = nullptr;
