@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ocontrol.h"
 #include "engine/owindow.h"
 #include "galleryfixture.h"
 #include "gallerywindow.h"
@@ -189,6 +190,22 @@ TEST_F(Gallery, PagesTurnWithKeysAndStopAtTheEnds) {
     EXPECT_NE(Middle(red.PictureX, red.PictureY, 60, 40), FixtureRed);
     for (int i = 0; i < 3; ++i) key(platform::KeyRight);
     EXPECT_EQ(window->CurrentPage(), 3);
+    // The bar's buttons, in order "<", ">", "x", turn pages too.
+    ASSERT_EQ(window->Controls.size(), 3u);
+    const auto click = [this](int control) {
+        const OControl* c = window->Controls[static_cast<std::size_t>(control)];
+        const int x = static_cast<int>(c->Absolute.x + 5), y = static_cast<int>(c->Absolute.y + 5);
+        // The first move ends the hover of the control left behind.
+        headless::MovePointer(window->Handle, x, y);
+        headless::MovePointer(window->Handle, x, y);
+        headless::Button(window->Handle, platform::KeyLeftButton, true, x, y);
+        headless::Button(window->Handle, platform::KeyLeftButton, false, x, y);
+    };
+    click(0);
+    click(0);
+    EXPECT_EQ(window->CurrentPage(), 1);
+    click(1);
+    EXPECT_EQ(window->CurrentPage(), 2);
     key(platform::KeyEscape);
     headless::DispatchPending();
     EXPECT_FALSE(headless::Exists(headless::LastWindow()));

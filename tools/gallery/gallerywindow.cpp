@@ -84,28 +84,34 @@ bool OGalleryWindow::OnCreate() {
     EngineGuard guard(EngineLock());
     const double width = LogicalWidth;
 
-    auto* bar = SolidBitmap(width, BarHeight, BarColour);
-    bar->SetPosition(0, 0, BarDepth);
-    AddGraph(bar);
-    DragArea = {0, 0, static_cast<int>(width), static_cast<int>(BarHeight)};
-    Title = new OText();
-    Title->SetFont(0x00FFFFFF, 16, 700, "Arial");
-    AddGraph(Title);
-    Title->SetPosition(Margin, 9, ClipDepth);
-
+    // The top bar: the page and close buttons at its right, as tall as they
+    // need; the rest of it drags the window.
     const char* captions[3] = {"<", ">", "x"};
     OButton** buttons[3] = {&PreviousButton, &NextButton, &CloseButton};
+    double barHeight = MinBarHeight, right = width - Margin;
     for (int i = 0; i < 3; ++i) {
         *buttons[i] = MakeButton(captions[i]);
         AddGraph(*buttons[i]);
-        const double w = (*buttons[i])->Size.x;
-        (*buttons[i])->SetPosition(width - Margin - (3 - i) * (w + 6) + 6,
-                                   std::max(0.0, (BarHeight - (*buttons[i])->Size.y) / 2), -1);
+        barHeight = std::max(barHeight, (*buttons[i])->Size.y + 8);
     }
+    for (int i = 2; i >= 0; --i) {
+        OButton* b = *buttons[i];
+        right -= b->Size.x;
+        b->SetPosition(right, std::floor((barHeight - b->Size.y) / 2), -1);
+        right -= 6;
+    }
+    auto* bar = SolidBitmap(width, barHeight, BarColour);
+    bar->SetPosition(0, 0, BarDepth);
+    AddGraph(bar);
+    DragArea = {0, 0, static_cast<int>(width), static_cast<int>(barHeight)};
+    Title = new OText();
+    Title->SetFont(0x00FFFFFF, 16, 700, "Arial");
+    AddGraph(Title);
+    Title->SetPosition(Margin, std::floor((barHeight - Title->Size.y) / 2), ClipDepth);
 
     PageArea area;
     area.Left = Margin;
-    area.Top = BarHeight + Margin;
+    area.Top = barHeight + Margin;
     area.Width = width - 2 * Margin;
     area.Height = LogicalHeight - area.Top - Margin;
     Highlight = SolidBitmap(LogicalWidth, LogicalHeight, HighlightColour);

@@ -38,7 +38,7 @@ struct AssetInfo {
     std::string Label;
 };
 
-inline constexpr double BarHeight = 36;
+inline constexpr double MinBarHeight = 36;
 inline constexpr double Margin = 10;
 inline constexpr double LiveGap = 12;   // between a playing clip and its frames
 inline constexpr double FrameGap = 4;   // between frames
