@@ -70,7 +70,8 @@ AssetInfo OGalleryWindow::Inspect(const Asset& asset) {
     } else if (auto* clip = dynamic_cast<OClip*>(g)) {
         info.Frames = clip->Count;
         info.FrameRate = clip->FrameRate;
-        std::snprintf(label, sizeof label, " (%d frames, %d/s)", clip->Count, clip->FrameRate);
+        std::snprintf(label, sizeof label, " (%d frame%s, %d/s)", clip->Count,
+                      clip->Count == 1 ? "" : "s", clip->FrameRate);
         info.Label = asset.Name + label;
     } else {
         std::snprintf(label, sizeof label, " (%.0fx%.0f)", info.Width, info.Height);
