@@ -29,10 +29,7 @@ int main(int argc, char** argv) {
     WindowStyle = 7;
     WindowWidth = 1000;
     WindowHeight = 720;
-    // At the screen's top-left corner: a window the engine moves after
-    // creating it is dragged to the wrong place by the desktop backend under
-    // openbox (it jumps to the drag's offset), so the gallery is not centred.
-    WindowPlacement = 0;
+    WindowPlacement = 5;  // centred on the screen
     auto* window = new gallery::OGalleryWindow(folder, report ? stdout : nullptr);
     if (window->CreateFailed) {
         window->Destroy();

@@ -23,6 +23,10 @@ struct PlatformWindow {
     bool Destroying = false;  // DestroyWindow has sent Destroy and not finished yet
     std::atomic<bool> Enabled{true};  // read on any thread
     bool Shown = false;
+    // A move requested before the window was first shown: applied again once
+    // it is mapped, since a window manager places a newly mapped window by its
+    // creation hints and ignores moves made while it was unmapped.
+    bool MovedBeforeShown = false;
     bool Borderless = true;
     bool Resizable = false;
     bool Painted = false;     // something was presented since the window was made

@@ -233,6 +233,12 @@ void ShowWindow(WindowHandle window, ShowMode mode) {
     switch (mode) {
         case ShowMode::Show:
             SDL_ShowWindow(w->Sdl);
+            if (w->MovedBeforeShown) {
+                int x, y;
+                SDL_GetWindowPosition(w->Sdl, &x, &y);
+                SDL_SetWindowPosition(w->Sdl, x, y);
+                w->MovedBeforeShown = false;
+            }
             break;
         case ShowMode::Restore:
             SDL_ShowWindow(w->Sdl);
@@ -252,6 +258,7 @@ void MoveWindow(WindowHandle window, int x, int y) {
     int top, left, bottom, right;
     sdl::Borders(w, top, left, bottom, right);
     SDL_SetWindowPosition(w->Sdl, x + left, y + top);
+    if (!w->Shown) w->MovedBeforeShown = true;
 }
 
 bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeoutMs) {
