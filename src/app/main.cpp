@@ -5,7 +5,9 @@
 // made or its content cannot be read ("Could not read clip"); 2 a screen's
 // platform window cannot be made.
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -31,6 +33,26 @@ void ReadTestSeed() {
     if (end && *end == '\0') FixedDealSeed = static_cast<std::uint32_t>(value);
 }
 
+// Measurement aid: with BRIXEL_TIMING set, the wall-clock time (ms since the
+// epoch) at which the intro's first frame was presented goes to the error
+// stream, to be compared with the time the program was started.
+void ReportIntroPresented() {
+    if (!std::getenv("BRIXEL_TIMING")) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "intro presented %lld\n",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+}
+
+// The SDL library would otherwise present through a software OpenGL texture,
+// which maps a shader compiler and costs about 90 MB; the window's own
+// framebuffer shows the same pixels. A value set by the user is kept.
+void PreferPlainFramebuffer() {
+#if !defined(_WIN32)
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+#endif
+}
+
 void WireSecondaryScreens() {
     SecondaryScreens.Help = [](OAssemblerWindow& parent) -> OWindow* {
         return new OWndHelp(&parent);
@@ -43,6 +65,7 @@ enum class Stage { Intro, Game, Final };
 
 int Run() {
     ReadTestSeed();
+    PreferPlainFramebuffer();
     WireSecondaryScreens();
 
     WindowBackground = 0x000000;
@@ -60,6 +83,7 @@ int Run() {
         platform::ShowMessage(nullptr, kCouldNotRead);
         return 1;
     }
+    ReportIntroPresented();
     platform::WindowHandle introHandle = intro->Handle;
 
     Stage stage = Stage::Intro;
