@@ -83,8 +83,9 @@ void OControl::SetVisible(bool visible) {
     const bool wasVisible = Visible;
     OGroup::SetVisible(visible);
     // A hidden control can neither hold the pointer nor the keyboard; the
-    // capture and focus of other controls are left alone.
-    if (wasVisible && !visible && Window) {
+    // capture and focus of other controls are left alone. A closing window
+    // drops both anyway and must not hear of it through OnCommand.
+    if (wasVisible && !visible && Window && !Window->Closing) {
         if (Holds(Window->CaptureControl)) Window->SetCaptureControl(nullptr);
         if (Window && Holds(Window->FocusControl)) Window->SetFocusControl(nullptr);
     }
@@ -330,14 +331,9 @@ void OButton::Unload() {
     OControl::Unload();
 }
 
-OGraph* OButton::Clone() {
-    auto* copy = new OButton(GetCaption(), nullptr, "", "", true, "CLP\\def_btn.clp");
-    bool ok = false;
-    const auto pairs = CopyControlInto(copy, ok);
-    if (!ok) {
-        copy->Release();
-        return nullptr;
-    }
+std::vector<std::pair<OGraph*, OGraph*>> OButton::CopyButtonInto(OButton* copy, bool& ok) {
+    auto pairs = CopyControlInto(copy, ok);
+    if (!ok) return pairs;
     auto* source = dynamic_cast<OButton*>(copy->Source);
     if (!source) source = this;
     for (const auto& [from, to] : pairs) {
@@ -345,6 +341,17 @@ OGraph* OButton::Clone() {
         if (from == source->HoverClip) copy->HoverClip = dynamic_cast<OClip*>(to);
         if (from == source->PressedClip) copy->PressedClip = dynamic_cast<OClip*>(to);
         if (from == source->Caption) copy->Caption = dynamic_cast<OText*>(to);
+    }
+    return pairs;
+}
+
+OGraph* OButton::Clone() {
+    auto* copy = new OButton(GetCaption(), nullptr, "", "", true, "CLP\\def_btn.clp");
+    bool ok = false;
+    CopyButtonInto(copy, ok);
+    if (!ok) {
+        copy->Release();
+        return nullptr;
     }
     return copy;
 }

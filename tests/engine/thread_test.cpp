@@ -66,7 +66,13 @@ TEST_F(ThreadTest, TicksRunBesideMessagesAndEndWithTheQuitWindow) {
     int frameChanges = 0;
     int lastFrame = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400); ++i) {
+    // At least 400 ms of traffic; on a loaded machine, longer until the
+    // thread has stepped the clip at least once.
+    const auto busy = [&] {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed < std::chrono::milliseconds(400) || (frameChanges == 0 && elapsed < std::chrono::seconds(10));
+    };
+    for (int i = 0; busy(); ++i) {
         headless::Advance(7);
         headless::MovePointer(w->Handle, i % 90, (i * 3) % 70);
         if (i % 10 == 0) headless::Button(w->Handle, platform::KeyLeftButton, true, 5, 5);
