@@ -44,15 +44,6 @@ void ReportIntroPresented() {
                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 }
 
-// The SDL library would otherwise present through a software OpenGL texture,
-// which maps a shader compiler and costs about 90 MB; the window's own
-// framebuffer shows the same pixels. A value set by the user is kept.
-void PreferPlainFramebuffer() {
-#if !defined(_WIN32)
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-#endif
-}
-
 void WireSecondaryScreens() {
     SecondaryScreens.Help = [](OAssemblerWindow& parent) -> OWindow* {
         return new OWndHelp(&parent);
@@ -65,7 +56,6 @@ enum class Stage { Intro, Game, Final };
 
 int Run() {
     ReadTestSeed();
-    PreferPlainFramebuffer();
     WireSecondaryScreens();
 
     WindowBackground = 0x000000;

@@ -47,8 +47,10 @@ find_window() {
       eval "$geometry"
       if [ "${WIDTH}x${HEIGHT}" = "$size" ]; then
         win_id=$id
-        win_x=$X
-        win_y=$Y
+        # The program may still place the window after showing it: wait
+        # until it stays put.
+        sleep 0.2
+        window_position "$id"
         return 0
       fi
     done
