@@ -21,7 +21,9 @@ class Help : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() / "brixel-help-test";
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("brixel-help-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
         headless::Reset();
