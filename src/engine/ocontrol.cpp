@@ -1,11 +1,99 @@
 #include "engine/ocontrol.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "engine/otext.h"
+#include "engine/owindow.h"
+#include "platform/platform.h"
+
 namespace brixel {
+namespace {
+
+// Plays a control's sound file without waiting: the name as given relative to
+// the working directory first, then beside the executable. A missing file
+// plays nothing (no fallback sound); a sound already playing is not cut off
+// (the platform drops the new request).
+void PlayControlSound(const std::string& name) {
+    std::string relative = name;
+    for (char& c : relative)
+        if (c == '\\') c = platform::PathSeparator();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(relative, error)) {
+        platform::PlayWave(relative);
+        return;
+    }
+    const std::string besideProgram = platform::ExecutableDirectory() + relative;
+    if (std::filesystem::is_regular_file(besideProgram, error)) platform::PlayWave(besideProgram);
+}
+
+}  // namespace
 
 // Controls lie in front of graphs at depth 0.
 OControl::OControl() { Relative.z = -1.0; Absolute.z = -1.0; }
 
 OControl::~OControl() = default;
+
+void OControl::Unload() {
+    OGroup::Unload();
+    HoverSound.clear();
+    ClickSound.clear();
+}
+
+bool OControl::Holds(const OControl* c) const {
+    for (const OGraph* g = c; IsLiveGraph(g); g = g->Parent)
+        if (g == this) return true;
+    return false;
+}
+
+std::vector<std::pair<OGraph*, OGraph*>> OControl::CopyControlInto(OControl* copy, bool& ok) {
+    std::vector<std::pair<OGraph*, OGraph*>> pairs;
+    copy->Unload();
+    ok = CloneInto(copy);
+    if (!ok) return pairs;
+    auto* source = dynamic_cast<OControl*>(copy->Source);
+    if (!source) source = this;
+    copy->FrameRate = source->FrameRate;
+    for (OGraph* g : std::vector<OGraph*>(source->Frames)) {
+        if (!IsLiveGraph(g)) continue;
+        OGraph* child = g->Clone();
+        if (!child) continue;
+        copy->AddChild(child);
+        pairs.emplace_back(g, child);
+    }
+    copy->Current = source->Current;
+    copy->HoverSound = source->HoverSound;
+    copy->ClickSound = source->ClickSound;
+    copy->Focusable = source->Focusable;
+    return pairs;
+}
+
+OGraph* OControl::Clone() {
+    auto* copy = new OControl();
+    bool ok = false;
+    CopyControlInto(copy, ok);
+    if (!ok) {
+        copy->Release();
+        return nullptr;
+    }
+    return copy;
+}
+
+void OControl::SetVisible(bool visible) {
+    const bool wasVisible = Visible;
+    OGroup::SetVisible(visible);
+    // A hidden control can neither hold the pointer nor the keyboard; the
+    // capture and focus of other controls are left alone.
+    if (wasVisible && !visible && Window) {
+        if (Holds(Window->CaptureControl)) Window->SetCaptureControl(nullptr);
+        if (Window && Holds(Window->FocusControl)) Window->SetFocusControl(nullptr);
+    }
+}
+
+void OControl::SetSounds(const char* hoverFile, const char* clickFile) {
+    HoverSound = hoverFile ? hoverFile : "";
+    ClickSound = clickFile ? clickFile : "";
+}
 
 bool OControl::HitTest(int x, int y) {
     return Visible && x >= 0 && x < Size.x && y >= 0 && y < Size.y;
@@ -15,20 +103,286 @@ void OControl::SetCaption(const std::string&) {}
 
 std::string OControl::GetCaption() { return {}; }
 
-void OControl::UpdateState() {}
+void OControl::UpdateState() {
+    if (Window && State != LastState) {
+        // The new look goes on screen before any handler runs.
+        Window->Redraw();
+        const std::uint32_t now = State;
+        const std::uint32_t changed = now ^ LastState;
+        // Taken before notifying: a handler that changes the state again
+        // (hiding or refocusing this control) notifies only its own changes.
+        LastState = now;
+        auto send = [this](std::uint16_t code) {
+            if (!IsLiveGraph(this)) return;
+            Notify(this, code);
+        };
+        if (changed & StateHover) send(now & StateHover ? NotifyEnter : NotifyLeave);
+        if (changed & StateMousePressed) {
+            if (now & StateMousePressed) {
+                send(NotifyPress);
+            } else {
+                send(NotifyRelease);
+                if (now & StateHover) send(NotifyClick);
+            }
+        }
+        if (changed & StateEnterPressed) {
+            if (now & StateEnterPressed) {
+                send(NotifyEnterKeyDown);
+            } else {
+                send(NotifyEnterKeyUp);
+                if (now & StateFocused) send(NotifyClick);
+            }
+        }
+        if (changed & StateFocused) send(now & StateFocused ? NotifyFocus : NotifyUnfocus);
+        if (changed & StateCaptured) send(now & StateCaptured ? NotifyCapture : NotifyUncapture);
+        return;
+    }
+    LastState = State;
+}
 
-void OControl::OnCaptureChanged(OControl*) {}
+void OControl::OnCaptureChanged(OControl* control) {
+    if (control == this)
+        State |= StateCaptured;
+    else
+        State &= ~(StateHover | StateMousePressed | StateEnterPressed | StateCaptured);
+    UpdateState();
+}
 
-void OControl::OnMouseMove(int, int) {}
+void OControl::OnMouseMove(int x, int y) {
+    if (HitTest(x, y)) {
+        // Holding the pointer is how the control hears it leave.
+        if (!(State & (StateHover | StateMousePressed)) && Window) Window->SetCaptureControl(this);
+        if (Window && !(State & StateFocused) && Focusable) Window->SetFocusControl(this);
+        State |= StateHover;
+    } else {
+        State &= ~StateHover;
+        if (!(State & StateMousePressed) && Window) Window->SetCaptureControl(nullptr);
+    }
+    if (IsLiveGraph(this)) UpdateState();
+}
 
-void OControl::OnFocusChanged(OControl*) {}
+void OControl::OnFocusChanged(OControl* control) {
+    if (control == this)
+        State |= StateFocused;
+    else
+        State &= ~(StateFocused | StateEnterPressed);
+    UpdateState();
+}
 
-void OControl::OnKeyDown(std::uint32_t, int, int) {}
+void OControl::OnKeyDown(std::uint32_t key, int, int) {
+    switch (key) {
+        case platform::KeyLeftButton:
+            State |= StateMousePressed;
+            if (Window) {
+                if (Focusable) Window->SetFocusControl(this);
+                if (Window) Window->SetCaptureControl(this);
+            }
+            break;
+        case platform::KeyTab:
+            if (Window) Window->FocusNext();
+            break;
+        case platform::KeyReturn: State |= StateEnterPressed; break;
+        default: break;
+    }
+    if (IsLiveGraph(this)) UpdateState();
+}
 
-void OControl::OnKeyUp(std::uint32_t, int, int) {}
+void OControl::OnKeyUp(std::uint32_t key, int, int) {
+    if (key == platform::KeyLeftButton) State &= ~StateMousePressed;
+    if (key == platform::KeyReturn) State &= ~StateEnterPressed;
+    UpdateState();
+}
 
 void OControl::OnChar(std::uint8_t) {}
 
-void OControl::Notify(OControl*, std::uint16_t) {}
+void OControl::Notify(OControl* sender, std::uint16_t code) {
+    if (code == NotifyEnter && !HoverSound.empty()) PlayControlSound(HoverSound);
+    if (code == NotifyClick && !ClickSound.empty()) PlayControlSound(ClickSound);
+    if (IsLiveGraph(Parent)) {
+        // A parent that is not a control ends the notification.
+        if (auto* control = dynamic_cast<OControl*>(Parent)) control->Notify(sender, code);
+        return;
+    }
+    if (Window) Window->OnCommand(sender, code);
+}
+
+// ---------------------------------------------------------------------------
+// OButton
+
+namespace {
+
+// A new state clip of clones of art frames from..to-1 (or of frame `from`
+// alone when the range is empty), at the art's frame rate; nullptr when no
+// frame could be cloned.
+OClip* CutStateClip(OClip* art, std::int32_t from, std::int32_t to) {
+    auto* clip = new OClip();
+    clip->FrameRate = art->FrameRate;
+    if (to <= from) to = from + 1;
+    for (std::int32_t i = from; i < to && i < static_cast<std::int32_t>(art->Frames.size()); ++i) {
+        OGraph* frame = art->Frames[static_cast<std::size_t>(i)];
+        if (!IsLiveGraph(frame)) continue;
+        if (OGraph* copy = frame->Clone()) clip->AddChild(copy);
+    }
+    if (clip->Count == 0) {
+        clip->Release();
+        return nullptr;
+    }
+    return clip;
+}
+
+// Loads a clip file; on failure the clip is left empty.
+bool LoadOrEmpty(OClip* clip, const char* name) {
+    if (name && clip->LoadFile(name)) return true;
+    clip->Unload();
+    return false;
+}
+
+}  // namespace
+
+OButton::OButton(std::string_view caption, const char* artFile, std::int32_t normalFrame,
+                 std::int32_t hoverFrame, std::int32_t pressedFrame, bool focusable,
+                 const char* defaultFile) {
+    Focusable = focusable;
+    auto* art = new OClip();
+    if (!LoadOrEmpty(art, artFile)) LoadOrEmpty(art, defaultFile);
+    const auto f = static_cast<std::int32_t>(art->Frames.size());
+    std::int32_t n = normalFrame, h = hoverFrame, p = pressedFrame;
+    if (f < 3 || p >= f) p = f - 1;
+    if (f < 2 || h >= f) h = f - 1;
+    if (f < 1 || n >= f) n = f - 1;
+    // Negative first frames are not a range of the art; they count as 0.
+    if (n < 0) n = 0;
+    if (h < 0) h = 0;
+    if (p < 0) p = 0;
+    if (f > 0) {
+        NormalClip = CutStateClip(art, n, h);
+        HoverClip = CutStateClip(art, h, p);
+        PressedClip = CutStateClip(art, p, f);
+        for (OClip* clip : {NormalClip, HoverClip, PressedClip}) {
+            if (!clip) continue;
+            clip->SetVisible(clip == NormalClip);
+            AddChild(clip);
+        }
+    }
+    art->Release();
+    AddCaption(caption, 20);
+}
+
+OButton::OButton(std::string_view caption, const char* normalFile, const char* hoverFile,
+                 const char* pressedFile, bool focusable, const char* defaultFile) {
+    Focusable = focusable;
+    auto* art = new OClip();
+    LoadOrEmpty(art, defaultFile);
+    const auto f = static_cast<std::int32_t>(art->Frames.size());
+    // A clone of default frame `want`, or of the highest frame below it.
+    auto defaultFrame = [art, f](std::int32_t want) -> OGraph* {
+        if (f == 0) return nullptr;
+        OGraph* frame = art->Frames[static_cast<std::size_t>(std::min(want, f - 1))];
+        return IsLiveGraph(frame) ? frame->Clone() : nullptr;
+    };
+
+    NormalClip = new OClip();
+    if (!LoadOrEmpty(NormalClip, normalFile) && f > 0)
+        if (OGraph* frame = defaultFrame(0)) NormalClip->AddChild(frame);
+    AddChild(NormalClip);
+
+    HoverClip = new OClip();
+    if (hoverFile && !LoadOrEmpty(HoverClip, hoverFile) && f > 0)
+        if (OGraph* frame = defaultFrame(1)) HoverClip->AddChild(frame);
+    HoverClip->SetVisible(false);
+    AddChild(HoverClip);
+
+    PressedClip = new OClip();
+    if (pressedFile && !LoadOrEmpty(PressedClip, pressedFile) && f > 0)
+        if (OGraph* frame = defaultFrame(2)) PressedClip->AddChild(frame);
+    PressedClip->SetVisible(false);
+    AddChild(PressedClip);
+
+    art->Release();
+    AddCaption(caption, 24);
+}
+
+void OButton::AddCaption(std::string_view caption, std::int32_t fontHeight) {
+    SaveGeometry();
+    Caption = new OText(caption);
+    Caption->AutoSize = true;
+    Caption->Alignment = 15;
+    Caption->AnchorMode = true;
+    Caption->AnchorX = Size.x / 2;
+    Caption->AnchorY = Size.y / 2;
+    Caption->SetFont(Caption->Font.Colour, fontHeight, 400, nullptr);
+    AddChild(Caption);
+    Caption->SetVisible(true);
+    // A wide caption must not enlarge the button.
+    RestoreGeometry();
+    if (Size.x <= 0 || Size.y <= 0) SetSize(60, 30, 0);
+    Caption->Realign();
+    UpdateState();
+}
+
+OButton::~OButton() = default;
+
+void OButton::Unload() {
+    NormalClip = nullptr;
+    HoverClip = nullptr;
+    PressedClip = nullptr;
+    Caption = nullptr;
+    OControl::Unload();
+}
+
+OGraph* OButton::Clone() {
+    auto* copy = new OButton(GetCaption(), nullptr, "", "", true, "CLP\\def_btn.clp");
+    bool ok = false;
+    const auto pairs = CopyControlInto(copy, ok);
+    if (!ok) {
+        copy->Release();
+        return nullptr;
+    }
+    auto* source = dynamic_cast<OButton*>(copy->Source);
+    if (!source) source = this;
+    for (const auto& [from, to] : pairs) {
+        if (from == source->NormalClip) copy->NormalClip = dynamic_cast<OClip*>(to);
+        if (from == source->HoverClip) copy->HoverClip = dynamic_cast<OClip*>(to);
+        if (from == source->PressedClip) copy->PressedClip = dynamic_cast<OClip*>(to);
+        if (from == source->Caption) copy->Caption = dynamic_cast<OText*>(to);
+    }
+    return copy;
+}
+
+void OButton::ReportArea(OGraph*, bool, ORECT*) {
+    // The scene holds the button as one unit: any change of a part re-enters
+    // the whole button, which draws its visible parts in order.
+    if (!Visible) return;
+    bool anyVisible = false;
+    for (OGraph* g : Frames) anyVisible |= IsLiveGraph(g) && g->Visible;
+    OGraph::ReportArea(this, true, nullptr);
+    if (anyVisible) OGraph::ReportArea(this, false, nullptr);
+}
+
+void OButton::UpdateState() {
+    if (State == LastState || !Window) return;
+    const bool hover = State & StateHover, pressed = State & StateMousePressed;
+    OClip* look = NormalClip;
+    if ((pressed && hover) || (State & StateEnterPressed))
+        look = PressedClip;
+    else if ((hover && !pressed) || (State & StateFocused))
+        look = HoverClip;
+    if (IsLiveGraph(look) && look->Count > 0) {
+        for (OClip* other : {NormalClip, HoverClip, PressedClip})
+            if (other != look && IsLiveGraph(other)) other->SetVisible(false);
+        look->GoToFrame(0, true);
+        look->SetVisible(true);
+    }
+    ReportArea(this, false, nullptr);
+    OControl::UpdateState();
+}
+
+void OButton::SetCaption(const std::string& text) {
+    if (IsLiveGraph(Caption)) Caption->SetText(text);
+}
+
+std::string OButton::GetCaption() {
+    return IsLiveGraph(Caption) ? Caption->GetText() : std::string();
+}
 
 }  // namespace brixel
