@@ -330,14 +330,9 @@ void OButton::Unload() {
     OControl::Unload();
 }
 
-OGraph* OButton::Clone() {
-    auto* copy = new OButton(GetCaption(), nullptr, "", "", true, "CLP\\def_btn.clp");
-    bool ok = false;
-    const auto pairs = CopyControlInto(copy, ok);
-    if (!ok) {
-        copy->Release();
-        return nullptr;
-    }
+std::vector<std::pair<OGraph*, OGraph*>> OButton::CopyButtonInto(OButton* copy, bool& ok) {
+    auto pairs = CopyControlInto(copy, ok);
+    if (!ok) return pairs;
     auto* source = dynamic_cast<OButton*>(copy->Source);
     if (!source) source = this;
     for (const auto& [from, to] : pairs) {
@@ -345,6 +340,17 @@ OGraph* OButton::Clone() {
         if (from == source->HoverClip) copy->HoverClip = dynamic_cast<OClip*>(to);
         if (from == source->PressedClip) copy->PressedClip = dynamic_cast<OClip*>(to);
         if (from == source->Caption) copy->Caption = dynamic_cast<OText*>(to);
+    }
+    return pairs;
+}
+
+OGraph* OButton::Clone() {
+    auto* copy = new OButton(GetCaption(), nullptr, "", "", true, "CLP\\def_btn.clp");
+    bool ok = false;
+    CopyButtonInto(copy, ok);
+    if (!ok) {
+        copy->Release();
+        return nullptr;
     }
     return copy;
 }

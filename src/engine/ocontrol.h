@@ -122,6 +122,14 @@ public:
     OText* Caption = nullptr;
 
 protected:
+    // The check box builds its state buttons from art frames with the
+    // button's own caption and look steps.
+    friend class OCheckbox;
+
+    // The button part of Clone: the control copy, then the four references
+    // pointed at the clones of the source's corresponding children. Returns
+    // the (source child, clone) pairs; false in `ok` when the copy failed.
+    std::vector<std::pair<OGraph*, OGraph*>> CopyButtonInto(OButton* copy, bool& ok);
     // Steps shared by both constructors once the state clips are children:
     // the anchored caption, the default size, the first look.
     void AddCaption(std::string_view caption, std::int32_t fontHeight);
