@@ -5,8 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$(nproc)"
-if [ -x build/dev/bin/brixel ]; then
-  exec build/dev/bin/brixel
-fi
-echo "The game program is not built yet: the engine and game screen are still in progress."
-echo "The rules and their tests build; run: bash scripts/test.sh"
+# "state.dat" and "table.dat" are kept in the working directory: the
+# repository root.
+exec build/dev/bin/brixel

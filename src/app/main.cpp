@@ -1,0 +1,118 @@
+// The program: the intro, then the game screen, and the message loop until
+// the game screen is gone. No command line is read.
+//
+// Exit codes: 0 normal end (the quit message's code); 1 a screen cannot be
+// made or its content cannot be read ("Could not read clip"); 2 a screen's
+// platform window cannot be made.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine/owindow.h"
+#include "game/game.h"
+#include "platform/platform.h"
+#include "screens/wndhelp.h"
+#include "screens/wndintro.h"
+
+namespace brixel {
+namespace {
+
+constexpr const char* kCaption = "Brixel";
+constexpr const char* kCouldNotRead = "Could not read clip";
+
+// Test aid: BRIXEL_SEED (a decimal number) fixes the first deal and the
+// computer's tie-breaks, so that end-to-end tests see a known board.
+void ReadTestSeed() {
+    const char* seed = std::getenv("BRIXEL_SEED");
+    if (!seed || !*seed) return;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(seed, &end, 10);
+    if (end && *end == '\0') FixedDealSeed = static_cast<std::uint32_t>(value);
+}
+
+void WireSecondaryScreens() {
+    SecondaryScreens.Help = [](OAssemblerWindow& parent) -> OWindow* {
+        return new OWndHelp(&parent);
+    };
+    // The top-ten, result, options and exit screens are not built yet:
+    // their openers stay empty and the buttons open nothing.
+}
+
+enum class Stage { Intro, Game, Final };
+
+int Run() {
+    ReadTestSeed();
+    WireSecondaryScreens();
+
+    WindowBackground = 0x000000;
+    WindowWidth = 400;
+    WindowHeight = 400;
+    WindowStyle = 7;
+    auto* intro = new OWndIntro(nullptr);
+    if (intro->CreateFailed) {
+        intro->Destroy();
+        return 2;
+    }
+    intro->SetCaption(kCaption);
+    intro->QuitOnDestroy = false;
+    if (!intro->OnCreate()) {
+        platform::ShowMessage(nullptr, kCouldNotRead);
+        return 1;
+    }
+    platform::WindowHandle introHandle = intro->Handle;
+
+    Stage stage = Stage::Intro;
+    OAssemblerWindow* game = nullptr;
+    platform::WindowHandle gameHandle = nullptr;
+    int quitCode = 0;
+    while (platform::WaitAndDispatch(quitCode)) {
+        if (stage == Stage::Intro) {
+            // A window closed by the window manager is gone already; it
+            // counts as finished.
+            if (!platform::IsWindow(introHandle)) {
+                stage = Stage::Game;
+            } else if (intro->Stopped) {
+                intro->Destroy();
+                stage = Stage::Game;
+            }
+            if (stage == Stage::Game) intro = nullptr;
+        }
+        if (stage == Stage::Game && !game) {
+            WindowBackground = 0xFFD7A7;
+            WindowWidth = 800;
+            WindowHeight = 600;
+            WindowStyle = 7;
+            game = new OAssemblerWindow(nullptr);
+            if (game->CreateFailed) {
+                game->Destroy();
+                return 2;
+            }
+            game->SetCaption(kCaption);
+            game->QuitOnDestroy = true;
+            if (!game->OnCreate()) {
+                platform::ShowMessage(nullptr, kCouldNotRead);
+                return 1;
+            }
+            game->Redraw();
+            gameHandle = game->Handle;
+        } else if (stage == Stage::Game && game) {
+            // Destroyed through the window manager: the quit message is on
+            // its way and the object is gone.
+            if (!platform::IsWindow(gameHandle)) {
+                game = nullptr;
+                stage = Stage::Final;
+            } else if (game->Stopped) {
+                game->Destroy();
+                game = nullptr;
+                stage = Stage::Final;
+            }
+        }
+    }
+    return quitCode;
+}
+
+}  // namespace
+}  // namespace brixel
+
+int main() { return brixel::Run(); }

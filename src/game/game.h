@@ -1,0 +1,170 @@
+#pragma once
+// OAssemblerWindow: the game screen. An 800 x 600 window showing the board as
+// one clip sprite per piece, the scores, a status line and the buttons that
+// start games, switch modes, undo and open the secondary screens.
+//
+// The rules live in GameState (rules/cubes.h); this class only keeps the
+// sprites in step with them. A click removes the block at once from the
+// board, then the sprites catch up over the following ticks in four phases:
+// the computer's blink (its moves only), the fade, the fall (one row per
+// tick) and the slide of emptied columns.
+//
+// Every entry point runs inside one of the window's handlers, that is with
+// the engine lock held; the game state has no lock of its own.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/owindow.h"
+#include "rules/cubes.h"
+
+namespace brixel {
+
+class OAssemblerWindow;
+class OBitmap;
+class OButton;
+class OClip;
+class OText;
+
+// Builds one secondary screen as a child of the game screen: constructs it
+// with `parent` as its parent (the window settings are already set) and hands
+// it its inputs. Returns the constructed window, or nullptr when none could
+// be made. The game screen then runs its OnCreate and destroys it when
+// CreateFailed is set or OnCreate fails.
+using ScreenOpener = std::function<OWindow*(OAssemblerWindow& parent)>;
+
+// The secondary screens build on the game screen, so the program fills these
+// in. An empty opener opens nothing: the request is simply dropped.
+struct SecondaryScreenOpeners {
+    ScreenOpener Help;     // 700 x 500
+    ScreenOpener Exit;     // 400 x 350
+    ScreenOpener Options;  // 400 x 500
+    ScreenOpener Scores;   // 450 x 500; shows the records of shared::GameMode
+    ScreenOpener Result;   // 400 x 350; takes State.PlayerScore and State.Mode
+};
+extern SecondaryScreenOpeners SecondaryScreens;
+
+// The address the games button opens unless BRIXEL_GAMES_URL names another.
+extern const char* const DefaultGamesPageAddress;
+// BRIXEL_GAMES_URL when set and not empty, else DefaultGamesPageAddress.
+std::string GamesPageAddress();
+
+// When set, every game screen seeds the deal with this value instead of the
+// clock, so that a test can fix the board. The program sets it only from the
+// BRIXEL_SEED test aid.
+extern std::optional<std::uint32_t> FixedDealSeed;
+
+class OAssemblerWindow : public OWindow {
+public:
+    // Board geometry in window units: cell (c, r) has its top-left corner at
+    // (c * CellPitch + BoardLeft, r * CellPitch + BoardTop).
+    static constexpr int CellPitch = 35;
+    static constexpr int BoardLeft = 16;
+    static constexpr int BoardTop = 15;
+    // A skin clip holds two frames per colour: 2k normal, 2k + 1 highlighted.
+    static constexpr int FramesPerColour = 2;
+    // The falling row while no fall runs.
+    static constexpr std::int32_t NoFallingRow = 1000;
+
+    explicit OAssemblerWindow(OWindow* parent);
+    ~OAssemblerWindow() override;
+
+    bool OnCreate() override;
+    bool OnClose() override;
+    void OnTick(std::uint32_t now) override;
+    void OnMouseMove(int x, int y) override;
+    void OnKeyUp(std::uint32_t key, int x, int y) override;
+    void OnCommand(OControl* sender, std::uint16_t code) override;
+
+    // A new game in shared::GameMode; stops any running phase first.
+    void NewGame();
+    // Highlights the block under (x, y) and previews its points.
+    void HoverAt(int x, int y);
+    // Starts the removal of Position.Cells; false when the block may not be
+    // removed (nothing changes then).
+    bool PerformMove();
+    // End of a removal: texts, the end of the game, the computer's turn.
+    void FinishMove();
+    // Refreshes every text; returns the number of removable blocks.
+    std::int32_t UpdateStatus();
+    void Undo();
+    void Redo();
+    // Recreates every sprite from the board (and recounts the colours).
+    void RebuildSprites();
+    // Reads skin shared::SkinNumber and recreates every sprite from it. A
+    // skin that cannot be read, or has not exactly 10 frames, leaves the
+    // board without sprites and returns false.
+    bool LoadSkin();
+    void OpenResultScreen();
+    // Sets the child's client size, builds it through `opener`, runs its
+    // OnCreate, and destroys it when it fails.
+    void OpenChild(const ScreenOpener& opener, int width, int height);
+
+    // True while any animation phase runs.
+    bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
+
+    GameState State;
+    OClip* Sprites[BoardCells] = {};
+    OClip* SkinTemplate = nullptr;
+    // Positions and scores before each move; HistoryPos indexes the shown one.
+    std::vector<Node> History;
+    std::vector<std::int32_t> PlayerScoreHistory;
+    std::vector<std::int32_t> ComputerScoreHistory;
+    std::uint32_t HistoryPos = 0;
+    int HoverColumn = -1;
+    int HoverRow = -1;
+    bool Blinking = false;
+    bool Vanishing = false;
+    bool Falling = false;
+    bool Sliding = false;
+    std::int32_t BlinkPhase = 0;
+    std::int32_t BlinkTick = 0;
+    std::int32_t FadeLevel = 0;
+    std::int32_t FallingRow = NoFallingRow;
+    std::int32_t SlideOffset = 0;
+    bool SlidMark = false;
+    // Colour value (1..5) of the block being removed, for the colour counts.
+    std::int32_t RemovedColour = 0;
+
+    OButton* UndoButton = nullptr;
+    OButton* CloseButton = nullptr;
+    OButton* HideButton = nullptr;
+    OButton* HelpButton = nullptr;
+    OButton* NewButton = nullptr;
+    OButton* ScoresButton = nullptr;
+    OButton* OptionsButton = nullptr;
+    OButton* GamesButton = nullptr;
+    OButton* ModeButton = nullptr;
+    OText* ScoreText = nullptr;
+    OText* PointsText = nullptr;
+    OText* StatusText = nullptr;
+    OBitmap* ScoreLabel = nullptr;
+    OBitmap* PointsLabel = nullptr;
+    OBitmap* YourScoreLabel = nullptr;
+    OBitmap* ComputerScoreLabel = nullptr;
+    OText* ColourCountTexts[ColourCount] = {};
+
+private:
+    // Animation steps, one call per tick each while their phase runs.
+    void BlinkStep();
+    void VanishStep();
+    void FallStep();
+    void SlideStep();
+    // Stops every phase and forgets the block in Position.Cells.
+    void StopPhases();
+    // Shows frame 2k + offset on the sprite of `cell`, if any.
+    void ShowFrame(std::int32_t cell, int offset);
+    // A new sprite for colour value v (1..5) at `cell`, or nullptr without a skin.
+    OClip* MakeSprite(std::int32_t cell, std::int32_t v);
+    void ReleaseSprite(std::int32_t cell);
+    void PlaceSprite(OClip* sprite, int column, int row);
+    void SetNumber(OText* text, std::int32_t value);
+    void SetString(OText* text, const std::string& value);
+    // Mode button caption and which score labels show.
+    void ShowModeLook();
+};
+
+}  // namespace brixel

@@ -1,0 +1,100 @@
+#pragma once
+// State shared by the files of the SDL backend. Not part of the platform
+// contract: only files of src/platform/sdl include it.
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace brixel::platform {
+
+struct PlatformWindow {
+    SDL_Window* Sdl = nullptr;
+    std::uint32_t SdlId = 0;
+    bool Alive = true;        // main thread writes; other threads read under WindowsMutex()
+    bool Destroying = false;  // DestroyWindow has sent Destroy and not finished yet
+    bool Enabled = true;
+    bool Shown = false;
+    bool Borderless = true;
+    bool Resizable = false;
+    bool Painted = false;     // something was presented since the window was made
+    std::uint32_t Style = 0;
+    std::uint32_t Background = 0;
+    WindowHandle Owner = nullptr;
+    MessageHandler Handler = nullptr;
+    void* Context = nullptr;
+
+    // Presentation staging, filled on any thread, shown on the main thread.
+    // Guarded by StageLock.
+    std::mutex StageLock;
+    std::vector<std::uint8_t> Stage;  // top-down blue-green-red rows, 3 * StageWidth bytes each
+    int StageWidth = 0;
+    int StageHeight = 0;
+    std::vector<SDL_Rect> Pending;    // staged rectangles not shown yet
+    bool PendingStretch = false;
+    SDL_Rect StretchSource{};
+    SDL_Rect StretchTarget{};
+    bool FlushQueued = false;         // a present event is on its way
+    std::uint64_t BytesStaged = 0;    // pixel bytes copied from engine surfaces
+    std::uint64_t PixelsShown = 0;    // pixels written to the window unstretched
+
+    // Caption handed over from other threads. Guarded by StageLock.
+    std::string PendingTitle;
+    std::uint64_t TitleRequested = 0;
+    std::uint64_t TitleApplied = 0;
+    std::condition_variable TitleDone;
+};
+
+}  // namespace brixel::platform
+
+namespace brixel::sdl {
+
+using platform::PlatformWindow;
+using platform::WindowHandle;
+
+// Kinds of the backend's own SDL user events (event.user.code).
+enum UserCode : std::int32_t { CodePresent = 1, CodeWake, CodeQuit, CodeClose, CodeCaption };
+
+// Initialises SDL's event queue (and video when asked) once; the first
+// successful video start fixes the main thread. False when SDL cannot start.
+bool EnsureEvents();
+bool EnsureVideo();
+bool OnMainThread();
+// The user event type registered at start-up (0 before EnsureEvents).
+std::uint32_t UserEventType();
+// Pushes one of the backend's events; any thread. False when SDL is not up.
+bool PushUserEvent(UserCode code, void* data1 = nullptr, void* data2 = nullptr);
+
+// Guards the list of windows and their Alive flags against readers on other threads.
+std::mutex& WindowsMutex();
+// All windows ever made (destroyed ones stay, marked not Alive, so that stale
+// handles remain safe to test).
+std::vector<PlatformWindow*>& Windows();
+// The live window with this SDL id, or nullptr. Main thread.
+PlatformWindow* FindBySdlId(std::uint32_t id);
+bool IsLive(const PlatformWindow* window);
+
+// Calls the window's handler; returns its answer (false without a handler).
+// Main thread.
+bool Send(PlatformWindow* window, platform::Message& message);
+
+// Shows what was staged for the window. Main thread.
+void FlushPresentation(PlatformWindow* window);
+// Applies a caption handed over from another thread. Main thread.
+void ApplyPendingTitle(PlatformWindow* window);
+// Forgets the pointer capture of a window that is going away. Main thread.
+void ForgetCapture(PlatformWindow* window);
+// Translates one SDL event into messages and dispatches them. Returns false
+// for the quit event, with its code. Main thread.
+bool HandleEvent(const SDL_Event& event, int& quitCode);
+// Hit-test callback installed on every window.
+SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* area, void* data);
+
+}  // namespace brixel::sdl

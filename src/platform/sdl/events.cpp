@@ -1,0 +1,318 @@
+// The message loop: SDL events become the engine's messages, on the main
+// thread. Also the pointer functions, capture and the frame hit test.
+
+#include <string>
+
+#include "platform/sdl/backend.h"
+#include "platform/sdl/charset.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/testhooks.h"
+
+namespace brixel::sdl {
+namespace {
+
+using platform::Message;
+using platform::MessageKind;
+
+PlatformWindow* Capture = nullptr;  // main thread only
+
+// The input target of an event: a live window that is enabled. Input for a
+// disabled window is dropped, as a disabled native window never gets it.
+PlatformWindow* InputTarget(std::uint32_t windowId) {
+    PlatformWindow* w = FindBySdlId(windowId);
+    return (w && w->Enabled) ? w : nullptr;
+}
+
+// The deepest live window owned by `w` (the modal child chain), or nullptr.
+PlatformWindow* TopOwnedBy(PlatformWindow* w) {
+    PlatformWindow* found = nullptr;
+    for (int depth = 0; depth < 16; ++depth) {
+        PlatformWindow* next = nullptr;
+        {
+            std::lock_guard lock(WindowsMutex());
+            for (PlatformWindow* other : Windows())
+                if (other->Alive && other->Owner == w) next = other;
+        }
+        if (!next) break;
+        found = w = next;
+    }
+    return found;
+}
+
+void SendPointer(PlatformWindow* w, MessageKind kind, int x, int y) {
+    Message m;
+    m.Kind = kind;
+    m.X = x;
+    m.Y = y;
+    Send(w, m);
+}
+
+void SendKey(PlatformWindow* w, MessageKind kind, std::uint32_t key) {
+    Message m;
+    m.Kind = kind;
+    m.Key = key;
+    Send(w, m);
+}
+
+MessageKind ButtonKind(std::uint8_t button, bool down) {
+    switch (button) {
+        case SDL_BUTTON_RIGHT: return down ? MessageKind::RightButtonDown : MessageKind::RightButtonUp;
+        case SDL_BUTTON_MIDDLE: return down ? MessageKind::MiddleButtonDown : MessageKind::MiddleButtonUp;
+        default: return down ? MessageKind::LeftButtonDown : MessageKind::LeftButtonUp;
+    }
+}
+
+void LoseCapture(PlatformWindow* w) {
+    if (Capture != w) return;
+    Capture = nullptr;
+    SDL_CaptureMouse(SDL_FALSE);
+    Message m;
+    m.Kind = MessageKind::CaptureChanged;
+    Send(w, m);
+}
+
+// Window-manager resizes of a resizable window: the handler may correct the
+// proposed rectangle (to keep the aspect ratio); the correction is applied
+// as a second resize.
+void Resized(PlatformWindow* w) {
+    if (w->Resizable && w->Handler) {
+        Message m;
+        m.Kind = MessageKind::Sizing;
+        m.Edge = platform::SizingEdge::BottomRight;
+        m.Rect = platform::WindowRect(w);
+        const platform::IntRect proposed = m.Rect;
+        if (Send(w, m) && !(m.Rect == proposed) && m.Rect.Width() > 0 && m.Rect.Height() > 0) {
+            const platform::IntRect client = platform::ClientRect(w);
+            SDL_SetWindowSize(w->Sdl, client.Width() + m.Rect.Width() - proposed.Width(),
+                              client.Height() + m.Rect.Height() - proposed.Height());
+        }
+    }
+    Message m;
+    m.Kind = MessageKind::Size;
+    m.SizeType = (SDL_GetWindowFlags(w->Sdl) & SDL_WINDOW_MAXIMIZED) ? platform::SizeKind::Maximised
+                                                                      : platform::SizeKind::Restored;
+    Send(w, m);
+}
+
+void Exposed(PlatformWindow* w) {
+    Message m;
+    m.Kind = MessageKind::Paint;
+    if (Send(w, m)) return;
+    // Nothing presented yet: show the background colour rather than garbage.
+    SDL_Surface* target = SDL_GetWindowSurface(w->Sdl);
+    if (!target) return;
+    if (!w->Painted) {
+        const std::uint32_t c = w->Background;
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    }
+    SDL_UpdateWindowSurface(w->Sdl);
+}
+
+void WindowEvent(const SDL_WindowEvent& e) {
+    PlatformWindow* w = FindBySdlId(e.windowID);
+    if (!w) return;
+    switch (e.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            Exposed(w);
+            break;
+        case SDL_WINDOWEVENT_CLOSE: {
+            Message m;
+            m.Kind = MessageKind::Close;
+            if (!w->Enabled) break;  // a blocked window waits for its child
+            if (!Send(w, m)) platform::DestroyWindow(w);
+            break;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Resized(w);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED: {
+            Message m;
+            m.Kind = MessageKind::Size;
+            m.SizeType = platform::SizeKind::Minimised;
+            Send(w, m);
+            break;
+        }
+        case SDL_WINDOWEVENT_RESTORED: {
+            Message m;
+            m.Kind = MessageKind::Size;
+            m.SizeType = platform::SizeKind::Restored;
+            Send(w, m);
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // A blocked window stays behind its modal child: clicking it
+            // brings the child forward instead.
+            if (!w->Enabled) {
+                if (PlatformWindow* child = TopOwnedBy(w)) SDL_RaiseWindow(child->Sdl);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            LoseCapture(w);
+            break;
+        default:
+            break;
+    }
+}
+
+void UserEvent(const SDL_UserEvent& e, bool& quit, int& quitCode) {
+    auto* w = static_cast<PlatformWindow*>(e.data1);
+    switch (e.code) {
+        case CodePresent:
+            if (IsLive(w)) FlushPresentation(w);
+            break;
+        case CodeQuit:
+            quit = true;
+            quitCode = static_cast<int>(reinterpret_cast<std::intptr_t>(e.data1));
+            break;
+        case CodeClose:
+            if (IsLive(w)) {
+                Message m;
+                m.Kind = MessageKind::Close;
+                if (!Send(w, m)) platform::DestroyWindow(w);
+            }
+            break;
+        case CodeCaption:
+            if (IsLive(w)) ApplyPendingTitle(w);
+            break;
+        default:
+            break;  // a wake-up only ends the wait
+    }
+}
+
+}  // namespace
+
+void ForgetCapture(PlatformWindow* window) {
+    if (Capture == window) {
+        Capture = nullptr;
+        SDL_CaptureMouse(SDL_FALSE);
+    }
+}
+
+bool HandleEvent(const SDL_Event& event, int& quitCode) {
+    bool quit = false;
+    if (event.type == UserEventType()) {
+        UserEvent(event.user, quit, quitCode);
+        return !quit;
+    }
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            WindowEvent(event.window);
+            break;
+        case SDL_MOUSEMOTION:
+            if (PlatformWindow* w = InputTarget(event.motion.windowID))
+                SendPointer(w, MessageKind::PointerMove, event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (PlatformWindow* w = InputTarget(event.button.windowID))
+                SendPointer(w, ButtonKind(event.button.button, event.type == SDL_MOUSEBUTTONDOWN),
+                            event.button.x, event.button.y);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (PlatformWindow* w = InputTarget(event.key.windowID)) {
+                const std::uint32_t vk = VirtualKeyOf(event.key.keysym.sym, event.key.keysym.scancode);
+                if (vk == 0) break;
+                const bool down = event.type == SDL_KEYDOWN;
+                SendKey(w, down ? MessageKind::KeyDown : MessageKind::KeyUp, vk);
+                // These keys type a character of their own, which SDL does not
+                // report as text.
+                if (down && ControlCharacterOf(vk) != 0 && IsLive(w))
+                    SendKey(w, MessageKind::Char, ControlCharacterOf(vk));
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (PlatformWindow* w = InputTarget(event.text.windowID)) {
+                for (const char c : Utf8ToWindows1252(event.text.text)) {
+                    if (!IsLive(w)) break;
+                    SendKey(w, MessageKind::Char, static_cast<std::uint8_t>(c));
+                }
+            }
+            break;
+        default:
+            break;  // SDL's own quit request is ignored: the engine decides when to end
+    }
+    return true;
+}
+
+SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* area, void* data) {
+    auto* w = static_cast<PlatformWindow*>(data);
+    if (!IsLive(w) || !w->Enabled || !w->Handler) return SDL_HITTEST_NORMAL;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    Message m;
+    m.Kind = MessageKind::FrameHitTest;
+    m.X = x + area->x;
+    m.Y = y + area->y;
+    if (Send(w, m) && m.Hit == platform::HitResult::Caption) return SDL_HITTEST_DRAGGABLE;
+    return SDL_HITTEST_NORMAL;
+}
+
+int DispatchPending() {
+    if (!EnsureEvents()) return 0;
+    int count = 0;
+    int code = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (!HandleEvent(e, code)) {
+            PushUserEvent(CodeQuit, reinterpret_cast<void*>(static_cast<std::intptr_t>(code)));
+            return count;  // the quit message stays for WaitAndDispatch
+        }
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace brixel::sdl
+
+namespace brixel::platform {
+
+bool WaitAndDispatch(int& quitCode) {
+    if (!sdl::EnsureEvents()) {
+        quitCode = 0;
+        return false;
+    }
+    SDL_Event e;
+    // Blocks in the window system until something arrives: an idle program
+    // uses no processor time.
+    if (!SDL_WaitEvent(&e)) {
+        SDL_Delay(10);
+        return true;
+    }
+    return sdl::HandleEvent(e, quitCode);
+}
+
+void PostWake() { sdl::PushUserEvent(sdl::CodeWake); }
+
+void PostQuit(int code) {
+    if (sdl::EnsureEvents())
+        sdl::PushUserEvent(sdl::CodeQuit, reinterpret_cast<void*>(static_cast<std::intptr_t>(code)));
+}
+
+bool PointerPosition(WindowHandle window, int& x, int& y) {
+    if (!sdl::IsLive(window)) return false;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window->Sdl, &wx, &wy);
+    x = gx - wx;
+    y = gy - wy;
+    return true;
+}
+
+void SetCapture(WindowHandle window) {
+    if (!sdl::IsLive(window)) return;
+    if (sdl::Capture && sdl::Capture != window) sdl::LoseCapture(sdl::Capture);
+    sdl::Capture = window;
+    // Fails when the window does not have the keyboard focus; SDL still
+    // follows the pointer outside the window while a button is held.
+    SDL_CaptureMouse(SDL_TRUE);
+}
+
+void ReleaseCapture() {
+    sdl::Capture = nullptr;
+    SDL_CaptureMouse(SDL_FALSE);
+}
+
+bool HasCapture(WindowHandle window) { return window && sdl::Capture == window; }
+
+}  // namespace brixel::platform

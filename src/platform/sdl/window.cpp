@@ -1,0 +1,362 @@
+// SDL start-up, the window list and the window functions of platform.h.
+//
+// Frames: a style without a caption is a borderless window whose outer
+// rectangle is its client area. A style with a caption gets the window
+// manager's decoration, whose size is known only once the window is mapped,
+// so AdjustOuterSize declines and the outer size given at creation is taken
+// as the client size.
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "platform/sdl/backend.h"
+#include "platform/sdl/charset.h"
+
+namespace brixel::sdl {
+namespace {
+
+struct StartState {
+    std::mutex Lock;
+    bool Events = false;
+    bool Video = false;
+    std::uint32_t UserType = 0;
+    std::thread::id MainThread;
+};
+
+StartState& Start() {
+    static StartState state;
+    return state;
+}
+
+// Decoration sizes of a mapped window; zero for borderless windows or when
+// the window manager does not say.
+void Borders(const PlatformWindow* w, int& top, int& left, int& bottom, int& right) {
+    top = left = bottom = right = 0;
+    if (w->Borderless || SDL_GetWindowBordersSize(w->Sdl, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+}
+
+PlatformWindow* Live(WindowHandle w) { return IsLive(w) ? w : nullptr; }
+
+}  // namespace
+
+bool EnsureEvents() {
+    StartState& s = Start();
+    std::lock_guard lock(s.Lock);
+    if (s.Events) return true;
+    // The engine ends the program itself: no quit event when the last window
+    // closes, and Ctrl+C keeps its ordinary meaning.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
+    // A click that activates a window also reaches it, as on Windows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+    s.UserType = SDL_RegisterEvents(1);
+    if (s.UserType == static_cast<std::uint32_t>(-1)) {
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        return false;
+    }
+    s.Events = true;
+    return true;
+}
+
+bool EnsureVideo() {
+    if (!EnsureEvents()) return false;
+    StartState& s = Start();
+    std::lock_guard lock(s.Lock);
+    if (s.Video) return true;
+    // Not cached on failure: a display may come later.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    s.Video = true;
+    s.MainThread = std::this_thread::get_id();
+    return true;
+}
+
+bool OnMainThread() {
+    StartState& s = Start();
+    std::lock_guard lock(s.Lock);
+    return s.Video && s.MainThread == std::this_thread::get_id();
+}
+
+std::uint32_t UserEventType() {
+    StartState& s = Start();
+    std::lock_guard lock(s.Lock);
+    return s.Events ? s.UserType : 0;
+}
+
+bool PushUserEvent(UserCode code, void* data1, void* data2) {
+    const std::uint32_t type = UserEventType();
+    if (type == 0) return false;
+    SDL_Event e{};
+    e.type = type;
+    e.user.code = code;
+    e.user.data1 = data1;
+    e.user.data2 = data2;
+    return SDL_PushEvent(&e) == 1;
+}
+
+std::mutex& WindowsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<PlatformWindow*>& Windows() {
+    static std::vector<PlatformWindow*> list;
+    return list;
+}
+
+PlatformWindow* FindBySdlId(std::uint32_t id) {
+    std::lock_guard lock(WindowsMutex());
+    for (PlatformWindow* w : Windows())
+        if (w->Alive && w->SdlId == id) return w;
+    return nullptr;
+}
+
+bool IsLive(const PlatformWindow* window) {
+    if (!window) return false;
+    std::lock_guard lock(WindowsMutex());
+    return std::find(Windows().begin(), Windows().end(), window) != Windows().end() &&
+           window->Alive;
+}
+
+bool Send(PlatformWindow* window, platform::Message& message) {
+    if (!window || !window->Alive || !window->Handler) return false;
+    return window->Handler(window->Context, message);
+}
+
+void ApplyPendingTitle(PlatformWindow* w) {
+    std::string title;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(w->StageLock);
+        if (w->TitleApplied == w->TitleRequested) return;
+        title = w->PendingTitle;
+        generation = w->TitleRequested;
+    }
+    if (w->Alive) SDL_SetWindowTitle(w->Sdl, Windows1252ToUtf8(title).c_str());
+    std::lock_guard lock(w->StageLock);
+    w->TitleApplied = std::max(w->TitleApplied, generation);
+    w->TitleDone.notify_all();
+}
+
+}  // namespace brixel::sdl
+
+namespace brixel::platform {
+
+using sdl::Live;
+
+WindowHandle CreateTopWindow(const WindowCreateParams& params) {
+    if (!sdl::EnsureVideo() || !sdl::OnMainThread()) return nullptr;
+    if (params.OuterWidth <= 0 || params.OuterHeight <= 0) return nullptr;
+    auto window = std::make_unique<PlatformWindow>();
+    window->Style = params.Style;
+    window->Background = params.Background;
+    window->Borderless = (params.Style & StyleCaption) == 0;
+    window->Resizable = (params.Style & StyleSizingBorder) != 0;
+    window->Owner = Live(params.Owner);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (window->Borderless) flags |= SDL_WINDOW_BORDERLESS;
+    if (window->Resizable) flags |= SDL_WINDOW_RESIZABLE;
+    const std::string title = sdl::Windows1252ToUtf8(params.Title);
+    window->Sdl = SDL_CreateWindow(title.c_str(), params.X, params.Y, params.OuterWidth,
+                                   params.OuterHeight, flags);
+    if (!window->Sdl) return nullptr;
+    window->SdlId = SDL_GetWindowID(window->Sdl);
+    SDL_SetWindowHitTest(window->Sdl, &sdl::HitTest, window.get());
+#if SDL_VERSION_ATLEAST(2, 0, 5)
+    // The window manager keeps an owned window above its owner.
+    if (window->Owner) SDL_SetWindowModalFor(window->Sdl, window->Owner->Sdl);
+#endif
+    std::lock_guard lock(sdl::WindowsMutex());
+    sdl::Windows().push_back(window.get());
+    return window.release();
+}
+
+bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,
+                     int& outerHeight) {
+    if (style & StyleCaption) return false;
+    outerWidth = clientWidth;
+    outerHeight = clientHeight;
+    return true;
+}
+
+void ScreenSize(int& width, int& height) {
+    width = height = 0;
+    SDL_Rect bounds;
+    if (sdl::EnsureVideo() && SDL_GetDisplayBounds(0, &bounds) == 0) {
+        width = bounds.w;
+        height = bounds.h;
+    }
+}
+
+void ShowWindow(WindowHandle window, ShowMode mode) {
+    PlatformWindow* w = Live(window);
+    if (!w) return;
+    switch (mode) {
+        case ShowMode::Show:
+            SDL_ShowWindow(w->Sdl);
+            break;
+        case ShowMode::Restore:
+            SDL_ShowWindow(w->Sdl);
+            SDL_RestoreWindow(w->Sdl);
+            break;
+        case ShowMode::Minimise:
+            SDL_ShowWindow(w->Sdl);
+            SDL_MinimizeWindow(w->Sdl);
+            break;
+    }
+    w->Shown = true;
+}
+
+void MoveWindow(WindowHandle window, int x, int y) {
+    PlatformWindow* w = Live(window);
+    if (!w) return;
+    int top, left, bottom, right;
+    sdl::Borders(w, top, left, bottom, right);
+    SDL_SetWindowPosition(w->Sdl, x + left, y + top);
+}
+
+bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeoutMs) {
+    PlatformWindow* w = Live(window);
+    if (!w) return false;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(w->StageLock);
+        w->PendingTitle = std::string(text);
+        generation = ++w->TitleRequested;
+    }
+    if (sdl::OnMainThread()) {
+        sdl::ApplyPendingTitle(w);
+        return true;
+    }
+    // Window calls belong to the main thread: hand the text over and wait
+    // at most the time-out for it to be taken.
+    if (!sdl::PushUserEvent(sdl::CodeCaption, w)) return false;
+    std::unique_lock lock(w->StageLock);
+    return w->TitleDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return w->TitleApplied >= generation; });
+}
+
+void EnableWindow(WindowHandle window, bool enabled) {
+    PlatformWindow* w = Live(window);
+    if (!w) return;
+    w->Enabled = enabled;
+    if (!enabled && sdl::OnMainThread() && SDL_GetMouseFocus() == w->Sdl) SDL_CaptureMouse(SDL_FALSE);
+}
+
+bool IsWindowEnabled(WindowHandle window) {
+    PlatformWindow* w = Live(window);
+    return w && w->Enabled;
+}
+
+void ActivateWindow(WindowHandle window) {
+    PlatformWindow* w = Live(window);
+    if (!w || !w->Shown) return;
+    SDL_RaiseWindow(w->Sdl);
+}
+
+void PlaceBehind(WindowHandle window, WindowHandle front) {
+    PlatformWindow* back = Live(window);
+    PlatformWindow* w = Live(front);
+    if (!back || !w || back == w) return;
+    // X offers no "directly behind": raising the front window over the other
+    // has the same effect on the pair. A hidden front window comes up on top
+    // when it is shown.
+    if (w->Shown && back->Shown) SDL_RaiseWindow(w->Sdl);
+}
+
+bool IsWindow(WindowHandle window) { return sdl::IsLive(window); }
+
+IntRect ClientRect(WindowHandle window) {
+    PlatformWindow* w = Live(window);
+    if (!w) return {};
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->Sdl, &width, &height);
+    return {0, 0, width, height};
+}
+
+IntRect WindowRect(WindowHandle window) {
+    PlatformWindow* w = Live(window);
+    if (!w) return {};
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w->Sdl, &x, &y);
+    SDL_GetWindowSize(w->Sdl, &width, &height);
+    int top, left, bottom, right;
+    sdl::Borders(w, top, left, bottom, right);
+    return {x - left, y - top, x + width + right, y + height + bottom};
+}
+
+void ScreenToClient(WindowHandle window, int& x, int& y) {
+    PlatformWindow* w = Live(window);
+    if (!w) return;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(w->Sdl, &wx, &wy);
+    x -= wx;
+    y -= wy;
+}
+
+void ClientToScreen(WindowHandle window, int& x, int& y) {
+    PlatformWindow* w = Live(window);
+    if (!w) return;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(w->Sdl, &wx, &wy);
+    x += wx;
+    y += wy;
+}
+
+void PostClose(WindowHandle window) {
+    if (sdl::IsLive(window)) sdl::PushUserEvent(sdl::CodeClose, window);
+}
+
+void DestroyWindow(WindowHandle window) {
+    PlatformWindow* w = Live(window);
+    if (!w) return;
+    if (w->Handler && !w->Destroying) {
+        w->Destroying = true;
+        Message m;
+        m.Kind = MessageKind::Destroy;
+        sdl::Send(w, m);  // the handler may destroy the window itself
+        if (!w->Alive) return;
+    }
+    sdl::ForgetCapture(w);
+    SDL_Window* native = w->Sdl;
+    {
+        std::lock_guard lock(sdl::WindowsMutex());
+        w->Alive = false;
+        w->Handler = nullptr;
+        w->Context = nullptr;
+        for (PlatformWindow* other : sdl::Windows())
+            if (other->Owner == w) other->Owner = nullptr;
+    }
+    {
+        std::lock_guard lock(w->StageLock);
+        w->Pending.clear();
+        w->PendingStretch = false;
+        w->Stage.clear();
+        w->Stage.shrink_to_fit();
+        w->TitleApplied = w->TitleRequested;
+        w->TitleDone.notify_all();
+    }
+    SDL_DestroyWindow(native);
+    w->Sdl = nullptr;
+}
+
+void SetMessageHandler(WindowHandle window, MessageHandler handler, void* context) {
+    PlatformWindow* w = Live(window);
+    if (!w) return;
+    w->Handler = handler;
+    w->Context = context;
+    if (!handler || !w->Resizable) return;
+    // The largest size the window may take, maximised or dragged.
+    Message m;
+    m.Kind = MessageKind::SizeLimits;
+    if (sdl::Send(w, m) && m.MaxWidth > 0 && m.MaxHeight > 0) {
+        int top, left, bottom, right;
+        sdl::Borders(w, top, left, bottom, right);
+        SDL_SetWindowMaximumSize(w->Sdl, std::max(1, m.MaxWidth - left - right),
+                                 std::max(1, m.MaxHeight - top - bottom));
+    }
+}
+
+}  // namespace brixel::platform

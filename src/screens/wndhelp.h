@@ -1,0 +1,29 @@
+#pragma once
+// OWndHelp: the rules of the game as a wrapped text, with a "Play" button
+// that closes the screen. Opened by the game screen's help button as its
+// modal child.
+
+#include <cstdint>
+
+#include "engine/owindow.h"
+
+namespace brixel {
+
+class OButton;
+
+// The rules text, one paragraph.
+extern const char* const HelpRulesText;
+
+class OWndHelp : public OWindow {
+public:
+    explicit OWndHelp(OWindow* parent);
+    ~OWndHelp() override;
+
+    bool OnCreate() override;
+    bool OnClose() override;
+    void OnCommand(OControl* sender, std::uint16_t code) override;
+
+    OButton* PlayButton = nullptr;
+};
+
+}  // namespace brixel

@@ -1,0 +1,164 @@
+// A small program on platform.h and the SDL backend alone, driven by the
+// end-to-end scripts: it opens a 400 x 300 window at (100, 100) showing a
+// known pattern, lets the top 40 pixels drag the window, and writes what it
+// receives to the standard output stream, one line each:
+//   ready                 the pattern is on the screen
+//   button K X Y          button K (1, 2, 4) pressed at client (X, Y)
+//   key K / char C        key down with virtual key K / character byte C
+// Escape closes the window and ends the program with code 0.
+//
+// With the argument "modal" it opens a second, 200 x 150 window at (200, 175)
+// owned by the first, and disables the first, as the engine does for a modal
+// child; its lines start with "child ". Escape in the child ends the program.
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+
+using namespace brixel::platform;
+
+namespace {
+
+std::recursive_mutex engineLock;  // stands in for the engine's lock
+
+struct Image {
+    int Width, Height, Stride;
+    std::vector<std::uint8_t> Bits;
+    Image(int w, int h) : Width(w), Height(h), Stride((w * 3 + 3) / 4 * 4), Bits(Stride * (h + 1)) {}
+    void Fill(IntRect r, std::uint32_t colour) {  // 0x00BBGGRR
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                std::uint8_t* p = Bits.data() + static_cast<std::size_t>(Height - y) * Stride + 3 * x;
+                p[0] = static_cast<std::uint8_t>(colour >> 16);
+                p[1] = static_cast<std::uint8_t>(colour >> 8);
+                p[2] = static_cast<std::uint8_t>(colour);
+            }
+    }
+    Surface View() { return {Bits.data(), Width, Height + 1, Stride}; }
+};
+
+struct ProbeWindow {
+    const char* Prefix = "";
+    WindowHandle Handle = nullptr;
+    Image Picture{1, 1};
+    bool EndsProgram = true;
+
+    void PresentAll() {
+        std::lock_guard lock(engineLock);
+        const IntRect all{0, 0, Picture.Width, Picture.Height};
+        PresentRects(Handle, Picture.View(), &all, 1);
+    }
+
+    static bool Handle_(void* context, Message& m) {
+        auto* self = static_cast<ProbeWindow*>(context);
+        std::lock_guard lock(engineLock);
+        switch (m.Kind) {
+            case MessageKind::Paint:
+                self->PresentAll();
+                return true;
+            case MessageKind::FrameHitTest: {
+                int x = m.X, y = m.Y;
+                ScreenToClient(self->Handle, x, y);
+                if (y >= 0 && y < 40) m.Hit = HitResult::Caption;
+                return m.Hit == HitResult::Caption;
+            }
+            case MessageKind::LeftButtonDown:
+            case MessageKind::RightButtonDown:
+            case MessageKind::MiddleButtonDown: {
+                const int key = m.Kind == MessageKind::LeftButtonDown    ? 1
+                                : m.Kind == MessageKind::RightButtonDown ? 2
+                                                                         : 4;
+                std::printf("%sbutton %d %d %d\n", self->Prefix, key, m.X, m.Y);
+                break;
+            }
+            case MessageKind::KeyDown:
+                std::printf("%skey %u\n", self->Prefix, m.Key);
+                if (m.Key == KeyEscape) PostClose(self->Handle);
+                break;
+            case MessageKind::Char:
+                std::printf("%schar %u\n", self->Prefix, m.Key);
+                break;
+            case MessageKind::Destroy:
+                if (self->EndsProgram) PostQuit(0);
+                break;
+            default:
+                break;
+        }
+        std::fflush(stdout);
+        return false;
+    }
+};
+
+WindowHandle Open(ProbeWindow& w, const char* title, int x, int y, int width, int height,
+                  WindowHandle owner) {
+    WindowCreateParams params;
+    params.Title = title;
+    params.Style = StyleDialogFrame | StyleMinimiseBox | StyleMaximiseBox;  // the game's style 7
+    params.X = x;
+    params.Y = y;
+    params.OuterWidth = width;
+    params.OuterHeight = height;
+    params.Owner = owner;
+    w.Handle = CreateTopWindow(params);
+    if (!w.Handle) return nullptr;
+    w.Picture = Image(width, height);
+    SetMessageHandler(w.Handle, &ProbeWindow::Handle_, &w);
+    MoveWindow(w.Handle, x, y);
+    return w.Handle;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool modal = argc > 1 && std::strcmp(argv[1], "modal") == 0;
+    ProbeWindow main;
+    if (!Open(main, "Brixel probe", 100, 100, 400, 300, nullptr)) {
+        std::printf("no window\n");
+        return 2;
+    }
+    Image& p = main.Picture;
+    p.Fill({0, 0, 400, 300}, 0x00808080);    // grey
+    p.Fill({0, 0, 400, 40}, 0x00800000);     // drag strip, dark blue
+    p.Fill({50, 100, 150, 200}, 0x000000FF);  // red
+    p.Fill({200, 100, 300, 200}, 0x0000FF00); // green
+    ShowWindow(main.Handle, ShowMode::Show);
+    main.PresentAll();
+
+    ProbeWindow child;
+    child.Prefix = "child ";
+    if (modal) {
+        main.EndsProgram = false;
+        if (!Open(child, "Brixel probe child", 200, 175, 200, 150, main.Handle)) return 2;
+        child.Picture.Fill({0, 0, 200, 150}, 0x0000FFFF);  // yellow
+        PlaceBehind(main.Handle, child.Handle);
+        EnableWindow(main.Handle, false);
+        ShowWindow(child.Handle, ShowMode::Show);
+        child.PresentAll();
+    }
+
+    // A second thread presents as the engine's tick thread does: under the
+    // lock, with pixels that change right after the call.
+    std::thread tick([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::lock_guard lock(engineLock);
+        p.Fill({320, 220, 380, 280}, 0x00FF0000);  // blue
+        const IntRect dirty{320, 220, 380, 280};
+        PresentRects(main.Handle, p.View(), &dirty, 1);
+        p.Fill({320, 220, 380, 280}, 0x00808080);  // not presented
+        std::printf("ready\n");
+        std::fflush(stdout);
+    });
+
+    int code = 0;
+    while (WaitAndDispatch(code)) {
+    }
+    tick.join();
+    if (IsWindow(child.Handle)) DestroyWindow(child.Handle);
+    if (IsWindow(main.Handle)) DestroyWindow(main.Handle);
+    return code;
+}

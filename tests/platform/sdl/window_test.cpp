@@ -1,0 +1,308 @@
+// The SDL backend's windows, messages and presentation on SDL's dummy video
+// driver: no display needed, the window surface lives in memory.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/backend.h"
+#include "platform/sdl/testhooks.h"
+
+namespace brixel::platform {
+namespace {
+
+// A bottom-up engine surface with one extra row, as the engine makes it.
+struct EngineImage {
+    int Width;
+    int Height;  // visible rows
+    int Stride;
+    std::vector<std::uint8_t> Bits;
+
+    EngineImage(int width, int height)
+        : Width(width), Height(height), Stride((width * 3 + 3) / 4 * 4),
+          Bits(static_cast<std::size_t>(Stride) * (height + 1), 0) {}
+
+    void Fill(const IntRect& r, std::uint32_t colour) {
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                std::uint8_t* p = Bits.data() + static_cast<std::size_t>(Height - y) * Stride + 3 * x;
+                p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
+                p[1] = static_cast<std::uint8_t>(colour >> 8);
+                p[2] = static_cast<std::uint8_t>(colour);        // red
+            }
+    }
+    Surface View() { return {Bits.data(), Width, Height + 1, Stride}; }
+};
+
+struct Recorder {
+    std::vector<Message> Messages;
+    bool VetoClose = false;
+    static bool Handle(void* context, Message& m) {
+        auto* self = static_cast<Recorder*>(context);
+        self->Messages.push_back(m);
+        return m.Kind == MessageKind::Close && self->VetoClose;
+    }
+    int Count(MessageKind kind) const {
+        int n = 0;
+        for (const Message& m : Messages) n += m.Kind == kind;
+        return n;
+    }
+};
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        WindowCreateParams params;
+        params.Title = "test";
+        params.Style = StyleDialogFrame | StyleMinimiseBox | StyleMaximiseBox;
+        params.OuterWidth = 400;
+        params.OuterHeight = 300;
+        window_ = CreateTopWindow(params);
+        ASSERT_NE(window_, nullptr);
+        SetMessageHandler(window_, &Recorder::Handle, &recorder_);
+        ShowWindow(window_, ShowMode::Show);
+        sdl::DispatchPending();
+        baseline_ = sdl::PresentStatsOf(window_);
+    }
+    void TearDown() override { DestroyWindow(window_); }
+
+    std::uint32_t Shown(int x, int y) {
+        std::uint32_t colour = 0xDEADBEEF;
+        EXPECT_TRUE(sdl::ShownPixel(window_, x, y, colour));
+        return colour;
+    }
+
+    WindowHandle window_ = nullptr;
+    Recorder recorder_;
+    sdl::PresentStats baseline_;
+};
+
+TEST_F(SdlWindowTest, StyleWithoutCaptionIsBorderlessOfTheClientSize) {
+    EXPECT_EQ(ClientRect(window_), (IntRect{0, 0, 400, 300}));
+    const IntRect outer = WindowRect(window_);
+    EXPECT_EQ(outer.Width(), 400);
+    EXPECT_EQ(outer.Height(), 300);
+    int w = 0, h = 0;
+    EXPECT_TRUE(AdjustOuterSize(StyleDialogFrame, 400, 300, w, h));
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    MoveWindow(window_, 30, 40);
+    EXPECT_EQ(WindowRect(window_).Left, 30);
+    EXPECT_EQ(WindowRect(window_).Top, 40);
+    int x = 35, y = 50;
+    ScreenToClient(window_, x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 10);
+}
+
+TEST_F(SdlWindowTest, DirtyRectanglesCopyOnlyTheirPixels) {
+    EngineImage image(400, 300);
+    image.Fill({0, 0, 400, 300}, 0x000000FF);  // red everywhere in the engine's buffer
+    const IntRect dirty[] = {{10, 20, 30, 25}, {100, 200, 101, 201}};
+    PresentRects(window_, image.View(), dirty, 2);
+
+    const sdl::PresentStats stats = sdl::PresentStatsOf(window_);
+    const std::uint64_t area = 20 * 5 + 1;
+    EXPECT_EQ(stats.BytesStaged - baseline_.BytesStaged, area * 3);
+    EXPECT_EQ(stats.PixelsShown - baseline_.PixelsShown, area);
+    EXPECT_EQ(Shown(10, 20), 0x000000FFu);
+    EXPECT_EQ(Shown(29, 24), 0x000000FFu);
+    EXPECT_EQ(Shown(100, 200), 0x000000FFu);
+    EXPECT_NE(Shown(30, 24), 0x000000FFu);   // right and bottom are exclusive
+    EXPECT_NE(Shown(29, 25), 0x000000FFu);
+    EXPECT_NE(Shown(200, 100), 0x000000FFu);
+}
+
+TEST_F(SdlWindowTest, RowsComeFromTheBottomUpBuffer) {
+    EngineImage image(400, 300);
+    image.Fill({0, 0, 400, 1}, 0x0000FF00);    // top row green
+    image.Fill({0, 299, 400, 300}, 0x00FF0000);  // bottom visible row blue
+    const IntRect all{0, 0, 400, 300};
+    PresentRects(window_, image.View(), &all, 1);
+    EXPECT_EQ(Shown(7, 0), 0x0000FF00u);
+    EXPECT_EQ(Shown(7, 299), 0x00FF0000u);
+    EXPECT_EQ(Shown(7, 150), 0u);
+}
+
+TEST_F(SdlWindowTest, PresentFromAnotherThreadIsShownByTheMainThread) {
+    EngineImage image(400, 300);
+    image.Fill({50, 60, 70, 80}, 0x00123456);
+    const IntRect dirty{50, 60, 70, 80};
+    std::thread tick([&] { PresentRects(window_, image.View(), &dirty, 1); });
+    tick.join();
+    // The engine may change its pixels once the call returns.
+    image.Fill({50, 60, 70, 80}, 0);
+    EXPECT_NE(Shown(55, 65), 0x00123456u);
+    EXPECT_GE(sdl::DispatchPending(), 1);
+    EXPECT_EQ(Shown(55, 65), 0x00123456u);
+    EXPECT_EQ(sdl::PresentStatsOf(window_).PixelsShown - baseline_.PixelsShown, 400u);
+}
+
+TEST_F(SdlWindowTest, StretchedPresentScalesTheImage) {
+    EngineImage image(200, 150);
+    image.Fill({0, 0, 100, 150}, 0x000000FF);
+    image.Fill({100, 0, 200, 150}, 0x00FF0000);
+    PresentStretched(window_, image.View(), 200, 150, 400, 300);
+    EXPECT_EQ(Shown(10, 10), 0x000000FFu);
+    EXPECT_EQ(Shown(190, 290), 0x000000FFu);
+    EXPECT_EQ(Shown(210, 10), 0x00FF0000u);
+    EXPECT_EQ(Shown(399, 299), 0x00FF0000u);
+    EXPECT_EQ(sdl::PresentStatsOf(window_).PixelsShown, baseline_.PixelsShown);
+}
+
+TEST_F(SdlWindowTest, CloseRequestDestroysUnlessVetoed) {
+    recorder_.VetoClose = true;
+    PostClose(window_);
+    sdl::DispatchPending();
+    EXPECT_EQ(recorder_.Count(MessageKind::Close), 1);
+    EXPECT_TRUE(IsWindow(window_));
+
+    recorder_.VetoClose = false;
+    std::thread other([&] { PostClose(window_); });
+    other.join();
+    sdl::DispatchPending();
+    EXPECT_EQ(recorder_.Count(MessageKind::Close), 2);
+    EXPECT_EQ(recorder_.Count(MessageKind::Destroy), 1);
+    EXPECT_FALSE(IsWindow(window_));
+    // Calls on the stale handle are harmless.
+    const IntRect dirty{0, 0, 1, 1};
+    EngineImage image(400, 300);
+    PresentRects(window_, image.View(), &dirty, 1);
+    EXPECT_EQ(ClientRect(window_), IntRect{});
+}
+
+TEST_F(SdlWindowTest, QuitAndWakeEndTheWait) {
+    std::thread other([] {
+        PostWake();
+        PostQuit(7);
+    });
+    other.join();
+    int code = -1;
+    EXPECT_TRUE(WaitAndDispatch(code));   // the wake-up
+    EXPECT_FALSE(WaitAndDispatch(code));  // the quit message
+    EXPECT_EQ(code, 7);
+}
+
+TEST_F(SdlWindowTest, CaptionFromAnotherThreadWaitsForTheMainThread) {
+    std::atomic<int> result{-1};
+    std::thread unattended([&] { result = SetCaption(window_, "late", 20) ? 1 : 0; });
+    unattended.join();
+    EXPECT_EQ(result, 0);  // nobody dispatched within 20 ms
+
+    result = -1;
+    std::thread attended([&] { result = SetCaption(window_, "Caf\xE9", 5000) ? 1 : 0; });
+    while (result < 0) {
+        sdl::DispatchPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    attended.join();
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(SDL_GetWindowTitle(window_->Sdl), "Caf\xC3\xA9");
+}
+
+// SDL input events as the engine receives them.
+class SdlInputTest : public SdlWindowTest {
+protected:
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    void PushAll() {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = window_->SdlId;
+        e.motion.x = 12;
+        e.motion.y = 34;
+        Push(e);
+        e = {};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = window_->SdlId;
+        e.button.button = SDL_BUTTON_RIGHT;
+        e.button.x = 5;
+        e.button.y = 6;
+        Push(e);
+        e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = window_->SdlId;
+        e.key.keysym.sym = SDLK_RETURN;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        Push(e);
+        e = {};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = window_->SdlId;
+        std::strcpy(e.text.text, "a\xC3\xA9\xE4\xB8\xAD");
+        Push(e);
+        e = {};
+        e.type = SDL_KEYUP;
+        e.key.windowID = window_->SdlId;
+        e.key.keysym.sym = SDLK_F2;
+        e.key.keysym.scancode = SDL_SCANCODE_F2;
+        Push(e);
+    }
+};
+
+TEST_F(SdlInputTest, EventsBecomeMessages) {
+    recorder_.Messages.clear();
+    PushAll();
+    sdl::DispatchPending();
+    struct Expected {
+        MessageKind Kind;
+        int X, Y;
+        std::uint32_t Key;
+    };
+    const Expected expected[] = {
+        {MessageKind::PointerMove, 12, 34, 0}, {MessageKind::RightButtonDown, 5, 6, 0},
+        {MessageKind::KeyDown, 0, 0, 13},      {MessageKind::Char, 0, 0, 13},
+        {MessageKind::Char, 0, 0, 'a'},        {MessageKind::Char, 0, 0, 0xE9},
+        {MessageKind::KeyUp, 0, 0, 113},
+    };
+    std::vector<Message> input;
+    for (const Message& m : recorder_.Messages)
+        if (m.Kind >= MessageKind::PointerMove && m.Kind <= MessageKind::Char) input.push_back(m);
+    ASSERT_EQ(input.size(), std::size(expected));
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(input[i].Kind, expected[i].Kind);
+        EXPECT_EQ(input[i].X, expected[i].X);
+        EXPECT_EQ(input[i].Y, expected[i].Y);
+        EXPECT_EQ(input[i].Key, expected[i].Key);
+    }
+}
+
+TEST_F(SdlInputTest, DisabledWindowGetsNoInput) {
+    EnableWindow(window_, false);
+    EXPECT_FALSE(IsWindowEnabled(window_));
+    recorder_.Messages.clear();
+    PushAll();
+    sdl::DispatchPending();
+    for (const Message& m : recorder_.Messages)
+        EXPECT_FALSE(m.Kind >= MessageKind::PointerMove && m.Kind <= MessageKind::FrameHitTest)
+            << static_cast<int>(m.Kind);
+    EnableWindow(window_, true);
+    PushAll();
+    sdl::DispatchPending();
+    EXPECT_GE(recorder_.Count(MessageKind::Char), 3);
+}
+
+// Without a display the window cannot be made; creation reports it.
+TEST(SdlNoDisplay, CreateTopWindowReturnsNull) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            WindowCreateParams params;
+            params.OuterWidth = 400;
+            params.OuterHeight = 300;
+            std::exit(CreateTopWindow(params) == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace brixel::platform
