@@ -21,7 +21,9 @@
 #include "engine/otext.h"
 #include "engine/owindow.h"
 #include "engine/enginetest.h"
+#include "game/game.h"
 #include "records/scorestable.h"
+#include "screens/wndresult.h"
 
 namespace brixel::test {
 
@@ -41,6 +43,8 @@ protected:
         shared::SoundOn = true;
         shared::SkinNumber = 6;
         shared::GameMode = GameMode::Simple;
+        LastPlayerName.clear();
+        FixedDealSeed = 4242;
         previous_ = std::filesystem::current_path();
         dir_ = std::filesystem::path(::testing::TempDir()) /
                (std::string("brixel_screens_") +
@@ -51,9 +55,11 @@ protected:
         headless::SetExecutableDirectory(dir_.string() + "/");
         WriteClip("CLP/BUTTONS/button.clp", 3, kButtonW, kButtonH);
         WriteFile("WAV/over.wav", "RIFF");
+        for (int k = 0; k < 7; ++k) WriteSkin(k);
         WindowWidth = 800;
         WindowHeight = 600;
-        game_ = NewWindow();
+        game_ = NewWindow<OAssemblerWindow>();
+        headless::ClearCalls();
     }
 
     void TearDown() override {
@@ -62,6 +68,7 @@ protected:
         for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
             if (headless::Exists(it->second)) it->first->Destroy();
         EngineTest::TearDown();
+        FixedDealSeed.reset();
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(dir_);
     }
@@ -77,6 +84,22 @@ protected:
             content.Frames.push_back(entry);
         }
         Write(name, EncodeClipFile(content));
+    }
+
+    // Skin k: 10 frames of 34 x 34; frame i is SkinColour(k, i).
+    static std::uint32_t SkinColour(int k, int i) {
+        return 0x200000u * static_cast<std::uint32_t>(k + 1) + 0x10u * static_cast<std::uint32_t>(i + 1);
+    }
+    void WriteSkin(int k, int frames = 10) {
+        ClipFileContent content;
+        content.FrameRate = 10;
+        for (int i = 0; i < frames; ++i) {
+            content.Bitmaps.push_back(SolidRecord(34, 34, SkinColour(k, i)));
+            ClipFrameEntry entry;
+            entry.Bitmap = static_cast<std::int16_t>(i);
+            content.Frames.push_back(entry);
+        }
+        Write("CLP/SKINS/" + std::to_string(k) + ".clp", EncodeClipFile(content));
     }
 
     // A solid 24-bit BMP of w x h.
@@ -167,7 +190,7 @@ protected:
     std::vector<std::pair<OWindow*, platform::WindowHandle>> opened_;
     std::filesystem::path previous_;
     std::filesystem::path dir_;
-    OWindow* game_ = nullptr;
+    OAssemblerWindow* game_ = nullptr;
 };
 
 }  // namespace brixel::test
