@@ -197,9 +197,7 @@ TEST_F(ScoresTest, DamagedFilesShowWhatCanBeRead) {
                          "2001-1-1\talso good\t2\t40\n");
     EXPECT_EQ(Rows(OpenScores("2")), (std::vector<std::string>{"good/50", "also good/40"}));
 
-    std::string noise;
-    for (int i = 0; i < 300; ++i) noise.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
-    WriteFile("table.dat", noise);
+    WriteFile("table.dat", Noise());
     ::testing::internal::CaptureStdout();
     OWndScores* w = OpenScores("2");
     const std::string out = ::testing::internal::GetCapturedStdout();

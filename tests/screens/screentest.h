@@ -118,6 +118,14 @@ protected:
         ASSERT_TRUE(WriteBinaryFile(path.string(), bytes));
     }
 
+    // 300 bytes of noise that pass the records file's length checks and fail
+    // its checksum, so that reading reports the damage.
+    static std::string Noise() {
+        std::string noise;
+        for (int i = 0; i < 300; ++i) noise.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+        return noise;
+    }
+
     static std::string ReadBytes(const std::string& name) {
         std::ifstream in(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
