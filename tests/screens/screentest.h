@@ -164,9 +164,12 @@ protected:
 
     // Moves the pointer onto the control's middle, presses and releases the
     // left button there, then lets queued messages (close requests) run.
+    // The pointer arrives in two moves, as from a real mouse: the first move
+    // over a new control only takes the capture from the control it left.
     static void Click(OWindow* w, const OGraph* control) {
         const int x = static_cast<int>(control->Absolute.x + control->Size.x / 2);
         const int y = static_cast<int>(control->Absolute.y + control->Size.y / 2);
+        headless::MovePointer(w->Handle, x - 1, y);
         headless::MovePointer(w->Handle, x, y);
         headless::Button(w->Handle, kLeft, true, x, y);
         headless::Button(w->Handle, kLeft, false, x, y);
@@ -174,8 +177,10 @@ protected:
     }
 
     static void Hover(OWindow* w, const OGraph* control) {
-        headless::MovePointer(w->Handle, static_cast<int>(control->Absolute.x + 2),
-                              static_cast<int>(control->Absolute.y + 2));
+        const int x = static_cast<int>(control->Absolute.x + 2);
+        const int y = static_cast<int>(control->Absolute.y + 2);
+        headless::MovePointer(w->Handle, x, y);
+        headless::MovePointer(w->Handle, x + 1, y);
     }
 
     // Number of sounds played since the log was last cleared.
