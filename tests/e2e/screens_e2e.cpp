@@ -229,13 +229,17 @@ protected:
         return cells;
     }
 
-    // The board once nothing moves any more.
-    std::vector<int> SettledBoard(const std::vector<std::uint32_t>& palette) {
+    // The board once nothing moves any more: two equal readings in a row
+    // (pieces fade and fall a step every tick, 1/12 s). With `before`, the
+    // readings start counting once the board differs from it.
+    std::vector<int> SettledBoard(const std::vector<std::uint32_t>& palette,
+                                  const std::vector<int>* before = nullptr) {
         std::vector<int> last = ReadBoard(palette);
-        for (int same = 0, i = 0; same < 2 && i < 100; ++i) {
+        for (int i = 0; before && last == *before && i < 40; ++i) last = ReadBoard(palette);
+        for (int i = 0; i < 100; ++i) {
             std::this_thread::sleep_for(60ms);
             std::vector<int> now = ReadBoard(palette);
-            same = now == last ? same + 1 : 0;
+            if (now == last) break;
             last = std::move(now);
         }
         return last;
@@ -294,7 +298,7 @@ TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
         ClickGame(kBoardLeft + kPitch * (cell % kBoardSide) + 17,
                   kBoardTop + kPitch * (cell / kBoardSide) + 17);
         MoveTo(game_.X + 700, game_.Y + 250);
-        std::vector<int> after = SettledBoard(palette);
+        std::vector<int> after = SettledBoard(palette, &board);
         ASSERT_NE(after, board) << "a click on cell " << cell << " removed nothing";
         board = std::move(after);
         ++moves;
