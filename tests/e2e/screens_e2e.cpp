@@ -245,6 +245,19 @@ protected:
         return last;
     }
 
+    // Waits up to 10 s for every cell to show a piece of the skin; on failure
+    // the screen is kept as /tmp/brixel-e2e-<test>.png for a look.
+    bool WaitFullBoard(const std::vector<std::uint32_t>& palette) {
+        for (int i = 0; i < 40; ++i) {
+            const std::vector<int> board = ReadBoard(palette);
+            if (std::count(board.begin(), board.end(), 0) == 0) return true;
+            std::this_thread::sleep_for(250ms);
+        }
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("import -window root /tmp/brixel-e2e-" + name + ".png").c_str());
+        return false;
+    }
+
     // A cell of a block of two or more, or -1. The lowest found first: the
     // fewer rows above it, the shorter the pieces' fall.
     static int RemovableCell(const std::vector<int>& cells) {
@@ -291,8 +304,8 @@ protected:
 TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
     Start();
     const std::vector<std::uint32_t> palette = SkinPalette(6);
+    ASSERT_TRUE(WaitFullBoard(palette)) << "the dealt board is not full";
     std::vector<int> board = SettledBoard(palette);
-    ASSERT_EQ(std::count(board.begin(), board.end(), 0), 0) << "the dealt board is not full";
     int moves = 0;
     for (int cell = RemovableCell(board); cell >= 0 && moves < 200; cell = RemovableCell(board)) {
         ClickGame(kBoardLeft + kPitch * (cell % kBoardSide) + 17,
@@ -354,8 +367,7 @@ TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
 
 TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
     Start();
-    std::vector<int> board = SettledBoard(SkinPalette(6));
-    ASSERT_EQ(std::count(board.begin(), board.end(), 0), 0);
+    ASSERT_TRUE(WaitFullBoard(SkinPalette(6)));
 
     ClickButtonAt(game_, 618, 80, button_);
     std::optional<Rect> options = WaitWindow("Dialog window", 400, 500);
@@ -367,8 +379,7 @@ TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
     ClickPair(*options, true);
     ASSERT_TRUE(WaitWindow("Dialog window", 400, 500, false).has_value());
     MoveTo(game_.X + 700, game_.Y + 250);
-    board = SettledBoard(SkinPalette(3));
-    EXPECT_EQ(std::count(board.begin(), board.end(), 0), 0) << "the board is not in skin 3";
+    EXPECT_TRUE(WaitFullBoard(SkinPalette(3))) << "the board is not in skin 3";
 
     // Mode: "Simple" -> "Advanced" -> "Computer".
     ClickButtonAt(game_, 580, 269, wide);
@@ -379,8 +390,7 @@ TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
     EXPECT_EQ(SettingsText(), "3\t3\t0\t");
 
     Start();
-    board = SettledBoard(SkinPalette(3));
-    EXPECT_EQ(std::count(board.begin(), board.end(), 0), 0) << "the skin was not kept";
+    EXPECT_TRUE(WaitFullBoard(SkinPalette(3))) << "the skin was not kept";
     Quit();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Shared fixture of the screen tests: a temporary directory that is both the
 // program directory (test art under CLP/) and the working directory (where
-// "table.dat", "state.dat" and WAV/ live), fixed text metrics, a plain window
-// standing in for the game screen, and helpers that click controls and read
-// the records file back.
+// "table.dat", "state.dat" and WAV/ live), fixed text metrics, the real game
+// screen as the parent of every screen, and functions that click controls
+// and read the records file back.
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ protected:
         return out;
     }
 
-    // Opens a screen over the stand-in game screen the way every opener does;
+    // Opens a screen over the game screen the way every opener does;
     // `setup` hands over the screen's inputs before OnCreate.
     template <typename W, typename Setup>
     W* Open(int width, int height, Setup setup, OWindow* parent = nullptr) {
