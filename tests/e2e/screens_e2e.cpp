@@ -186,6 +186,9 @@ protected:
 
     // Starts the program in the test's directory and waits for the game screen.
     void Start() {
+        // The window of a program that has just ended may still be listed
+        // for a moment; it must not be taken for the new one.
+        ASSERT_TRUE(WaitWindow("Brixel", 800, 600, false).has_value()) << "an old game screen";
         pid_ = fork();
         if (pid_ == 0) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
