@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -185,13 +187,20 @@ protected:
     }
 
     // Starts the program in the test's directory and waits for the game screen.
-    void Start() {
+    // `audioFile`: where SDL's disk audio driver writes what the program
+    // plays (in the test's directory); empty: sound goes nowhere.
+    void Start(const std::string& audioFile = "") {
         // The window of a program that has just ended may still be listed
         // for a moment; it must not be taken for the new one.
         ASSERT_TRUE(WaitWindow("Brixel", 800, 600, false).has_value()) << "an old game screen";
         pid_ = fork();
         if (pid_ == 0) {
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (audioFile.empty()) {
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+            } else {
+                setenv("SDL_AUDIODRIVER", "disk", 1);
+                setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+            }
             setenv("BRIXEL_SEED", "20261215", 1);
             execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -246,6 +255,53 @@ protected:
             last = std::move(now);
         }
         return last;
+    }
+
+    // The pointer enters the "New" button a few times (its hover sound) and
+    // leaves it again.
+    void HoverNewButton() {
+        for (int i = 0; i < 3; ++i) {
+            MoveTo(game_.X + 700, game_.Y + 250);
+            std::this_thread::sleep_for(100ms);
+            MoveTo(game_.X + 556 + static_cast<int>(button_.x / 2) - 2, game_.Y + 32 + 10);
+            MoveTo(game_.X + 556 + static_cast<int>(button_.x / 2), game_.Y + 32 + 10);
+            std::this_thread::sleep_for(400ms);
+        }
+        MoveTo(game_.X + 700, game_.Y + 250);
+    }
+
+    // Whether the disk audio output holds anything but silence.
+    static bool Heard(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return raw.find_first_not_of('\0') != std::string::npos;
+    }
+
+    // Share of the label's drawn pixels (those not of its key colour, black)
+    // that the game screen shows where the label is centred on (x, y).
+    double LabelShown(const char* file, double x, double y) {
+        auto* label = new OBitmap();
+        label->LoadFile(file);
+        const BitmapData* d = label->Data();
+        double share = 0;
+        if (d) {
+            const int w = d->Width, h = std::abs(d->Height);
+            const int left = RoundPixel(x - w / 2.0), top = RoundPixel(y - h / 2.0);
+            const Image image = Screenshot(game_.X + left, game_.Y + top, w, h);
+            int drawn = 0, same = 0;
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    const int row = d->Height > 0 ? h - 1 - j : j;
+                    const std::uint8_t* p = &d->Pixels[static_cast<std::size_t>(row) * d->Stride + 3 * i];
+                    const std::uint32_t rgb = (p[2] << 16) | (p[1] << 8) | p[0];
+                    if (rgb == 0) continue;
+                    ++drawn;
+                    if (image.At(i, j) == rgb) ++same;
+                }
+            share = drawn ? static_cast<double>(same) / drawn : 0;
+        }
+        label->Release();
+        return share;
     }
 
     // Waits up to 10 s for every cell to show a piece of the skin; on failure
@@ -369,8 +425,9 @@ TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
 }
 
 TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
-    Start();
+    Start((dir_ / "first.raw").string());
     ASSERT_TRUE(WaitFullBoard(SkinPalette(6)));
+    HoverNewButton();  // heard: sound is on
 
     ClickButtonAt(game_, 618, 80, button_);
     std::optional<Rect> options = WaitWindow("Dialog window", 400, 500);
@@ -392,9 +449,16 @@ TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
     ApplySettingsText(TScoresTable().ReadProtected("state.dat"));
     EXPECT_EQ(SettingsText(), "3\t3\t0\t");
 
-    Start();
+    EXPECT_TRUE(Heard((dir_ / "first.raw").string())) << "no sound while it was on";
+
+    Start((dir_ / "second.raw").string());
     EXPECT_TRUE(WaitFullBoard(SkinPalette(3))) << "the skin was not kept";
+    EXPECT_GT(LabelShown("CLP\\LABELS\\y_score.bmp", 670, 343), 0.98) << "not in Computer mode";
+    EXPECT_GT(LabelShown("CLP\\LABELS\\c_score.bmp", 670, 424), 0.98) << "not in Computer mode";
+    EXPECT_LT(LabelShown("CLP\\LABELS\\score.bmp", 670, 343), 0.9) << "the other modes' label";
+    HoverNewButton();
     Quit();
+    EXPECT_FALSE(Heard((dir_ / "second.raw").string())) << "sound was switched off";
 }
 
 }  // namespace
