@@ -391,6 +391,11 @@ TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
     Shell("xdotool type --delay 40 'Eve Tester'");
     ClickPair(*result, true);
     ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "result stays open";
+    // The record is on disk once the screen has closed: the program may be
+    // killed at once.
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 
     TScoresTable table;
     table.Load("table.dat");
@@ -400,8 +405,9 @@ TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
     EXPECT_EQ(rec.mode, "2");
     EXPECT_GT(score, 0);
 
-    // Scores lists it: the first row holds text in the list's colour, the
-    // second none.
+    // At the next start Scores lists it: the first row holds text in the
+    // list's colour, the second none.
+    Start();
     ClickButtonAt(game_, 664, 128, button_);
     std::optional<Rect> scores = WaitWindow("Dialog window", 450, 500);
     ASSERT_TRUE(scores.has_value()) << "no top-ten screen";
