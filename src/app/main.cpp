@@ -5,7 +5,9 @@
 // made or its content cannot be read ("Could not read clip"); 2 a screen's
 // platform window cannot be made.
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -30,6 +32,17 @@ void ReadTestSeed() {
     char* end = nullptr;
     const unsigned long value = std::strtoul(seed, &end, 10);
     if (end && *end == '\0') FixedDealSeed = static_cast<std::uint32_t>(value);
+}
+
+// Measurement aid: with BRIXEL_TIMING set, the wall-clock time (ms since the
+// epoch) at which the intro's first frame was presented goes to the error
+// stream, to be compared with the time the program was started.
+void ReportIntroPresented() {
+    if (!std::getenv("BRIXEL_TIMING")) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "intro presented %lld\n",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 }
 
 void WireSecondaryScreens() {
@@ -60,6 +73,7 @@ int Run() {
         platform::ShowMessage(nullptr, kCouldNotRead);
         return 1;
     }
+    ReportIntroPresented();
     platform::WindowHandle introHandle = intro->Handle;
 
     Stage stage = Stage::Intro;

@@ -83,8 +83,9 @@ void OControl::SetVisible(bool visible) {
     const bool wasVisible = Visible;
     OGroup::SetVisible(visible);
     // A hidden control can neither hold the pointer nor the keyboard; the
-    // capture and focus of other controls are left alone.
-    if (wasVisible && !visible && Window) {
+    // capture and focus of other controls are left alone. A closing window
+    // drops both anyway and must not hear of it through OnCommand.
+    if (wasVisible && !visible && Window && !Window->Closing) {
         if (Holds(Window->CaptureControl)) Window->SetCaptureControl(nullptr);
         if (Window && Holds(Window->FocusControl)) Window->SetFocusControl(nullptr);
     }

@@ -114,6 +114,9 @@ OGraph* OText::Clone() {
         return nullptr;
     }
     copy->AutoSize = AutoSize;
+    // The common copy sized the new text while it still followed its (empty)
+    // measurement; a fixed-size text keeps its source's size.
+    if (!AutoSize) copy->SetSize(Size.x, Size.y, Size.z);
     copy->Font = Font;
     copy->SetText(Text);
     return copy;

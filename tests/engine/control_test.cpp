@@ -173,6 +173,16 @@ TEST_F(ButtonTest, HidingAFocusedButtonReleasesFocusAndCapture) {
     EXPECT_TRUE(w->Take().empty());
 }
 
+TEST_F(ButtonTest, AClosingWindowHearsNothingFromItsControls) {
+    RecordingWindow* w = NewRecordingWindow();
+    AddButton(w);
+    headless::MovePointer(w->Handle, 30, 25);
+    w->Take();
+    w->OnClose();
+    EXPECT_TRUE(w->Take().empty());
+    EXPECT_TRUE(w->Controls.empty());
+}
+
 TEST_F(ButtonTest, ArtFramesAreCutIntoThreeLooks) {
     struct Case {
         int frames, n, h, p;
@@ -237,6 +247,15 @@ TEST_F(ButtonTest, MissingArtFallsBackToTheDefaultAndThenToAPlainButton) {
     EXPECT_EQ(fallback->Size.x, 30);
     EXPECT_EQ(FrameIndexes(fallback->PressedClip), (std::vector<int>{2}));
     fallback->Release();
+
+    // A damaged art file counts as missing: nothing of it is kept.
+    const std::string art = WriteArt("CLP/cut.clp", 3, 50, 40);
+    std::filesystem::resize_file(art, std::filesystem::file_size(art) - 100);
+    auto* damaged = new OButton("x", art.c_str(), 0, 1, 2, true, "CLP\\def_btn.clp");
+    EXPECT_EQ(damaged->Size.x, 30);
+    EXPECT_EQ(FrameIndexes(damaged->NormalClip), (std::vector<int>{0}));
+    EXPECT_EQ(FrameIndexes(damaged->HoverClip), (std::vector<int>{1}));
+    damaged->Release();
 
     auto* bare = new OButton("Go", nullptr, 0, 1, 2, true, "CLP\\none.clp");
     EXPECT_EQ(bare->NormalClip, nullptr);
@@ -323,16 +342,17 @@ TEST_F(ButtonTest, CloneCopiesLooksCaptionSoundsAndReferences) {
     w->Redraw();
     EXPECT_EQ(w->PixelAt(101, 51), kFrameColours[1]);
     EXPECT_EQ(w->Take(), (Codes{16, 1}));
-    copy->Release();
-    b->Release();
+    copy->Release();  // and with it the original, its source
 }
 
 TEST_F(ButtonTest, HoverAndClickSoundsPlayFromExistingFilesOnly) {
     RecordingWindow* w = NewRecordingWindow();
     OButton* b = AddButton(w);
-    const std::string hover = (dir_ / "over.wav").string();
+    // Not in the working directory: found beside the program.
+    std::filesystem::create_directories(dir_ / "WAV");
+    const std::string hover = (dir_ / "WAV" / "over.wav").string();
     std::ofstream(hover) << "RIFF";
-    b->SetSounds(hover.c_str(), (dir_ / "missing.wav").string().c_str());
+    b->SetSounds("WAV\\over.wav", (dir_ / "missing.wav").string().c_str());
     headless::ClearCalls();
     headless::MovePointer(w->Handle, 30, 25);
     headless::Button(w->Handle, kLeft, true, 30, 25);

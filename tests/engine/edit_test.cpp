@@ -216,6 +216,9 @@ TEST_F(EditTest, CloneTakesTheFifthChildAsItsCaret) {
     EXPECT_EQ(copy->CaretClip, copy->Frames[4]);
     EXPECT_FALSE(copy->CaretClip->Visible);
     EXPECT_EQ(copy->GetCaption(), "abc");
+    EXPECT_FALSE(copy->Caption->AutoSize);
+    EXPECT_EQ(copy->Caption->Size.x, 58);
+    EXPECT_EQ(copy->Caption->Size.y, 18);
     copy->Release();
 }
 

@@ -170,8 +170,9 @@ TEST_F(TextTest, CloneCopiesTextFontAndAutoSize) {
     EXPECT_TRUE(copy->AutoSize);
     w->AddGraph(copy);
     EXPECT_EQ(copy->Size.x, 4 * kCharW);
+    // The last clone going takes its source, the original, with it.
     copy->Release();
-    t->Release();
+    EXPECT_FALSE(IsLiveGraph(t));
 }
 
 TEST_F(TextTest, WriterMakesOneWordPerWhiteSpaceRun) {
@@ -251,6 +252,53 @@ TEST_F(TextTest, WriterKeepsAnOverlongWordOnItsOwnLine) {
     EXPECT_EQ(words[1]->Relative.x, 0);
     EXPECT_EQ(words[1]->Relative.y, kCellH);
     EXPECT_EQ(writer.Y, 2 * kCellH);
+}
+
+}  // namespace
+}  // namespace brixel::test
+
+namespace brixel::test {
+namespace {
+
+// The same geometry with the real text service: widths are whatever the
+// window measures for the same strings, so no pixel numbers are fixed here.
+class RealTextTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        WindowWidth = 400;
+        WindowHeight = 100;
+        headless::SetFixedTextMetrics(0, 0);
+    }
+};
+
+TEST_F(RealTextTest, GeometryFollowsTheMeasuredPrefixesOfAProportionalFont) {
+    OWindow* w = NewWindow();
+    auto* t = new OText("");
+    w->AddGraph(t);
+    const FontSpec font = t->Font;
+    auto width = [&](const char* s) { return static_cast<double>(w->TextWidth(s, font)); };
+    ASSERT_GT(width("W"), 0);
+    EXPECT_EQ(t->Size.x, width("W"));
+    EXPECT_EQ(t->Size.y, w->TextHeight("W", font));
+
+    t->SetText("Wil.lW");
+    ASSERT_GT(width("W"), width("i"));  // a proportional face
+    EXPECT_EQ(t->Size.x, width("Wil.lW"));
+    EXPECT_EQ(t->CharBounds(1), (ORECT{width("W"), 0, width("Wi"), t->Size.y}));
+    EXPECT_EQ(t->CharBounds(6).left, width("Wil.lW"));
+    EXPECT_EQ(t->IndexAtX(width("W") - 1), 0);
+    EXPECT_EQ(t->IndexAtX(width("W")), 1);
+    t->SetFirstVisible(2);
+    EXPECT_EQ(t->CharBounds(0).left, -width("Wi"));
+    EXPECT_EQ(t->IndexAtX(0), 2);
+
+    // A new font invalidates what was measured in the old one.
+    t->SetFont(0, 40, 700, "Arial");
+    const FontSpec big = t->Font;
+    EXPECT_EQ(t->CharBounds(3).left,
+              w->TextWidth("Wil", big) - static_cast<double>(w->TextWidth("Wi", big)));
+    EXPECT_GT(w->TextWidth("Wil", big), width("Wil"));
 }
 
 }  // namespace

@@ -100,6 +100,9 @@ protected:
 
     void MoveTo(int x, int y) { headless::MovePointer(w_->Handle, x, y); }
     void ClickAt(int x, int y) {
+        // Two moves, as a real pointer makes: the first may only end the
+        // capture of the control the pointer left.
+        MoveTo(x, y);
         MoveTo(x, y);
         headless::Button(w_->Handle, platform::KeyLeftButton, true, x, y);
         headless::Button(w_->Handle, platform::KeyLeftButton, false, x, y);

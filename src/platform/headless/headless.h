@@ -12,9 +12,9 @@
 // - every platform call is logged as one line of text ("EnableWindow 2 0");
 // - presentation records each presented rectangle (nothing is drawn);
 // - the clock returns whatever SetNow last set;
-// - text measures 0 and draws nothing until the font service is wired in,
-//   unless fixed metrics are set (SetFixedTextMetrics); every DrawTextRun
-//   is logged;
+// - text is measured and drawn with the real FreeType service (the same
+//   fonts as the desktop), unless fixed metrics are set
+//   (SetFixedTextMetrics); every DrawTextRun is logged;
 // - PlayWave, ShowMessage and OpenWebAddress are only logged.
 // All functions are safe to call from any thread.
 
@@ -42,7 +42,7 @@ void SetScreenSize(int width, int height);
 // Fixed text metrics for tests: every character is charWidth pixels wide and
 // every text cellHeight high; DrawTextRun then fills each run's cell (opaque:
 // the background colour; transparent: the foreground colour) within the clip.
-// 0, 0 turns text off again.
+// 0, 0 goes back to the real fonts.
 void SetFixedTextMetrics(int charWidth, int cellHeight);
 
 // Log of platform calls, oldest first. Window handles appear as their number

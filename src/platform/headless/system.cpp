@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/fonts/textservice.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
 
@@ -141,22 +142,35 @@ void PresentStretched(WindowHandle window, const Surface&, int sourceWidth, int 
         {window, true, {0, 0, sourceWidth, sourceHeight}, {0, 0, clientWidth, clientHeight}});
 }
 
-bool MeasureText(std::string_view text, const FontSpec&, TextExtent& extent) {
-    std::lock_guard lock(BackendMutex());
-    extent = {};
-    if (S().CharWidth <= 0) return false;
-    extent.Width = S().CharWidth * static_cast<int>(text.size());
-    extent.Height = S().CellHeight;
-    return true;
+bool MeasureText(std::string_view text, const FontSpec& font, TextExtent& extent) {
+    {
+        std::lock_guard lock(BackendMutex());
+        if (S().CharWidth > 0) {
+            extent.Width = S().CharWidth * static_cast<int>(text.size());
+            extent.Height = S().CellHeight;
+            return true;
+        }
+    }
+    // Real fonts, as on the desktop, so that layouts measured in tests are the
+    // ones a player sees.
+    const brixel::TextExtent measured = SharedFontCache().Measure(text, font);
+    extent = {measured.Width, measured.Height};
+    return measured.Height > 0;
 }
 
-void DrawTextRun(Surface& surface, std::string_view text, const FontSpec&, int x, int y,
+void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, int x, int y,
                  const IntRect& clip, bool opaque, std::uint32_t background,
                  std::uint32_t foreground) {
     std::lock_guard lock(BackendMutex());
     Log("DrawTextRun " + std::string(text) + " " + std::to_string(x) + " " + std::to_string(y) +
         (opaque ? " opaque" : " transparent"));
-    if (S().CharWidth <= 0 || !surface.Bits) return;
+    if (!surface.Bits) return;
+    if (S().CharWidth <= 0) {
+        TextSurface target{surface.Bits, surface.Width, surface.Height, surface.Stride, true};
+        SharedFontCache().DrawRun(target, text, font, x, y, clip.Left, clip.Top, clip.Right, clip.Bottom, opaque,
+                                  background, foreground);
+        return;
+    }
     const int visible = surface.Height - 1;  // the engine's buffer has one extra row
     const int left = std::max({x, clip.Left, 0});
     const int right = std::min({x + S().CharWidth * static_cast<int>(text.size()), clip.Right,

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -20,7 +21,7 @@ struct PlatformWindow {
     std::uint32_t SdlId = 0;
     bool Alive = true;        // main thread writes; other threads read under WindowsMutex()
     bool Destroying = false;  // DestroyWindow has sent Destroy and not finished yet
-    bool Enabled = true;
+    std::atomic<bool> Enabled{true};  // read on any thread
     bool Shown = false;
     bool Borderless = true;
     bool Resizable = false;
@@ -67,6 +68,9 @@ enum UserCode : std::int32_t { CodePresent = 1, CodeWake, CodeQuit, CodeClose, C
 bool EnsureEvents();
 bool EnsureVideo();
 bool OnMainThread();
+// Starts or stops other SDL subsystems (audio) under the same start-up lock.
+bool StartSubsystem(std::uint32_t flags);
+void StopSubsystem(std::uint32_t flags);
 // The user event type registered at start-up (0 before EnsureEvents).
 std::uint32_t UserEventType();
 // Pushes one of the backend's events; any thread. False when SDL is not up.
@@ -91,6 +95,9 @@ void FlushPresentation(PlatformWindow* window);
 void ApplyPendingTitle(PlatformWindow* window);
 // Forgets the pointer capture of a window that is going away. Main thread.
 void ForgetCapture(PlatformWindow* window);
+// Takes the pointer capture from the window, which gets CaptureChanged.
+// Main thread.
+void CancelCapture(PlatformWindow* window);
 // Translates one SDL event into messages and dispatches them. Returns false
 // for the quit event, with its code. Main thread.
 bool HandleEvent(const SDL_Event& event, int& quitCode);

@@ -181,6 +181,8 @@ void UserEvent(const SDL_UserEvent& e, bool& quit, int& quitCode) {
 
 }  // namespace
 
+void CancelCapture(PlatformWindow* window) { LoseCapture(window); }
+
 void ForgetCapture(PlatformWindow* window) {
     if (Capture == window) {
         Capture = nullptr;
@@ -291,6 +293,14 @@ void PostQuit(int code) {
 
 bool PointerPosition(WindowHandle window, int& x, int& y) {
     if (!sdl::IsLive(window)) return false;
+    // SDL's own record of the pointer is current up to the last event it
+    // read, and is kept relative to the window under (or holding) the
+    // pointer; the desktop-wide query is only as fresh as SDL's last refresh
+    // of it, so it serves for the other windows.
+    if (SDL_GetMouseFocus() == window->Sdl) {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window->Sdl, &wx, &wy);

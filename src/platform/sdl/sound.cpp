@@ -30,8 +30,10 @@ struct SoundState {
     std::atomic<bool> Busy{false};
 };
 
+// Never destroyed: the audio thread may still call Mix while the process's
+// static objects are torn down.
 SoundState& Sound() {
-    static SoundState state;
+    static auto& state = *new SoundState;
     return state;
 }
 
@@ -56,7 +58,7 @@ void Mix(void*, Uint8* stream, int length) {
 bool OpenDevice(SoundState& s) {
     if (s.Tried) return s.Device != 0;
     s.Tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!StartSubsystem(SDL_INIT_AUDIO)) return false;
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -67,7 +69,7 @@ bool OpenDevice(SoundState& s) {
     // cached sounds stay in this one format.
     s.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &s.Spec, 0);
     if (s.Device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StopSubsystem(SDL_INIT_AUDIO);
         return false;
     }
     SDL_PauseAudioDevice(s.Device, 0);
@@ -116,7 +118,7 @@ void ShutdownSound() {
     std::lock_guard lock(s.Lock);
     if (s.Device != 0) {
         SDL_CloseAudioDevice(s.Device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StopSubsystem(SDL_INIT_AUDIO);
     }
     s.Device = 0;
     s.Tried = false;

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/charset.h"
+#include "platform/sdl/testhooks.h"
 
 namespace brixel::sdl {
 namespace {
@@ -24,8 +26,10 @@ struct StartState {
     std::thread::id MainThread;
 };
 
+// Backend state is never destroyed: SDL's own threads and late callers may
+// still reach it while the process's static objects are torn down.
 StartState& Start() {
-    static StartState state;
+    static auto& state = *new StartState;
     return state;
 }
 
@@ -39,7 +43,36 @@ void Borders(const PlatformWindow* w, int& top, int& left, int& bottom, int& rig
 
 PlatformWindow* Live(WindowHandle w) { return IsLive(w) ? w : nullptr; }
 
+// At process exit the audio device is closed, so that a sound's last
+// samples are written out, and later calls find every window gone. SDL
+// itself is not shut down: SDL 2.26 on X11 may keep a wake-up aimed at a
+// window destroyed just before, and closing the display would then turn that
+// stale request into a fatal X error; the system reclaims the rest anyway.
+void AtExit() {
+    ShutdownSound();
+    std::lock_guard lock(WindowsMutex());
+    for (PlatformWindow* w : Windows()) w->Alive = false;
+}
+
+// Starts SDL subsystems; the caller holds the start lock, because SDL's own
+// start-up bookkeeping is not safe against two threads at once.
+bool StartLocked(std::uint32_t flags) {
+    static const bool registered = std::atexit(&AtExit) == 0;
+    (void)registered;
+    return SDL_InitSubSystem(flags) == 0;
+}
+
 }  // namespace
+
+bool StartSubsystem(std::uint32_t flags) {
+    std::lock_guard lock(Start().Lock);
+    return StartLocked(flags);
+}
+
+void StopSubsystem(std::uint32_t flags) {
+    std::lock_guard lock(Start().Lock);
+    SDL_QuitSubSystem(flags);
+}
 
 bool EnsureEvents() {
     StartState& s = Start();
@@ -51,7 +84,11 @@ bool EnsureEvents() {
     SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
     // A click that activates a window also reaches it, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+    // The window surface goes to the display as plain images (shared memory
+    // on X11), so only the presented rectangles travel; no OpenGL context is
+    // made for it. The environment variable of this hint still overrides it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!StartLocked(SDL_INIT_EVENTS)) return false;
     s.UserType = SDL_RegisterEvents(1);
     if (s.UserType == static_cast<std::uint32_t>(-1)) {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
@@ -67,7 +104,7 @@ bool EnsureVideo() {
     std::lock_guard lock(s.Lock);
     if (s.Video) return true;
     // Not cached on failure: a display may come later.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!StartLocked(SDL_INIT_VIDEO)) return false;
     s.Video = true;
     s.MainThread = std::this_thread::get_id();
     return true;
@@ -97,12 +134,12 @@ bool PushUserEvent(UserCode code, void* data1, void* data2) {
 }
 
 std::mutex& WindowsMutex() {
-    static std::mutex m;
+    static auto& m = *new std::mutex;
     return m;
 }
 
 std::vector<PlatformWindow*>& Windows() {
-    static std::vector<PlatformWindow*> list;
+    static auto& list = *new std::vector<PlatformWindow*>;
     return list;
 }
 
@@ -242,7 +279,8 @@ void EnableWindow(WindowHandle window, bool enabled) {
     PlatformWindow* w = Live(window);
     if (!w) return;
     w->Enabled = enabled;
-    if (!enabled && sdl::OnMainThread() && SDL_GetMouseFocus() == w->Sdl) SDL_CaptureMouse(SDL_FALSE);
+    // A disabled window cannot go on holding the pointer.
+    if (!enabled && sdl::OnMainThread()) sdl::CancelCapture(w);
 }
 
 bool IsWindowEnabled(WindowHandle window) {

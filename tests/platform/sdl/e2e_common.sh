@@ -3,7 +3,7 @@
 set -euo pipefail
 
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
-for tool in xdotool import convert; do
+for tool in xdotool import convert xwininfo; do
   command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
 done
 

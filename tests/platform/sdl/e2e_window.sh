@@ -30,5 +30,22 @@ for line in 'key 65' 'char 97' 'key 55' 'char 55' 'key 113' 'key 8' 'char 8' 'ke
             'key 36' 'key 35' 'key 37' 'key 39' 'key 13' 'char 13'; do
   wait_line "^$line\$"
 done
+# Key messages read the pointer position at the time they are handled.
+xdotool mousemove $((win_x + 123)) $((win_y + 45)) key F2
+wait_line '^pointer 123 45$'
+
+# Minimise, then the program restores the window, repainted.
+viewable() { xwininfo -id "$id" | grep -q 'Map State: IsViewable'; }
+xdotool key --clearmodifiers m
+wait_line '^minimised$'
+sleep 0.3
+viewable && fail "the window is still viewable after minimising"
+wait_line '^restored$'
+sleep 0.5
+viewable || fail "the window did not come back"
+window_position "$id"
+screenshot
+expect_pixel $((win_x + 100)) $((win_y + 150)) FF0000 "red rectangle after restoring"
+
 close_probe
 echo "ok"

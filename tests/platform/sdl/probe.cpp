@@ -5,6 +5,9 @@
 //   ready                 the pattern is on the screen
 //   button K X Y          button K (1, 2, 4) pressed at client (X, Y)
 //   key K / char C        key down with virtual key K / character byte C
+//   pointer X Y           after F2: the pointer position in client coordinates
+//   minimised / restored  after M: the window is minimised, and about a
+//                         second later restored by the program itself
 // Escape closes the window and ends the program with code 0.
 //
 // With the argument "modal" it opens a second, 200 x 150 window at (200, 175)
@@ -47,6 +50,7 @@ struct ProbeWindow {
     WindowHandle Handle = nullptr;
     Image Picture{1, 1};
     bool EndsProgram = true;
+    bool MinimiseRequested = false;
 
     void PresentAll() {
         std::lock_guard lock(engineLock);
@@ -79,6 +83,11 @@ struct ProbeWindow {
             case MessageKind::KeyDown:
                 std::printf("%skey %u\n", self->Prefix, m.Key);
                 if (m.Key == KeyEscape) PostClose(self->Handle);
+                if (m.Key == 113) {
+                    int x = 0, y = 0;
+                    if (PointerPosition(self->Handle, x, y)) std::printf("%spointer %d %d\n", self->Prefix, x, y);
+                }
+                if (m.Key == 'M') self->MinimiseRequested = true;
                 break;
             case MessageKind::Char:
                 std::printf("%schar %u\n", self->Prefix, m.Key);
@@ -154,9 +163,33 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
 
+    // Minimising and restoring run on this thread between messages; a
+    // helper thread's wake-up brings the loop round to restore the window.
+    std::thread waker;
+    bool minimised = false;
+    auto restoreAt = std::chrono::steady_clock::now();
     int code = 0;
     while (WaitAndDispatch(code)) {
+        if (main.MinimiseRequested) {
+            main.MinimiseRequested = false;
+            ShowWindow(main.Handle, ShowMode::Minimise);
+            minimised = true;
+            restoreAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+            std::printf("minimised\n");
+            std::fflush(stdout);
+            if (waker.joinable()) waker.join();
+            waker = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+                PostWake();
+            });
+        } else if (minimised && std::chrono::steady_clock::now() >= restoreAt) {
+            minimised = false;
+            ShowWindow(main.Handle, ShowMode::Restore);
+            std::printf("restored\n");
+            std::fflush(stdout);
+        }
     }
+    if (waker.joinable()) waker.join();
     tick.join();
     if (IsWindow(child.Handle)) DestroyWindow(child.Handle);
     if (IsWindow(main.Handle)) DestroyWindow(main.Handle);

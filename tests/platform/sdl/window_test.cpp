@@ -288,6 +288,29 @@ TEST_F(SdlInputTest, DisabledWindowGetsNoInput) {
     EXPECT_GE(recorder_.Count(MessageKind::Char), 3);
 }
 
+TEST_F(SdlWindowTest, CaptureIsLostToAnotherWindowAndByDisabling) {
+    WindowCreateParams params;
+    params.OuterWidth = 50;
+    params.OuterHeight = 50;
+    WindowHandle other = CreateTopWindow(params);
+    ASSERT_NE(other, nullptr);
+
+    SetCapture(window_);
+    EXPECT_TRUE(HasCapture(window_));
+    SetCapture(other);
+    EXPECT_EQ(recorder_.Count(MessageKind::CaptureChanged), 1);
+    EXPECT_FALSE(HasCapture(window_));
+    EXPECT_TRUE(HasCapture(other));
+    ReleaseCapture();
+    EXPECT_FALSE(HasCapture(other));
+
+    SetCapture(window_);
+    EnableWindow(window_, false);
+    EXPECT_EQ(recorder_.Count(MessageKind::CaptureChanged), 2);
+    EXPECT_FALSE(HasCapture(window_));
+    DestroyWindow(other);
+}
+
 // Without a display the window cannot be made; creation reports it.
 TEST(SdlNoDisplay, CreateTopWindowReturnsNull) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The game screen as a window: the mode button cycles the three modes, the
+# help screen opens over the game and Play closes it, the panel drags the
+# window, the minimise button minimises it, and closing it ends the program
+# with code 0.
+here=$(dirname "$0")
+source "$here/e2e_common.sh" "$1"
+
+start_game
+find_window Brixel 400x400
+sleep 0.3
+# Any key ends the intro.
+xdotool key --clearmodifiers space
+find_window Brixel 800x600
+game_id=$win_id
+sleep 0.5
+
+# Mode button: Simple -> Advanced -> Computer -> Simple. Its caption and, in
+# "Computer" mode, the score labels change.
+mode_button="150x26+595+280"
+labels="180x70+580+320"
+point_at 700 500
+screenshot simple
+for mode in advanced computer simple2; do
+  click_at 670 292
+  point_at 700 500
+  sleep 0.3
+  screenshot "$mode"
+done
+[ "$(region_diff simple advanced "$mode_button")" -gt 50 ] || fail "no new caption for Advanced"
+[ "$(region_diff advanced computer "$mode_button")" -gt 50 ] || fail "no new caption for Computer"
+[ "$(region_diff computer simple2 "$mode_button")" -gt 50 ] || fail "no new caption back in Simple"
+[ "$(region_diff advanced simple2 "$mode_button")" -gt 50 ] || fail "Simple looks like Advanced"
+[ "$(region_diff simple simple2 "$labels")" -eq 0 ] || fail "the score labels did not come back"
+[ "$(region_diff simple advanced "$labels")" -eq 0 ] || fail "the score labels changed in Advanced"
+[ "$(region_diff advanced computer "$labels")" -gt 50 ] || fail "no computer score labels"
+
+# Help: a 700 x 500 screen over the game; Play closes it.
+click_at 722 17
+game_x=$win_x
+game_y=$win_y
+find_window "Dialog window" 700x500
+sleep 0.5
+screenshot help
+[ "$(samples help 350,250)" != "$(samples simple 350,250)" ] || fail "the help screen shows nothing"
+click_at 585 457
+sleep 1
+xdotool search --onlyvisible --name '^Dialog window$' >/dev/null 2>&1 && fail "Play did not close the help screen"
+win_x=$game_x
+win_y=$game_y
+
+# Dragging the panel moves the window, as a person drags: press, several
+# small moves, release.
+window_position "$game_id"
+x0=$win_x
+y0=$win_y
+screenshot predrag
+point_at 600 240
+xdotool mousemove_relative -- 1 0
+sleep 0.4
+xdotool mousedown 1
+sleep 0.2
+for _ in $(seq 1 10); do
+  xdotool mousemove_relative -- 8 6
+  sleep 0.05
+done
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+window_position "$game_id"
+dx=$((win_x - x0))
+dy=$((win_y - y0))
+[ "$dx" -ge 60 ] && [ "$dx" -le 100 ] && [ "$dy" -ge 40 ] && [ "$dy" -le 80 ] \
+  || fail "dragging the panel moved the window by ($dx, $dy), expected about (80, 60)"
+screenshot dragged
+# The board moved with the window: the same picture at the new place.
+convert "$work/predrag.png" -crop "300x300+$((x0 + 100))+$((y0 + 100))" +repage "$work/crop_a.png"
+convert "$work/dragged.png" -crop "300x300+$((win_x + 100))+$((win_y + 100))" +repage "$work/crop_b.png"
+board_shift=$(compare -metric AE "$work/crop_a.png" "$work/crop_b.png" null: 2>&1 || true)
+[ "$board_shift" = "0" ] || fail "the board did not move with the window ($board_shift pixels differ)"
+
+# Minimise.
+click_at 752 17
+sleep 0.5
+xwininfo -id "$game_id" | grep -q "IsViewable" && fail "the minimise button left the window shown"
+
+# Closing the window ends the program normally.
+xdotool windowactivate --sync "$game_id" 2>/dev/null || xdotool windowmap "$game_id"
+sleep 0.5
+xdotool key --clearmodifiers alt+F4
+wait_exit
+[ "$exit_code" -eq 0 ] || fail "the program ended with code $exit_code"
+echo "ok"
