@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "screens/wndhelp.h"
 #include "screens/wndintro.h"
+#include "screens/wndopen.h"
 
 namespace brixel {
 namespace {
@@ -48,8 +49,7 @@ void WireSecondaryScreens() {
     SecondaryScreens.Help = [](OAssemblerWindow& parent) -> OWindow* {
         return new OWndHelp(&parent);
     };
-    // The top-ten, result, options and exit screens are not built yet:
-    // their openers stay empty and the buttons open nothing.
+    InstallScreenOpeners(SecondaryScreens);
 }
 
 enum class Stage { Intro, Game, Final };

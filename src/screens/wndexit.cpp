@@ -1,0 +1,45 @@
+#include "screens/wndexit.h"
+
+#include "engine/ocontrol.h"
+#include "game/settings.h"
+#include "screens/wndlayout.h"
+
+namespace brixel {
+
+OWndExit::OWndExit(OWindow* parent) : OWindow(parent) {}
+
+bool OWndExit::OnCreate() {
+    EngineGuard guard(EngineLock());
+    wndlayout::AddBackground(*this, "CLP\\FORMS\\general.bmp");
+
+    YesButton = wndlayout::MakeButton("Yes");
+    NoButton = wndlayout::MakeButton("No");
+    wndlayout::PlaceButtonPair(*this, YesButton, NoButton);
+    AddGraph(YesButton);
+    AddGraph(NoButton);
+
+    wndlayout::AddLabel(*this, "CLP\\LABELS\\quit.bmp", 200, 150);
+
+    TickRate = 12;
+    wndlayout::StyleButtonCaptions(*this);
+    return OWindow::OnCreate();
+}
+
+bool OWndExit::OnClose() { return OWindow::OnClose(); }
+
+void OWndExit::OnCommand(OControl* sender, std::uint16_t code) {
+    if (!sender || (sender != YesButton && sender != NoButton)) return;
+    if (code == OControl::NotifyEnter) {
+        wndlayout::PlayHoverSound();
+        return;
+    }
+    if (code != OControl::NotifyClick) return;
+    if (sender == YesButton) {
+        SaveSettings();
+        // The shell polls the game screen's flag and ends the program.
+        if (Parent) Parent->Stopped = true;
+    }
+    Close();
+}
+
+}  // namespace brixel

@@ -1,0 +1,63 @@
+#include "screens/wndlayout.h"
+
+#include "app/shared.h"
+#include "engine/obitmap.h"
+#include "engine/ocontrol.h"
+#include "engine/otext.h"
+#include "engine/owindow.h"
+
+namespace brixel::wndlayout {
+
+void AddBackground(OWindow& window, const char* file) {
+    auto* background = new OBitmap();
+    if (!background->LoadFile(file)) {
+        background->Release();
+        return;
+    }
+    background->ColourKey = 0;
+    background->SetPosition(0, 0, 1000);
+    window.AddGraph(background);
+}
+
+OButton* MakeButton(const char* caption, const char* art) {
+    return new OButton(caption, art, 0, 1, 2, true, DefaultButtonArt);
+}
+
+void AnchorAt(OGraph* graph, double x, double y) {
+    graph->Alignment = 15;
+    graph->AnchorMode = true;
+    graph->AnchorX = x;
+    graph->AnchorY = y;
+    graph->Realign();
+}
+
+OBitmap* AddLabel(OWindow& window, const char* file, double x, double y) {
+    auto* label = new OBitmap();
+    label->LoadFile(file);
+    AnchorAt(label, x, y);
+    window.AddGraph(label);
+    return label;
+}
+
+void PlaceButtonPair(OWindow& window, OButton* left, OButton* right) {
+    const double w = window.LogicalWidth;
+    const double h = window.LogicalHeight;
+    left->SetPosition(w / 2 - left->Size.x - 10, h - left->Size.y - 14, left->Relative.z);
+    right->SetPosition(w / 2 + 10, h - right->Size.y - 14, right->Relative.z);
+}
+
+void StyleButtonCaptions(OWindow& window, const OGraph* skip) {
+    for (OControl* control : window.Controls) {
+        auto* button = dynamic_cast<OButton*>(control);
+        if (!button || button == skip || !IsLiveGraph(button->Caption)) continue;
+        button->Caption->SetFontSpec(ButtonFont());
+        button->Caption->AnchorY = 29;
+        button->Caption->Realign();
+    }
+}
+
+void PlayHoverSound() {
+    if (shared::SoundOn) PlaySoundFile(HoverSound);
+}
+
+}  // namespace brixel::wndlayout

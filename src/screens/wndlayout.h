@@ -1,0 +1,52 @@
+#pragma once
+// Building blocks shared by the top-ten, clearing, result, options and exit
+// screens: their background, their buttons and labels, the captions' style
+// and the hover sound. Positions are in window units.
+
+#include <cstdint>
+
+namespace brixel {
+
+class OBitmap;
+class OButton;
+class OGraph;
+class OWindow;
+
+namespace wndlayout {
+
+inline constexpr const char* ButtonArt = "CLP\\BUTTONS\\button.clp";
+inline constexpr const char* DefaultButtonArt = "CLP\\def_btn.clp";
+inline constexpr const char* HoverSound = "WAV\\over.wav";
+// The records file, in the working directory.
+inline constexpr const char* RecordsFile = "table.dat";
+
+// Reads a background picture and adds it at (0, 0) with depth 1000 behind
+// everything; a picture that cannot be read is not added.
+void AddBackground(OWindow& window, const char* file);
+
+// A focusable button with its normal, hover and pressed looks from frames 0,
+// 1 and 2 of `art`, falling back to the default button art.
+OButton* MakeButton(const char* caption, const char* art = ButtonArt);
+
+// Centres the graph on (x, y) and keeps it centred when its size changes.
+void AnchorAt(OGraph* graph, double x, double y);
+
+// A label picture centred on (x, y), added to the window whether or not the
+// file could be read (an unread label is empty and draws nothing).
+OBitmap* AddLabel(OWindow& window, const char* file, double x, double y);
+
+// The usual pair of buttons at the bottom of a dialog: `left` ends 10 units
+// left of the middle, `right` starts 10 units right of it, both 14 units above
+// the bottom edge. Only places them.
+void PlaceButtonPair(OWindow& window, OButton* left, OButton* right);
+
+// Gives every button caption among the window's controls the shared button
+// font, centred 29 units below the button's top; `skip` (an edit field,
+// styled by its screen) is left alone.
+void StyleButtonCaptions(OWindow& window, const OGraph* skip = nullptr);
+
+// The hover sound of the screens' own buttons, heard only while sound is on.
+void PlayHoverSound();
+
+}  // namespace wndlayout
+}  // namespace brixel

@@ -1,0 +1,32 @@
+#include "screens/wndopen.h"
+
+#include <string>
+
+#include "app/shared.h"
+#include "game/game.h"
+#include "screens/wndexit.h"
+#include "screens/wndoptions.h"
+#include "screens/wndresult.h"
+#include "screens/wndscores.h"
+
+namespace brixel {
+
+void InstallScreenOpeners(SecondaryScreenOpeners& openers) {
+    openers.Exit = [](OAssemblerWindow& parent) -> OWindow* { return new OWndExit(&parent); };
+    openers.Options = [](OAssemblerWindow& parent) -> OWindow* {
+        return new OWndOptions(&parent);
+    };
+    openers.Scores = [](OAssemblerWindow& parent) -> OWindow* {
+        auto* scores = new OWndScores(&parent);
+        scores->ModeText = std::to_string(static_cast<int>(shared::GameMode));
+        return scores;
+    };
+    openers.Result = [](OAssemblerWindow& parent) -> OWindow* {
+        auto* result = new OWndResult(&parent);
+        result->Score = parent.State.PlayerScore;
+        result->Mode = static_cast<std::int32_t>(parent.State.Mode);
+        return result;
+    };
+}
+
+}  // namespace brixel

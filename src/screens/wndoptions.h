@@ -1,0 +1,57 @@
+#pragma once
+// OWndOptions: the sound switch and the choice of piece skin. Both settings
+// change the moment they are clicked; "Ok" keeps them and makes the game
+// screen (the parent) reload its skin, "Cancel" puts back the values found
+// when the screen opened. They reach the disk only when the game quits.
+//
+// The game screen constructs it with itself as parent (400 x 500) and runs
+// OnCreate.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/owindow.h"
+
+namespace brixel {
+
+class OButton;
+class OCheckbox;
+
+class OWndOptions : public OWindow {
+public:
+    // The rows of skin samples: skin k's row has its top at
+    // SkinTop + (PieceSize + RowGap) * k, its pieces from SkinLeft on.
+    static constexpr int SkinCount = 7;
+    static constexpr double SkinLeft = 110;
+    static constexpr double SkinTop = 130;
+    static constexpr double PieceGap = 6;
+    static constexpr double RowGap = 7;
+    static constexpr double PieceSize = 35;
+
+    struct SkinBox {
+        OCheckbox* Box = nullptr;
+        std::int32_t Skin = 0;
+    };
+
+    explicit OWndOptions(OWindow* parent);
+
+    bool OnCreate() override;
+    bool OnClose() override;
+    void OnCommand(OControl* sender, std::uint16_t code) override;
+
+    // The check box standing for a skin, or nullptr when that skin has no row.
+    OCheckbox* BoxOfSkin(std::int32_t skin) const;
+
+    OButton* OkButton = nullptr;
+    OButton* CancelButton = nullptr;
+    OButton* SoundButton = nullptr;
+    // One per skin that could be shown, in skin order.
+    std::vector<SkinBox> SkinBoxes;
+    bool SavedSoundOn = true;
+    std::int32_t SavedSkinNumber = 0;
+
+private:
+    void AddSkinRows();
+};
+
+}  // namespace brixel

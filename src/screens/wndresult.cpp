@@ -1,0 +1,122 @@
+#include "screens/wndresult.h"
+
+#include <ctime>
+#include <string>
+
+#include "app/shared.h"
+#include "engine/obitmap.h"
+#include "engine/ocontrol.h"
+#include "engine/oedit.h"
+#include "engine/otext.h"
+#include "records/scorestable.h"
+#include "screens/wndlayout.h"
+
+namespace brixel {
+
+std::string LastPlayerName;
+
+std::string TodayText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
+           std::to_string(local.tm_mday);
+}
+
+OWndResult::OWndResult(OWindow* parent) : OWindow(parent) {}
+
+bool OWndResult::OnCreate() {
+    EngineGuard guard(EngineLock());
+    const double w = LogicalWidth;
+    wndlayout::AddBackground(*this, "CLP\\FORMS\\general.bmp");
+
+    OkButton = wndlayout::MakeButton("Ok");
+    CancelButton = wndlayout::MakeButton("Cancel");
+    wndlayout::PlaceButtonPair(*this, OkButton, CancelButton);
+
+    wndlayout::AddLabel(*this, "CLP\\LABELS\\congrat.bmp", 200, 50);
+
+    ScoreText = new OText(std::to_string(Score));
+    FontSpec scoreFont;
+    scoreFont.Height = 24;
+    scoreFont.Weight = 800;
+    scoreFont.Colour = 0x1919FF;
+    ScoreText->SetFontSpec(scoreFont);
+    AddGraph(ScoreText);
+
+    // The result label and the score form one row centred on y 110.
+    auto* resultLabel = new OBitmap();
+    resultLabel->LoadFile("CLP\\LABELS\\result.bmp");
+    AddGraph(resultLabel);
+    const double total = resultLabel->Size.x + ScoreText->Size.x + 5;
+    const double labelX = (w - total) / 2;
+    resultLabel->SetPosition(labelX, 110 - resultLabel->Size.y / 2, resultLabel->Relative.z);
+    ScoreText->SetPosition(labelX + resultLabel->Size.x + 5, 110 - ScoreText->Size.y / 2 + 1,
+                           ScoreText->Relative.z);
+
+    OBitmap* nameLabel = wndlayout::AddLabel(*this, "CLP\\LABELS\\yourname.bmp", 200, 160);
+
+    PrefillName();
+    if (LastPlayerName.empty()) LastPlayerName = DefaultPlayerName;
+    NameField = new OEdit("", "CLP\\EDIT\\edit.clp", 0, 0, 0, true, "CLP\\def_edit.clp");
+    NameField->SetCaption(LastPlayerName);
+    NameField->Alignment = OGraph::AlignLeft | OGraph::AlignRight;
+    NameField->AnchorMode = true;
+    NameField->AnchorX = 200;
+    NameField->Realign();
+    NameField->SetPosition(NameField->Relative.x, nameLabel->Relative.y + nameLabel->Size.y + 5,
+                           NameField->Relative.z);
+
+    // The order of adding is the keyboard focus order.
+    AddGraph(NameField);
+    AddGraph(OkButton);
+    AddGraph(CancelButton);
+
+    TickRate = 12;
+    if (OText* text = NameField->Caption; IsLiveGraph(text)) {
+        text->SetFontSpec(EditFont());
+        text->AnchorX = 25;
+        text->AutoSize = false;
+        text->SetSize(225, text->MeasuredHeight + 2, text->Size.z);
+        text->Realign();
+    }
+    wndlayout::StyleButtonCaptions(*this, NameField);
+    return OWindow::OnCreate();
+}
+
+bool OWndResult::OnClose() { return OWindow::OnClose(); }
+
+void OWndResult::OnCommand(OControl* sender, std::uint16_t code) {
+    if (!sender || (sender != OkButton && sender != CancelButton)) return;
+    if (code == OControl::NotifyEnter) {
+        wndlayout::PlayHoverSound();
+        return;
+    }
+    if (code != OControl::NotifyClick) return;
+    if (sender == OkButton) StoreRecord();
+    Close();
+}
+
+void OWndResult::PrefillName() {
+    if (!LastPlayerName.empty()) return;
+    TScoresTable table;
+    table.Load(wndlayout::RecordsFile);
+    const std::string mode = std::to_string(Mode);
+    for (const auto& [score, rec] : table.Descending()) {
+        if (rec.mode == mode) {
+            LastPlayerName = rec.name;
+            return;
+        }
+    }
+}
+
+void OWndResult::StoreRecord() {
+    LastPlayerName = NameField->GetCaption();
+    TScoresTable table;
+    table.Load(wndlayout::RecordsFile);
+    table.AddRecordLine(TodayText() + "\t" + LastPlayerName + "\t" + std::to_string(Mode) + "\t" +
+                        std::to_string(Score));
+    table.Save(wndlayout::RecordsFile);
+}
+
+}  // namespace brixel

@@ -1,0 +1,59 @@
+#include "screens/wndscoresclear.h"
+
+#include "engine/ocontrol.h"
+#include "engine/olongtext.h"
+#include "records/scorestable.h"
+#include "screens/wndlayout.h"
+#include "screens/wndscores.h"
+
+namespace brixel {
+
+OWndScoresClear::OWndScoresClear(OWindow* parent) : OWindow(parent) {}
+
+bool OWndScoresClear::OnCreate() {
+    EngineGuard guard(EngineLock());
+    wndlayout::AddBackground(*this, "CLP\\FORMS\\general.bmp");
+
+    OkButton = wndlayout::MakeButton("Ok");
+    CancelButton = wndlayout::MakeButton("Cancel");
+    wndlayout::PlaceButtonPair(*this, OkButton, CancelButton);
+    AddGraph(OkButton);
+    AddGraph(CancelButton);
+
+    OLongText writer;
+    writer.Init(this);
+    writer.SetMargins(0, static_cast<std::int32_t>(LogicalWidth));
+    writer.Y = 120;
+    writer.Alignment = 3;
+    writer.Height = 28;
+    writer.Colour = 0x0000FF;
+    writer.Write("All records will be deleted!");
+    writer.Write("Are you sure?");
+
+    TickRate = 12;
+    wndlayout::StyleButtonCaptions(*this);
+    return OWindow::OnCreate();
+}
+
+bool OWndScoresClear::OnClose() { return OWindow::OnClose(); }
+
+void OWndScoresClear::OnCommand(OControl* sender, std::uint16_t code) {
+    if (!sender || (sender != OkButton && sender != CancelButton)) return;
+    if (code == OControl::NotifyEnter) {
+        wndlayout::PlayHoverSound();
+        return;
+    }
+    if (code != OControl::NotifyClick) return;
+    if (sender == OkButton) ClearRecords();
+    Close();
+}
+
+void OWndScoresClear::ClearRecords() {
+    TScoresTable table;
+    table.Load(wndlayout::RecordsFile);
+    table.RemoveMode(ModeText);
+    table.Save(wndlayout::RecordsFile);
+    if (auto* scores = dynamic_cast<OWndScores*>(Parent)) scores->ClearRows();
+}
+
+}  // namespace brixel

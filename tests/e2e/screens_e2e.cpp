@@ -1,0 +1,471 @@
+// The real program under X: a whole game played by reading the board from
+// screenshots, the result stored and listed; options, quitting and the saved
+// settings in effect at the next start.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/obitmap.h"
+#include "engine/oclip.h"
+#include "game/settings.h"
+#include "platform/headless/headless.h"
+#include "records/scorestable.h"
+
+namespace brixel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kBoardSide = 15;
+constexpr int kPitch = 35;
+constexpr int kBoardLeft = 16;
+constexpr int kBoardTop = 15;
+
+std::string Capture(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+// A screenshot region as 0xRRGGBB pixels.
+struct Image {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+    std::uint32_t At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= Width || y >= Height) return 0xFFFFFFFF;
+        return Pixels[static_cast<std::size_t>(y) * Width + x];
+    }
+};
+
+Image Screenshot(int x, int y, int w, int h) {
+    const std::string ppm = Capture("import -window root -crop " + std::to_string(w) + "x" +
+                                    std::to_string(h) + "+" + std::to_string(x) + "+" +
+                                    std::to_string(y) + " -depth 8 ppm:- 2>/dev/null");
+    Image image;
+    std::istringstream in(ppm);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> image.Width >> image.Height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255) return {};
+    image.Pixels.resize(static_cast<std::size_t>(image.Width) * image.Height);
+    for (auto& p : image.Pixels) {
+        unsigned char rgb[3];
+        in.read(reinterpret_cast<char*>(rgb), 3);
+        p = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
+    }
+    return image;
+}
+
+struct Rect {
+    int X = 0, Y = 0, W = 0, H = 0;
+};
+
+// The visible windows with this exact title and client size.
+std::optional<Rect> FindWindow(const std::string& title, int w, int h) {
+    std::istringstream ids(Capture("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
+    std::string id;
+    while (ids >> id) {
+        std::istringstream geometry(Capture("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
+        Rect r;
+        std::string line;
+        while (std::getline(geometry, line)) {
+            if (line.rfind("X=", 0) == 0) r.X = std::atoi(line.c_str() + 2);
+            if (line.rfind("Y=", 0) == 0) r.Y = std::atoi(line.c_str() + 2);
+            if (line.rfind("WIDTH=", 0) == 0) r.W = std::atoi(line.c_str() + 6);
+            if (line.rfind("HEIGHT=", 0) == 0) r.H = std::atoi(line.c_str() + 7);
+        }
+        if (r.W == w && r.H == h) return r;
+    }
+    return std::nullopt;
+}
+
+std::optional<Rect> WaitWindow(const std::string& title, int w, int h, bool present = true) {
+    for (int i = 0; i < 150; ++i) {
+        std::optional<Rect> r = FindWindow(title, w, h);
+        if (r.has_value() == present) return r ? r : Rect{};
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
+// Moves the pointer there in small steps, as a hand would, and clicks.
+void ClickAt(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x - 3) + " " + std::to_string(y) + " sleep 0.05 " +
+        "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05 click 1");
+    std::this_thread::sleep_for(150ms);
+}
+
+void MoveTo(int x, int y) {
+    Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+}
+
+// Size of a clip or bitmap of the generated art beside the program.
+OPoint3 ArtSize(const char* file, bool clip) {
+    OGraph* g = clip ? static_cast<OGraph*>(new OClip()) : new OBitmap();
+    g->LoadFile(file);
+    const OPoint3 size = g->Size;
+    g->Release();
+    return size;
+}
+
+// The colour (0xRRGGBB) at the middle of each frame of a skin.
+std::vector<std::uint32_t> SkinPalette(int skin) {
+    auto* clip = new OClip();
+    const std::string file = "CLP\\SKINS\\" + std::to_string(skin) + ".clp";
+    clip->LoadFile(file.c_str());
+    std::vector<std::uint32_t> out;
+    for (OGraph* frame : clip->Frames) {
+        const auto* b = dynamic_cast<OBitmap*>(frame);
+        const BitmapData* d = b ? b->Data() : nullptr;
+        if (!d) {
+            out.push_back(0xFFFFFFFF);
+            continue;
+        }
+        const int x = 17 - static_cast<int>(frame->Relative.x);
+        const int y = 17 - static_cast<int>(frame->Relative.y);
+        const int row = d->Height > 0 ? d->Height - 1 - y : y;
+        const std::uint8_t* p = &d->Pixels[static_cast<std::size_t>(row) * d->Stride + 3 * x];
+        out.push_back((p[2] << 16) | (p[1] << 8) | p[0]);
+    }
+    clip->Release();
+    return out;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        for (const char* tool : {"xdotool", "import"})
+            if (std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) != 0)
+                GTEST_SKIP() << tool << " missing";
+        program_ = BRIXEL_PROGRAM;
+        headless::Reset();
+        headless::SetExecutableDirectory(std::filesystem::path(program_).parent_path().string() + "/");
+        button_ = ArtSize("CLP\\BUTTONS\\button.clp", true);
+        previous_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("brixel-e2e-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (!previous_.empty()) std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // Starts the program in the test's directory and waits for the game screen.
+    // `audioFile`: where SDL's disk audio driver writes what the program
+    // plays (in the test's directory); empty: sound goes nowhere.
+    void Start(const std::string& audioFile = "") {
+        // The window of a program that has just ended may still be listed
+        // for a moment; it must not be taken for the new one.
+        ASSERT_TRUE(WaitWindow("Brixel", 800, 600, false).has_value()) << "an old game screen";
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (audioFile.empty()) {
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+            } else {
+                setenv("SDL_AUDIODRIVER", "disk", 1);
+                setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+            }
+            setenv("BRIXEL_SEED", "20261215", 1);
+            execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::optional<Rect> game = WaitWindow("Brixel", 800, 600);
+        ASSERT_TRUE(game.has_value()) << "no game screen";
+        game_ = *game;
+        // Leave the pointer where it highlights nothing.
+        MoveTo(game_.X + 700, game_.Y + 250);
+    }
+
+    // Waits for the program to end; its exit code, or -1.
+    int WaitExit() {
+        for (int i = 0; i < 100; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return -1;
+    }
+
+    // Cells as colour values 1 to 5 by the skin's frames (normal or
+    // highlighted), 0 for anything else.
+    std::vector<int> ReadBoard(const std::vector<std::uint32_t>& palette) {
+        const int side = kBoardLeft + kPitch * kBoardSide;
+        const Image image = Screenshot(game_.X, game_.Y, side, side);
+        std::vector<int> cells(kBoardSide * kBoardSide, 0);
+        for (int r = 0; r < kBoardSide; ++r)
+            for (int c = 0; c < kBoardSide; ++c) {
+                const std::uint32_t p =
+                    image.At(kBoardLeft + kPitch * c + 17, kBoardTop + kPitch * r + 17);
+                for (std::size_t f = 0; f < palette.size(); ++f)
+                    if (palette[f] == p) cells[r * kBoardSide + c] = static_cast<int>(f / 2) + 1;
+            }
+        return cells;
+    }
+
+    // The board once nothing moves any more: two equal readings in a row
+    // (pieces fade and fall a step every tick, 1/12 s). With `before`, the
+    // readings start counting once the board differs from it.
+    std::vector<int> SettledBoard(const std::vector<std::uint32_t>& palette,
+                                  const std::vector<int>* before = nullptr) {
+        std::vector<int> last = ReadBoard(palette);
+        for (int i = 0; before && last == *before && i < 40; ++i) last = ReadBoard(palette);
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(60ms);
+            std::vector<int> now = ReadBoard(palette);
+            if (now == last) break;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+    // The pointer enters the "New" button a few times (its hover sound) and
+    // leaves it again.
+    void HoverNewButton() {
+        for (int i = 0; i < 3; ++i) {
+            MoveTo(game_.X + 700, game_.Y + 250);
+            std::this_thread::sleep_for(100ms);
+            MoveTo(game_.X + 556 + static_cast<int>(button_.x / 2) - 2, game_.Y + 32 + 10);
+            MoveTo(game_.X + 556 + static_cast<int>(button_.x / 2), game_.Y + 32 + 10);
+            std::this_thread::sleep_for(400ms);
+        }
+        MoveTo(game_.X + 700, game_.Y + 250);
+    }
+
+    // Whether the disk audio output holds anything but silence.
+    static bool Heard(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return raw.find_first_not_of('\0') != std::string::npos;
+    }
+
+    // Share of the label's drawn pixels (those not of its key colour, black)
+    // that the game screen shows where the label is centred on (x, y).
+    double LabelShown(const char* file, double x, double y) {
+        auto* label = new OBitmap();
+        label->LoadFile(file);
+        const BitmapData* d = label->Data();
+        double share = 0;
+        if (d) {
+            const int w = d->Width, h = std::abs(d->Height);
+            const int left = RoundPixel(x - w / 2.0), top = RoundPixel(y - h / 2.0);
+            const Image image = Screenshot(game_.X + left, game_.Y + top, w, h);
+            int drawn = 0, same = 0;
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    const int row = d->Height > 0 ? h - 1 - j : j;
+                    const std::uint8_t* p = &d->Pixels[static_cast<std::size_t>(row) * d->Stride + 3 * i];
+                    const std::uint32_t rgb = (p[2] << 16) | (p[1] << 8) | p[0];
+                    if (rgb == 0) continue;
+                    ++drawn;
+                    if (image.At(i, j) == rgb) ++same;
+                }
+            share = drawn ? static_cast<double>(same) / drawn : 0;
+        }
+        label->Release();
+        return share;
+    }
+
+    // Waits up to 10 s for every cell to show a piece of the skin; on failure
+    // the screen is kept as /tmp/brixel-e2e-<test>.png for a look.
+    bool WaitFullBoard(const std::vector<std::uint32_t>& palette) {
+        for (int i = 0; i < 40; ++i) {
+            const std::vector<int> board = ReadBoard(palette);
+            if (std::count(board.begin(), board.end(), 0) == 0) return true;
+            std::this_thread::sleep_for(250ms);
+        }
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("import -window root /tmp/brixel-e2e-" + name + ".png").c_str());
+        return false;
+    }
+
+    // A cell of a block of two or more, or -1. The lowest found first: the
+    // fewer rows above it, the shorter the pieces' fall.
+    static int RemovableCell(const std::vector<int>& cells) {
+        for (int i = kBoardSide * kBoardSide - 1; i >= 0; --i) {
+            if (cells[i] == 0) continue;
+            const int r = i / kBoardSide, c = i % kBoardSide;
+            if ((c > 0 && cells[i - 1] == cells[i]) || (r > 0 && cells[i - kBoardSide] == cells[i]))
+                return i;
+        }
+        return -1;
+    }
+
+    void ClickGame(double x, double y) {
+        ClickAt(game_.X + static_cast<int>(x), game_.Y + static_cast<int>(y));
+    }
+    void ClickButtonAt(const Rect& window, double left, double top, const OPoint3& size) {
+        ClickAt(window.X + static_cast<int>(left + size.x / 2),
+                window.Y + static_cast<int>(top + size.y / 2));
+    }
+    // The left and right buttons of a dialog's bottom pair.
+    void ClickPair(const Rect& dialog, bool left) {
+        ClickButtonAt(dialog, left ? dialog.W / 2.0 - button_.x - 10 : dialog.W / 2.0 + 10,
+                      dialog.H - button_.y - 14, button_);
+    }
+
+    // Close, then Yes: the program must end with code 0.
+    void Quit() {
+        const OPoint3 close = ArtSize("CLP\\BUTTONS\\close.clp", true);
+        ClickButtonAt(game_, 800 - close.x - 6, 6, close);
+        std::optional<Rect> question = WaitWindow("Dialog window", 400, 350);
+        ASSERT_TRUE(question.has_value()) << "no quit question";
+        ClickPair(*question, true);
+        EXPECT_EQ(WaitExit(), 0);
+    }
+
+    std::string program_;
+    pid_t pid_ = -1;
+    Rect game_;
+    OPoint3 button_;
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
+    Start();
+    const std::vector<std::uint32_t> palette = SkinPalette(6);
+    ASSERT_TRUE(WaitFullBoard(palette)) << "the dealt board is not full";
+    std::vector<int> board = SettledBoard(palette);
+    int moves = 0;
+    for (int cell = RemovableCell(board); cell >= 0 && moves < 200; cell = RemovableCell(board)) {
+        ClickGame(kBoardLeft + kPitch * (cell % kBoardSide) + 17,
+                  kBoardTop + kPitch * (cell / kBoardSide) + 17);
+        MoveTo(game_.X + 700, game_.Y + 250);
+        std::vector<int> after = SettledBoard(palette, &board);
+        ASSERT_NE(after, board) << "a click on cell " << cell << " removed nothing";
+        board = std::move(after);
+        ++moves;
+    }
+    ASSERT_GT(moves, 0);
+
+    // The next pointer move over the finished game opens the result screen.
+    MoveTo(game_.X + 300, game_.Y + 300);
+    MoveTo(game_.X + 310, game_.Y + 300);
+    std::optional<Rect> result = WaitWindow("Dialog window", 400, 350);
+    ASSERT_TRUE(result.has_value()) << "no result screen";
+    const OPoint3 label = ArtSize("CLP\\LABELS\\yourname.bmp", false);
+    const OPoint3 field = ArtSize("CLP\\EDIT\\edit.clp", true);
+    ClickAt(result->X + 200, result->Y + static_cast<int>(160 + label.y / 2 + 5 + field.y / 2));
+    Shell("xdotool key End "
+        "BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
+        "BackSpace BackSpace BackSpace BackSpace");
+    Shell("xdotool type --delay 40 'Eve Tester'");
+    ClickPair(*result, true);
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "result stays open";
+    // The record is on disk once the screen has closed: the program may be
+    // killed at once.
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+
+    TScoresTable table;
+    table.Load("table.dat");
+    ASSERT_EQ(table.AllRecords().size(), 1u);
+    const auto& [score, rec] = *table.AllRecords().begin();
+    EXPECT_EQ(rec.name, "Eve Tester");
+    EXPECT_EQ(rec.mode, "2");
+    EXPECT_GT(score, 0);
+
+    // At the next start Scores lists it: the first row holds text in the
+    // list's colour, the second none.
+    Start();
+    ClickButtonAt(game_, 664, 128, button_);
+    std::optional<Rect> scores = WaitWindow("Dialog window", 450, 500);
+    ASSERT_TRUE(scores.has_value()) << "no top-ten screen";
+    std::this_thread::sleep_for(300ms);
+    const Image list = Screenshot(scores->X, scores->Y, 450, 500);
+    auto inkInRow = [&list](int row) {
+        int n = 0;
+        for (int y = 100 + 33 * row - 12; y < 100 + 33 * row + 12; ++y)
+            for (int x = 170 - 83; x < 318 + 48; ++x) {
+                const std::uint32_t p = list.At(x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (r < 60 && g < 60 && b > 150) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(inkInRow(0), 20);
+    EXPECT_EQ(inkInRow(1), 0);
+    ClickButtonAt(*scores, (450 - button_.x) / 2 - button_.x - 10, 500 - button_.y - 14, button_);
+    ASSERT_TRUE(WaitWindow("Dialog window", 450, 500, false).has_value());
+    Quit();
+}
+
+TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
+    Start((dir_ / "first.raw").string());
+    ASSERT_TRUE(WaitFullBoard(SkinPalette(6)));
+    HoverNewButton();  // heard: sound is on
+
+    ClickButtonAt(game_, 618, 80, button_);
+    std::optional<Rect> options = WaitWindow("Dialog window", 400, 500);
+    ASSERT_TRUE(options.has_value()) << "no options screen";
+    const OPoint3 wide = ArtSize("CLP\\BUTTONS\\widebtn.clp", true);
+    ClickButtonAt(*options, (400 - wide.x) / 2, 75, wide);  // sound off
+    const OPoint3 box = ArtSize("CLP\\BUTTONS\\check1.clp", true);
+    ClickButtonAt(*options, 110 - 35, 130 + 42 * 3 + (35 - box.y) / 2, box);  // skin 3
+    ClickPair(*options, true);
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 500, false).has_value());
+    MoveTo(game_.X + 700, game_.Y + 250);
+    EXPECT_TRUE(WaitFullBoard(SkinPalette(3))) << "the board is not in skin 3";
+
+    // Mode: "Simple" -> "Advanced" -> "Computer".
+    ClickButtonAt(game_, 580, 269, wide);
+    ClickButtonAt(game_, 580, 269, wide);
+    Quit();
+
+    ApplySettingsText(TScoresTable().ReadProtected("state.dat"));
+    EXPECT_EQ(SettingsText(), "3\t3\t0\t");
+
+    EXPECT_TRUE(Heard((dir_ / "first.raw").string())) << "no sound while it was on";
+
+    Start((dir_ / "second.raw").string());
+    EXPECT_TRUE(WaitFullBoard(SkinPalette(3))) << "the skin was not kept";
+    EXPECT_GT(LabelShown("CLP\\LABELS\\y_score.bmp", 670, 343), 0.98) << "not in Computer mode";
+    EXPECT_GT(LabelShown("CLP\\LABELS\\c_score.bmp", 670, 424), 0.98) << "not in Computer mode";
+    EXPECT_LT(LabelShown("CLP\\LABELS\\score.bmp", 670, 343), 0.9) << "the other modes' label";
+    HoverNewButton();
+    Quit();
+    EXPECT_FALSE(Heard((dir_ / "second.raw").string())) << "sound was switched off";
+}
+
+}  // namespace
+}  // namespace brixel::test

@@ -1,0 +1,170 @@
+// The options screen: the sound switch, the skin rows and their check boxes
+// acting as one radio group, Ok and Cancel.
+
+#include <string>
+#include <vector>
+
+#include "engine/obitmap.h"
+#include "engine/ocheckbox.h"
+#include "engine/oclip.h"
+#include "screens/wndoptions.h"
+#include "screentest.h"
+
+namespace brixel::test {
+namespace {
+
+class OptionsTest : public ScreenTest {
+protected:
+    static constexpr int kBoxSide = 24;
+
+    void SetUp() override {
+        ScreenTest::SetUp();
+        WriteClip("CLP/BUTTONS/widebtn.clp", 3, 160, 40);
+        WriteClip("CLP/BUTTONS/check1.clp", 3, kBoxSide, kBoxSide);
+        WriteClip("CLP/BUTTONS/check2.clp", 3, kBoxSide, kBoxSide);
+    }
+
+    OWndOptions* OpenOptions() { return Open<OWndOptions>(400, 500, [](OWndOptions&) {}); }
+
+    // The skin whose art a clip shows in its frame `frame` (-1: none).
+    static int SkinShown(const OClip* clip, int frame) {
+        if (!clip || frame >= static_cast<int>(clip->Frames.size())) return -1;
+        const auto* b = dynamic_cast<const OBitmap*>(clip->Frames[frame]);
+        const BitmapData* d = b ? b->Data() : nullptr;
+        if (!d) return -1;
+        const std::uint32_t rgb = (d->Pixels[2] << 16) | (d->Pixels[1] << 8) | d->Pixels[0];
+        for (int k = 0; k < 7; ++k)
+            if (rgb == SkinColour(k, frame)) return k;
+        return -1;
+    }
+
+    // The skins whose boxes are chosen.
+    static std::vector<int> Chosen(const OWndOptions* w) {
+        std::vector<int> out;
+        for (const auto& entry : w->SkinBoxes)
+            if (entry.Box->GetCheck() == 1) out.push_back(entry.Skin);
+        return out;
+    }
+};
+
+TEST_F(OptionsTest, OneRowPerReadableSkinAtItsOwnPlace) {
+    std::filesystem::remove(dir_ / "CLP/SKINS/2.clp");
+    WriteSkin(5, 9);  // not a skin: 9 frames
+    OWndOptions* w = OpenOptions();
+
+    std::vector<int> rows;
+    for (const auto& entry : w->SkinBoxes) rows.push_back(entry.Skin);
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 3, 4, 6}));
+
+    // Row k: five samples showing frames 0, 2, 4, 6, 8 of skin k from x 110
+    // in steps of 41, and its box 35 to the left, centred on the row.
+    for (const auto& entry : w->SkinBoxes) {
+        SCOPED_TRACE("skin " + std::to_string(entry.Skin));
+        const double top = 130 + 42.0 * entry.Skin;
+        std::vector<std::pair<double, int>> samples;  // x, frame
+        for (const OGraph* g : w->Graphs) {
+            const auto* clip = dynamic_cast<const OClip*>(g);
+            if (!clip || dynamic_cast<const OControl*>(g) || clip->Relative.y != top) continue;
+            EXPECT_EQ(SkinShown(clip, clip->Current), entry.Skin);
+            samples.emplace_back(clip->Relative.x, clip->Current);
+        }
+        EXPECT_EQ(samples, (std::vector<std::pair<double, int>>{
+                               {110, 0}, {151, 2}, {192, 4}, {233, 6}, {274, 8}}));
+        EXPECT_DOUBLE_EQ(entry.Box->Absolute.x, 75);
+        EXPECT_DOUBLE_EQ(entry.Box->Absolute.y, top + (35 - kBoxSide) / 2.0);
+    }
+    EXPECT_EQ(Chosen(w), (std::vector<int>{6}));
+}
+
+TEST_F(OptionsTest, SkinBoxesActAsOneRadioGroup) {
+    std::filesystem::remove(dir_ / "CLP/SKINS/2.clp");
+    OWndOptions* w = OpenOptions();
+    struct Step {
+        int click;
+        std::vector<int> chosen;
+    };
+    const Step steps[] = {
+        {3, {3}},  // another box
+        {3, {3}},  // the chosen box stays chosen
+        {0, {0}},  // two boxes in turn: only the last
+        {4, {4}},  // the row after the missing skin stands for its own skin
+        {6, {6}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("click on the box of skin " + std::to_string(s.click));
+        Click(w, w->BoxOfSkin(s.click));
+        EXPECT_EQ(Chosen(w), s.chosen);
+        EXPECT_EQ(shared::SkinNumber, s.click);
+    }
+}
+
+TEST_F(OptionsTest, ASkinWithoutRowLeavesEveryBoxFreeUntilOneIsClicked) {
+    std::filesystem::remove(dir_ / "CLP/SKINS/2.clp");
+    shared::SkinNumber = 2;
+    OWndOptions* w = OpenOptions();
+    EXPECT_TRUE(Chosen(w).empty());
+    Click(w, w->BoxOfSkin(1));
+    EXPECT_EQ(Chosen(w), (std::vector<int>{1}));
+    EXPECT_EQ(shared::SkinNumber, 1);
+}
+
+TEST_F(OptionsTest, OkReloadsTheGameScreensSkinAndCancelRestoresBoth) {
+    ASSERT_EQ(SkinShown(game_->SkinTemplate, 0), 6);
+    struct Case {
+        bool ok;
+        int skinAfter;
+        bool soundAfter;
+    };
+    for (const Case c : {Case{false, 6, true}, Case{true, 3, false}}) {
+        SCOPED_TRACE(c.ok ? "Ok" : "Cancel");
+        OWndOptions* w = OpenOptions();
+        const platform::WindowHandle h = w->Handle;
+        Click(w, w->BoxOfSkin(3));
+        Click(w, w->SoundButton);
+        EXPECT_EQ(shared::SkinNumber, 3);
+        EXPECT_FALSE(shared::SoundOn);
+        Click(w, c.ok ? w->OkButton : w->CancelButton);
+        EXPECT_FALSE(IsOpen(h));
+        EXPECT_EQ(shared::SkinNumber, c.skinAfter);
+        EXPECT_EQ(shared::SoundOn, c.soundAfter);
+        EXPECT_EQ(SkinShown(game_->SkinTemplate, 0), c.skinAfter);
+        for (OClip* sprite : game_->Sprites) {
+            if (!sprite) continue;
+            EXPECT_EQ(SkinShown(sprite, sprite->Current), c.skinAfter);
+        }
+        EXPECT_FALSE(game_->ModalBlocked);
+    }
+}
+
+TEST_F(OptionsTest, TheSoundButtonSwitchesAtOnce) {
+    OWndOptions* w = OpenOptions();
+    EXPECT_EQ(w->SoundButton->GetCaption(), "Sound On");
+    EXPECT_DOUBLE_EQ(w->SoundButton->Absolute.x, (400 - 160) / 2.0);
+    EXPECT_DOUBLE_EQ(w->SoundButton->Absolute.y, 75);
+
+    Click(w, w->SoundButton);
+    EXPECT_EQ(w->SoundButton->GetCaption(), "Sound Off");
+    EXPECT_FALSE(shared::SoundOn);
+    // The screen's own hover sound is silent now; the check boxes keep the
+    // sound they were given.
+    headless::ClearCalls();
+    Hover(w, w->OkButton);
+    EXPECT_EQ(SoundsPlayed(), 0);
+    Hover(w, w->BoxOfSkin(0));
+    EXPECT_EQ(SoundsPlayed(), 1);
+
+    Click(w, w->SoundButton);
+    EXPECT_EQ(w->SoundButton->GetCaption(), "Sound On");
+    EXPECT_TRUE(shared::SoundOn);
+    headless::ClearCalls();
+    Hover(w, w->CancelButton);
+    EXPECT_EQ(SoundsPlayed(), 1);
+    Click(w, w->CancelButton);
+
+    // Opened with sound off, the button says so.
+    shared::SoundOn = false;
+    EXPECT_EQ(OpenOptions()->SoundButton->GetCaption(), "Sound Off");
+}
+
+}  // namespace
+}  // namespace brixel::test

@@ -1,0 +1,187 @@
+// The result screen: the name prefill, storing a record and cancelling.
+
+#include <string>
+#include <vector>
+
+#include "engine/obitmap.h"
+#include "engine/oedit.h"
+#include "screens/wndresult.h"
+#include "screentest.h"
+
+namespace brixel::test {
+namespace {
+
+class ResultTest : public ScreenTest {
+protected:
+    static constexpr int kFieldW = 260;
+    static constexpr int kFieldH = 30;
+
+    void SetUp() override {
+        ScreenTest::SetUp();
+        WriteClip("CLP/EDIT/edit.clp", 1, kFieldW, kFieldH);
+        WriteBmp("CLP/LABELS/congrat.bmp", 200, 40);
+        WriteBmp("CLP/LABELS/result.bmp", 90, 24);
+        WriteBmp("CLP/LABELS/yourname.bmp", 120, 30);
+    }
+
+    OWndResult* OpenResult(std::int32_t score, std::int32_t mode) {
+        return Open<OWndResult>(400, 350, [&](OWndResult& w) {
+            w.Score = score;
+            w.Mode = mode;
+        });
+    }
+
+    // Replaces the name field's text by typing: focus, End, Backspace over
+    // every character, then the new characters.
+    static void TypeName(OWndResult* w, const std::string& name) {
+        const platform::WindowHandle h = w->Handle;
+        if (w->FocusControl != w->NameField) w->SetFocusControl(w->NameField);
+        headless::Key(h, platform::KeyEnd, true);
+        headless::Key(h, platform::KeyEnd, false);
+        for (std::size_t i = w->NameField->GetCaption().size(); i > 0; --i) {
+            headless::Key(h, platform::KeyBack, true);
+            headless::Key(h, platform::KeyBack, false);
+        }
+        for (char c : name) headless::Char(h, static_cast<std::uint8_t>(c));
+    }
+
+    // Opens a result screen, optionally types a name, and answers it.
+    // Returns the name the field showed when the screen opened.
+    std::string Answer(std::int32_t score, std::int32_t mode, const std::string* typed, bool ok) {
+        OWndResult* w = OpenResult(score, mode);
+        const std::string shown = w->NameField->GetCaption();
+        if (typed) TypeName(w, *typed);
+        const platform::WindowHandle h = w->Handle;
+        Click(w, ok ? w->OkButton : w->CancelButton);
+        EXPECT_FALSE(IsOpen(h));
+        return shown;
+    }
+};
+
+TEST_F(ResultTest, TheNameFieldFollowsTheLastConfirmedName) {
+    StoreRecords({"2001-1-1\tlow one\t1\t10", "2001-1-1\tbest one\t1\t90",
+                  "2001-1-1\tsimple\t2\t500"});
+    const std::string zed = "Zed";
+    const std::string edited = "never stored";
+    const std::string empty;
+
+    struct Step {
+        const char* what;
+        bool restart;  // the program starts again: no name confirmed yet
+        std::int32_t score;
+        std::int32_t mode;
+        const std::string* typed;
+        bool ok;
+        std::string shown;
+    };
+    const Step steps[] = {
+        {"no record of mode 3", true, 100, 3, nullptr, false, "Your Name"},
+        {"the best record of mode 1", true, 100, 1, nullptr, false, "best one"},
+        {"the prefill stays in any mode", false, 200, 2, &zed, true, "best one"},
+        {"the confirmed name whatever the mode", false, 100, 3, nullptr, false, "Zed"},
+        {"cancel after editing", false, 100, 2, &edited, false, "Zed"},
+        {"the edit was not kept", false, 300, 2, &empty, true, "Zed"},
+        {"an empty name prefills from the records again", false, 150, 2, nullptr, true,
+         "simple"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.restart) LastPlayerName.clear();
+        EXPECT_EQ(Answer(s.score, s.mode, s.typed, s.ok), s.shown);
+    }
+    EXPECT_EQ(StoredRecords(),
+              (std::vector<std::string>{"simple/2/500", "/2/300", "Zed/2/200", "simple/2/150",
+                                        "best one/1/90", "low one/1/10"}));
+    EXPECT_EQ(LastPlayerName, "simple");
+}
+
+TEST_F(ResultTest, OkStoresDateNameModeAndScoreAndCreatesTheFile) {
+    struct Case {
+        std::int32_t score;
+        std::int32_t mode;
+        std::string name;
+    };
+    const Case cases[] = {
+        {1234, 2, "X"},
+        {0, 1, "zero"},
+        {-35, 3, "behind"},
+        {7, 2, std::string(300, 'L')},             // any length
+        {8, 2, "\x20\x7e\x7f\x80\xe9\xff tail"},  // any byte from 32 up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        std::filesystem::remove("table.dat");
+        Answer(c.score, c.mode, &c.name, true);
+        TScoresTable table;
+        table.Load("table.dat");
+        ASSERT_EQ(table.AllRecords().size(), 1u);
+        const auto& [score, rec] = *table.AllRecords().begin();
+        EXPECT_EQ(score, c.score);
+        EXPECT_EQ(rec.name, c.name);
+        EXPECT_EQ(rec.mode, std::to_string(c.mode));
+        EXPECT_EQ(rec.date, TodayText());
+    }
+}
+
+TEST_F(ResultTest, FirstResultWithoutRecordsIsStoredAsYourName) {
+    Answer(55, 2, nullptr, true);
+    EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"Your Name/2/55"}));
+}
+
+TEST_F(ResultTest, CancelStoresNothing) {
+    StoreRecords({"2001-1-1\ta\t2\t10"});
+    const std::string before = ReadBytes("table.dat");
+    const std::string typed = "someone";
+    Answer(99, 2, &typed, false);
+    EXPECT_EQ(ReadBytes("table.dat"), before);
+    EXPECT_EQ(LastPlayerName, "a");  // the prefill, not the edit
+}
+
+TEST_F(ResultTest, ARecordsFileOfNoiseIsReplacedByAValidOne) {
+    WriteFile("table.dat", Noise());
+    ::testing::internal::CaptureStdout();
+    const std::string shown = Answer(300, 1, nullptr, true);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown, "Your Name");
+    EXPECT_NE(out.find("CRC error! "), std::string::npos) << out;
+    EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"Your Name/1/300"}));
+}
+
+TEST_F(ResultTest, TabMovesFromTheNameFieldToOkThenCancel) {
+    OWndResult* w = OpenResult(10, 2);
+    const platform::WindowHandle h = w->Handle;
+    const OControl* expected[] = {w->NameField, w->OkButton, w->CancelButton};
+    for (const OControl* c : expected) {
+        headless::Key(h, platform::KeyTab, true);
+        headless::Key(h, platform::KeyTab, false);
+        EXPECT_EQ(w->FocusControl, c);
+    }
+    // Back on Ok, Enter confirms.
+    w->SetFocusControl(w->OkButton);
+    headless::Key(h, platform::KeyReturn, true);
+    headless::Key(h, platform::KeyReturn, false);
+    headless::DispatchPending();
+    EXPECT_FALSE(IsOpen(h));
+    EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"Your Name/2/10"}));
+}
+
+TEST_F(ResultTest, LayoutCentresTheScoreRowAndTheNameField) {
+    OWndResult* w = OpenResult(12345, 2);  // 5 characters: 45 wide
+    const double total = 90 + 5 * kCharW + 5;
+    const double labelX = (400 - total) / 2;
+    EXPECT_EQ(w->ScoreText->GetText(), "12345");
+    EXPECT_DOUBLE_EQ(w->ScoreText->Absolute.x, labelX + 90 + 5);
+    EXPECT_DOUBLE_EQ(w->ScoreText->Absolute.y, 110 - kCellH / 2.0 + 1);
+    EXPECT_EQ(w->ScoreText->Font.Weight, 800);
+    EXPECT_EQ(w->ScoreText->Font.Colour, 0x1919FFu);
+    // Name label 120 x 30 centred on (200, 160): its bottom is at 175.
+    EXPECT_DOUBLE_EQ(w->NameField->Absolute.x, 200 - kFieldW / 2.0);
+    EXPECT_DOUBLE_EQ(w->NameField->Absolute.y, 175 + 5);
+    EXPECT_EQ(w->NameField->Caption->Size.x, 225);
+    EXPECT_EQ(w->NameField->Caption->Size.y, kCellH + 2);
+    EXPECT_EQ(w->NameField->Caption->Font.Colour, EditFont().Colour);
+    EXPECT_EQ(w->OkButton->Caption->Font.Colour, ButtonFont().Colour);
+}
+
+}  // namespace
+}  // namespace brixel::test
