@@ -241,18 +241,25 @@ protected:
         return cells;
     }
 
-    // The board once nothing moves any more: two equal readings in a row
-    // (pieces fade and fall a step every tick, 1/12 s). With `before`, the
+    // The board once nothing moves any more: the same reading for at least
+    // 300 ms, several ticks (pieces fade and fall a step every tick, 1/12 s,
+    // and a loaded machine may stretch a tick), so that two readings within
+    // one animation step are not taken for the end. With `before`, the
     // readings start counting once the board differs from it.
     std::vector<int> SettledBoard(const std::vector<std::uint32_t>& palette,
                                   const std::vector<int>* before = nullptr) {
         std::vector<int> last = ReadBoard(palette);
         for (int i = 0; before && last == *before && i < 40; ++i) last = ReadBoard(palette);
-        for (int i = 0; i < 100; ++i) {
+        int unchanged = 0;
+        for (int i = 0; i < 200 && unchanged < 5; ++i) {
             std::this_thread::sleep_for(60ms);
             std::vector<int> now = ReadBoard(palette);
-            if (now == last) break;
-            last = std::move(now);
+            if (now == last) {
+                ++unchanged;
+            } else {
+                unchanged = 0;
+                last = std::move(now);
+            }
         }
         return last;
     }
