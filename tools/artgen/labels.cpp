@@ -48,14 +48,14 @@ Rgb MatteOf(Style style) {
     }
 }
 
-Image Render(const LabelSpec& spec) {
-    const Rgb matte = MatteOf(spec.LabelStyle);
-    const std::string prefix = spec.LabelStyle == Style::Title ? "Top 10 " : "";
-    const std::string text = spec.Text;
+Image Render(const LabelSpec& label) {
+    const Rgb matte = MatteOf(label.LabelStyle);
+    const std::string prefix = label.LabelStyle == Style::Title ? "Top 10 " : "";
+    const std::string text = label.Text;
 
     // Measure on a scratch canvas first.
     Canvas scratch(1, 1);
-    UseFont(scratch.Cr(), Face::Display, spec.Size);
+    UseFont(scratch.Cr(), Face::Display, label.Size);
     cairo_font_extents_t fe;
     cairo_font_extents(scratch.Cr(), &fe);
     const TextBox pre = MeasureText(scratch.Cr(), prefix);
@@ -68,13 +68,13 @@ Image Render(const LabelSpec& spec) {
 
     Canvas c(width, height);
     cairo_t* cr = c.Cr();
-    UseFont(cr, Face::Display, spec.Size);
+    UseFont(cr, Face::Display, label.Size);
     auto path = [&](const std::string& s, double x, double dy) {
         cairo_new_path(cr);
         cairo_move_to(cr, x, baseline + dy);
         cairo_text_path(cr, s.c_str());
     };
-    switch (spec.LabelStyle) {
+    switch (label.LabelStyle) {
         case Style::Display:
             path(text, x0, 0);
             FillVertical(cr, baseline - fe.ascent * 0.75, Hex(0xFFFFFF), baseline, Hex(0x9DD2FF));
@@ -110,20 +110,20 @@ Image Render(const LabelSpec& spec) {
 }
 
 const LabelSpec* Find(const std::string& name) {
-    for (const LabelSpec& spec : kLabels)
-        if (name == spec.File) return &spec;
+    for (const LabelSpec& label : kLabels)
+        if (name == label.File) return &label;
     return nullptr;
 }
 
 }  // namespace
 
 Image LabelImage(const std::string& name) {
-    const LabelSpec* spec = Find(name);
-    return spec ? Render(*spec) : Image{};
+    const LabelSpec* label = Find(name);
+    return label ? Render(*label) : Image{};
 }
 
 void WriteLabels(Output& out) {
-    for (const LabelSpec& spec : kLabels) out.Bmp(std::string("CLP/LABELS/") + spec.File, Render(spec));
+    for (const LabelSpec& label : kLabels) out.Bmp(std::string("CLP/LABELS/") + label.File, Render(label));
 }
 
 }  // namespace brixel::artgen

@@ -22,7 +22,7 @@ struct SoundState {
     std::mutex Lock;  // device opening, the cache
     bool Tried = false;
     SDL_AudioDeviceID Device = 0;
-    SDL_AudioSpec Spec{};
+    SDL_AudioSpec DeviceFormat{};
     std::map<std::string, Samples> Cache;
     // Read by the audio callback, which runs with the device locked.
     Samples Playing;
@@ -50,7 +50,7 @@ void Mix(void*, Uint8* stream, int length) {
             s.Busy = false;
         }
     }
-    std::memset(stream + done, s.Spec.silence, static_cast<std::size_t>(length) - done);
+    std::memset(stream + done, s.DeviceFormat.silence, static_cast<std::size_t>(length) - done);
 }
 
 // Opens the device once; a failure is remembered so that a machine without
@@ -67,7 +67,7 @@ bool OpenDevice(SoundState& s) {
     want.callback = &Mix;
     // No changes allowed: SDL converts to the hardware itself, and the
     // cached sounds stay in this one format.
-    s.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &s.Spec, 0);
+    s.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &s.DeviceFormat, 0);
     if (s.Device == 0) {
         StopSubsystem(SDL_INIT_AUDIO);
         return false;
@@ -80,13 +80,13 @@ bool OpenDevice(SoundState& s) {
 // unreadable file (not cached: the file may appear later). Lock held.
 Samples Load(SoundState& s, const std::string& path) {
     if (auto found = s.Cache.find(path); found != s.Cache.end()) return found->second;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec fileFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return nullptr;
+    if (!SDL_LoadWAV(path.c_str(), &fileFormat, &data, &length)) return nullptr;
     SDL_AudioCVT cvt{};
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, s.Spec.format,
-                                        s.Spec.channels, s.Spec.freq);
+    const int built = SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq, s.DeviceFormat.format,
+                                        s.DeviceFormat.channels, s.DeviceFormat.freq);
     if (built < 0) {
         SDL_FreeWAV(data);
         return nullptr;
@@ -102,7 +102,7 @@ Samples Load(SoundState& s, const std::string& path) {
         converted = static_cast<std::size_t>(cvt.len_cvt);
     }
     // Whole sample frames only.
-    const std::size_t frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(s.Spec.format) / 8) * s.Spec.channels;
+    const std::size_t frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(s.DeviceFormat.format) / 8) * s.DeviceFormat.channels;
     samples.resize(converted - converted % frame);
     auto result = std::make_shared<const std::vector<Uint8>>(std::move(samples));
     s.Cache[path] = result;
