@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fontspec.h"
+#include "platform/fontdescription.h"
 #include "rules/cubes.h"
 
 namespace brixel {

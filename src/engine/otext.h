@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/obitmap.h"
-#include "platform/fontspec.h"
+#include "platform/fontdescription.h"
 
 namespace brixel {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/ograph.h"
-#include "platform/fontspec.h"
+#include "platform/fontdescription.h"
 #include "platform/platform.h"
 
 namespace brixel {

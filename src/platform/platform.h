@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fontspec.h"
+#include "platform/fontdescription.h"
 
 namespace brixel::platform {
 

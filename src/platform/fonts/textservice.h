@@ -23,7 +23,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/fontspec.h"
+#include "platform/fontdescription.h"
 
 namespace brixel {
 
