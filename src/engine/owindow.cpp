@@ -24,8 +24,12 @@ bool AutoStartTickThread = true;
 
 namespace {
 
-// Process-wide engine state. It lives until the process ends; its destructor
-// stops a tick thread that is still running so that exit is orderly.
+void TickThreadMain();
+
+// Process-wide engine state. It is never destroyed, so that a tick thread left
+// behind at exit (see EndThread) never meets a destroyed lock; a reaper
+// object ends a thread still running when the process's static objects are
+// torn down.
 struct EngineState {
     std::recursive_mutex Lock;
     std::mutex QuitMutex;
@@ -38,18 +42,52 @@ struct EngineState {
     std::vector<OWindow*> WindowList;  // under Lock
     std::vector<OWindow*> TickList;    // under Lock
 
-    ~EngineState() {
+    // Signals the tick thread to end and, unless called on the tick thread
+    // itself, waits at most a second for it: a thread stuck behind the engine
+    // lock held by the caller is left behind rather than waited for forever.
+    // A thread is never joined from itself: there it returns at once, and the
+    // thread ends after its current pass.
+    void EndThread() {
+        std::unique_lock l(QuitMutex);
+        QuitSignalled = true;
+        QuitEvent.notify_all();
+        if (!Thread.joinable() || Thread.get_id() == std::this_thread::get_id()) return;
+        const bool ended = QuitEvent.wait_for(l, std::chrono::milliseconds(1000),
+                                              [this] { return ThreadFinished; });
+        l.unlock();
+        if (ended)
+            Thread.join();
+        else
+            Thread.detach();
+    }
+
+    // Starts the tick thread unless one runs that has not been told to end;
+    // one that is ending is reaped first. UI thread.
+    void StartThread() {
         {
             std::lock_guard l(QuitMutex);
-            QuitSignalled = true;
+            if (ThreadExists && !QuitSignalled) return;
         }
-        QuitEvent.notify_all();
-        if (Thread.joinable()) Thread.join();
+        if (Thread.joinable()) EndThread();
+        std::lock_guard l(QuitMutex);
+        QuitSignalled = false;
+        ThreadFinished = false;
+        Thread = std::thread(TickThreadMain);
+        ThreadExists = true;
     }
 };
 
+// Ends the tick thread when static objects are torn down, on whichever thread
+// called exit (a library's fatal-error handler may call it on the tick thread
+// itself, where EndThread only signals).
+struct TickThreadReaper {
+    EngineState& State;
+    ~TickThreadReaper() { State.EndThread(); }
+};
+
 EngineState& Engine() {
-    static EngineState state;
+    static auto& state = *new EngineState;
+    static const TickThreadReaper reaper{state};
     return state;
 }
 
@@ -79,21 +117,13 @@ void TickThreadMain() {
     e.QuitEvent.notify_all();
 }
 
-// Ends the tick thread: signals it and waits at most a second.
+// Ends the tick thread (EngineState::EndThread). On the tick thread itself it
+// only signals; the thread is reaped by the next start or at exit.
 void StopTickThread() {
     EngineState& e = Engine();
-    std::unique_lock l(e.QuitMutex);
-    e.QuitSignalled = true;
-    e.QuitEvent.notify_all();
-    if (!e.ThreadExists) return;
-    const bool ended =
-        e.QuitEvent.wait_for(l, std::chrono::milliseconds(1000), [&e] { return e.ThreadFinished; });
-    l.unlock();
-    if (ended)
-        e.Thread.join();
-    else
-        e.Thread.detach();
-    e.ThreadExists = false;
+    e.EndThread();
+    std::lock_guard l(e.QuitMutex);
+    if (!e.Thread.joinable()) e.ThreadExists = false;
 }
 
 // Position of the pointer relative to a control's top-left corner.
@@ -141,15 +171,7 @@ std::uint32_t RunTickPass(std::uint32_t now) {
 OWindow::OWindow(OWindow* parent) : Parent(parent) {
     EngineState& e = Engine();
     if (!e.UiThreadId) e.UiThreadId = std::this_thread::get_id();
-    if (AutoStartTickThread && !e.ThreadExists) {
-        {
-            std::lock_guard l(e.QuitMutex);
-            e.QuitSignalled = false;
-            e.ThreadFinished = false;
-        }
-        e.Thread = std::thread(TickThreadMain);
-        e.ThreadExists = true;
-    }
+    if (AutoStartTickThread) e.StartThread();
     EngineGuard guard(e.Lock);
 
     std::uint32_t style = platform::StyleCaption | platform::StyleSystemMenu |
@@ -261,6 +283,8 @@ bool OWindow::OnClose() {
 }
 
 void OWindow::OnCloseQuery(bool&) {}
+
+void OWindow::OnEndSession() {}
 
 void OWindow::OnTick(std::uint32_t now) {
     EngineGuard guard(EngineLock());
@@ -582,6 +606,12 @@ bool OWindow::HandleMessage(platform::Message& m, std::unique_lock<std::recursiv
             m.Hit = platform::HitResult::Caption;
             return true;
         }
+        case MessageKind::EndSession:
+            OnEndSession();
+            // The loop ends next: no tick may run while the program exits.
+            lock.unlock();
+            StopTickThread();
+            return true;
     }
     return false;
 }

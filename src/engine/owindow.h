@@ -84,6 +84,10 @@ public:
     virtual void OnChar(std::uint8_t character);
     virtual void OnGraphNotify(OGraph* owner, OGraph* graph, int hidden, ORECT* rect);
     virtual void OnCommand(OControl* sender, std::uint16_t code);
+    // The system ends the program without asking (a termination signal or
+    // log-off): save what must survive. The window is not destroyed; the
+    // message loop ends right after. Does nothing by default.
+    virtual void OnEndSession();
 
     // Tears the window down and frees the object (UI thread).
     void Destroy();

@@ -175,6 +175,8 @@ bool OAssemblerWindow::OnClose() {
     return OWindow::OnClose();
 }
 
+void OAssemblerWindow::OnEndSession() { SaveSettings(); }
+
 void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     const OControl* buttons[] = {UndoButton,  CloseButton,   HideButton,
                                  HelpButton,  NewButton,     ScoresButton,

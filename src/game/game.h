@@ -78,6 +78,9 @@ public:
     void OnMouseMove(int x, int y) override;
     void OnKeyUp(std::uint32_t key, int x, int y) override;
     void OnCommand(OControl* sender, std::uint16_t code) override;
+    // A termination request stores the settings, as confirming the quit
+    // question does, so that a log-off or a kill does not lose them.
+    void OnEndSession() override;
 
     // A new game in shared::GameMode; stops any running phase first.
     void NewGame();

@@ -136,6 +136,9 @@ enum class MessageKind : std::uint8_t {
     KeyUp,
     Char,             // WM_CHAR (Key: character code)
     FrameHitTest,     // WM_NCHITTEST (X, Y screen; answer in Hit)
+    EndSession,       // WM_ENDSESSION: the system ends the program (SIGTERM, SIGINT,
+                      // log-off); what must survive is saved now. Every window is
+                      // told, then the loop returns the quit message with code 0.
 };
 
 enum class SizeKind : std::uint8_t { Restored, Minimised, Maximised };

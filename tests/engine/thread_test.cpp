@@ -2,7 +2,9 @@
 // ThreadSanitizer (the tsan preset) this shows that everything shared goes
 // through EngineLock.
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "enginetest.h"
@@ -113,6 +115,87 @@ TEST_F(ThreadTest, ChildWindowsShareTheOneThread) {
     parent->QuitOnDestroy = true;
     parent->Destroy();
     EXPECT_FALSE(TickThreadRunning());
+}
+
+// A window that ends the process from its tick, as a library's fatal-error
+// handler does when it calls exit on the tick thread.
+class ExitingWindow : public OWindow {
+public:
+    using OWindow::OWindow;
+    void OnTick(std::uint32_t) override { std::exit(3); }
+};
+
+// exit on the tick thread tears the engine down from that thread: the thread
+// must not be joined from itself (that aborts), so the exit code survives.
+TEST_F(ThreadTest, ExitOnTheTickThreadKeepsItsCode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* w = new ExitingWindow(nullptr);
+            w->OnCreate();
+            for (int i = 0; i < 1000; ++i) {
+                headless::Advance(50);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::exit(1);  // the tick never came
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+// A quit window destroyed by its own tick: the thread stops without waiting
+// for itself, and the next window gets a thread of its own.
+class SelfClosingWindow : public OWindow {
+public:
+    using OWindow::OWindow;
+    void OnTick(std::uint32_t now) override {
+        OWindow::OnTick(now);
+        if (++Ticks == 2) Destroy();
+    }
+    int Ticks = 0;
+};
+
+TEST_F(ThreadTest, QuitWindowDestroyedOnTheTickThread) {
+    auto* w = new SelfClosingWindow(nullptr);
+    w->QuitOnDestroy = true;
+    ASSERT_TRUE(w->OnCreate());
+    const auto start = std::chrono::steady_clock::now();
+    while (TickThreadRunning() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        headless::Advance(50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(TickThreadRunning());
+    EXPECT_TRUE(headless::QuitPosted());
+
+    auto* next = new SelfClosingWindow(nullptr);
+    ASSERT_TRUE(next->OnCreate());
+    EXPECT_TRUE(TickThreadRunning());
+    next->QuitOnDestroy = true;
+    while (TickThreadRunning() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        headless::Advance(50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(TickThreadRunning());
+}
+
+// The end of the session reaches the window and stops the ticks before the
+// loop ends, so nothing ticks while the process exits.
+class SessionWindow : public OWindow {
+public:
+    using OWindow::OWindow;
+    void OnEndSession() override { ++Ended; }
+    int Ended = 0;
+};
+
+TEST_F(ThreadTest, EndSessionStopsTheTicks) {
+    auto* w = new SessionWindow(nullptr);
+    ASSERT_TRUE(w->OnCreate());
+    EXPECT_TRUE(TickThreadRunning());
+    platform::Message m;
+    m.Kind = platform::MessageKind::EndSession;
+    EXPECT_TRUE(headless::Send(w->Handle, m));
+    EXPECT_EQ(w->Ended, 1);
+    EXPECT_FALSE(TickThreadRunning());
+    w->Destroy();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/artfiles.h"
 #include "engine/obitmap.h"
+#include "game/settings.h"
 #include "gametest.h"
 
 namespace brixel::test {
@@ -127,6 +128,26 @@ TEST_F(Layout, HideButtonMinimises) {
     Open();
     ClickButton(w_->HideButton);
     EXPECT_TRUE(headless::IsMinimised(w_->Handle));
+}
+
+// A termination request (log-off, SIGTERM) keeps the settings changed in
+// this run, as confirming the quit question does.
+TEST_F(Layout, EndOfSessionStoresTheSettings) {
+    Open();
+    ClickButton(w_->ModeButton);
+    shared::SkinNumber = 2;
+    shared::SoundOn = false;
+    EXPECT_FALSE(std::filesystem::exists("state.dat"));
+    platform::Message m;
+    m.Kind = platform::MessageKind::EndSession;
+    headless::Send(w_->Handle, m);
+    shared::GameMode = GameMode::Simple;
+    shared::SkinNumber = 6;
+    shared::SoundOn = true;
+    LoadSettings();
+    EXPECT_EQ(shared::GameMode, GameMode::Advanced);
+    EXPECT_EQ(shared::SkinNumber, 2);
+    EXPECT_FALSE(shared::SoundOn);
 }
 
 TEST_F(Layout, GamesButtonOpensTheConfiguredAddress) {

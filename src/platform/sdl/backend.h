@@ -64,8 +64,14 @@ namespace brixel::sdl {
 using platform::PlatformWindow;
 using platform::WindowHandle;
 
-// Kinds of the backend's own SDL user events (event.user.code).
+// Requests that other threads hand to the main thread.
 enum UserCode : std::int32_t { CodePresent = 1, CodeWake, CodeQuit, CodeClose, CodeCaption };
+
+struct Posted {
+    UserCode Code = CodeWake;
+    PlatformWindow* Window = nullptr;  // stale handles stay valid to test (never freed)
+    std::intptr_t Value = 0;           // the quit code
+};
 
 // Initialises SDL's event queue (and video when asked) once; the first
 // successful video start fixes the main thread. False when SDL cannot start.
@@ -75,10 +81,26 @@ bool OnMainThread();
 // Starts or stops other SDL subsystems (audio) under the same start-up lock.
 bool StartSubsystem(std::uint32_t flags);
 void StopSubsystem(std::uint32_t flags);
-// The user event type registered at start-up (0 before EnsureEvents).
-std::uint32_t UserEventType();
-// Pushes one of the backend's events; any thread. False when SDL is not up.
-bool PushUserEvent(UserCode code, void* data1 = nullptr, void* data2 = nullptr);
+
+// Queues a request for the main thread and wakes it. Any thread; never calls
+// into SDL (see wakeup.cpp for why).
+void Post(UserCode code, PlatformWindow* window = nullptr, std::intptr_t value = 0);
+// The oldest queued request. Main thread.
+bool TakePosted(Posted& request);
+// Queues a request again at the front. Main thread.
+void PostFirst(const Posted& request);
+// Learns the display connection of a new window, so that waits can block on
+// it. Main thread.
+void WatchDisplay(SDL_Window* window);
+// Blocks until the display connection or the queue's wake-up has input (or a
+// short while, when the connection is unknown). Call only when SDL's queue
+// and the request queue were both found empty. Main thread.
+void WaitForInput();
+// From the first message loop on, SIGINT and SIGTERM (unless ignored) become
+// a termination request. Main thread.
+void CatchTerminationSignals();
+// True once for each termination request. Main thread.
+bool TakeTerminationRequest();
 
 // Guards the list of windows and their Alive flags against readers on other threads.
 std::mutex& WindowsMutex();
@@ -102,9 +124,11 @@ void ForgetCapture(PlatformWindow* window);
 // Takes the pointer capture from the window, which gets CaptureChanged.
 // Main thread.
 void CancelCapture(PlatformWindow* window);
-// Translates one SDL event into messages and dispatches them. Returns false
-// for the quit event, with its code. Main thread.
-bool HandleEvent(const SDL_Event& event, int& quitCode);
+// Translates one SDL event into messages and dispatches them. Main thread.
+void HandleEvent(const SDL_Event& event);
+// Carries out one request posted by another thread. Returns false for the
+// quit request, with its code. Main thread.
+bool HandlePosted(const Posted& request, int& quitCode);
 // Hit-test callback installed on every window.
 SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* area, void* data);
 

@@ -1,6 +1,8 @@
-// The message loop: SDL events become the engine's messages, on the main
-// thread. Also the pointer functions, capture and the frame hit test.
+// The message loop: SDL events and requests posted by other threads become
+// the engine's messages, on the main thread. Also the pointer functions,
+// capture and the frame hit test.
 
+#include <atomic>
 #include <string>
 
 #include "platform/sdl/backend.h"
@@ -15,6 +17,32 @@ using platform::Message;
 using platform::MessageKind;
 
 PlatformWindow* Capture = nullptr;  // main thread only
+
+// The pointer's last known desktop position, kept by the main thread from
+// the events it reads, for PointerPosition on other threads: asking the X
+// server from there would read events into Xlib's queue behind the main
+// thread's back, where its wait on the connection would not see them.
+std::atomic<int> LastPointerX{0};
+std::atomic<int> LastPointerY{0};
+
+void RememberPointer(std::uint32_t windowId, int x, int y) {
+    PlatformWindow* w = FindBySdlId(windowId);
+    if (!w) return;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(w->Sdl, &wx, &wy);
+    LastPointerX = wx + x;
+    LastPointerY = wy + y;
+}
+
+// The next SDL event, after reading everything the display connection and
+// Xlib's queue hold. SDL_PollEvent is not used: since SDL 2.0.18 it reads
+// the connection only once per round of events (a sentinel marks the round),
+// so events that arrived during the round's handling could stay unread in
+// Xlib's queue while the thread then sleeps on a quiet connection.
+bool NextSdlEvent(SDL_Event& event) {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
 
 // The input target of an event: a live window that is enabled. Input for a
 // disabled window is dropped, as a disabled native window never gets it.
@@ -154,28 +182,19 @@ void WindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
-void UserEvent(const SDL_UserEvent& e, bool& quit, int& quitCode) {
-    auto* w = static_cast<PlatformWindow*>(e.data1);
-    switch (e.code) {
-        case CodePresent:
-            if (IsLive(w)) FlushPresentation(w);
-            break;
-        case CodeQuit:
-            quit = true;
-            quitCode = static_cast<int>(reinterpret_cast<std::intptr_t>(e.data1));
-            break;
-        case CodeClose:
-            if (IsLive(w)) {
-                Message m;
-                m.Kind = MessageKind::Close;
-                if (!Send(w, m)) platform::DestroyWindow(w);
-            }
-            break;
-        case CodeCaption:
-            if (IsLive(w)) ApplyPendingTitle(w);
-            break;
-        default:
-            break;  // a wake-up only ends the wait
+// Every live window is told that the session ends; windows made or destroyed
+// by a handler meanwhile are taken as they are.
+void EndSession() {
+    std::vector<PlatformWindow*> windows;
+    {
+        std::lock_guard lock(WindowsMutex());
+        for (PlatformWindow* w : Windows())
+            if (w->Alive) windows.push_back(w);
+    }
+    for (PlatformWindow* w : windows) {
+        Message m;
+        m.Kind = MessageKind::EndSession;
+        if (IsLive(w)) Send(w, m);
     }
 }
 
@@ -190,22 +209,44 @@ void ForgetCapture(PlatformWindow* window) {
     }
 }
 
-bool HandleEvent(const SDL_Event& event, int& quitCode) {
-    bool quit = false;
-    if (event.type == UserEventType()) {
-        UserEvent(event.user, quit, quitCode);
-        return !quit;
+bool HandlePosted(const Posted& request, int& quitCode) {
+    PlatformWindow* w = request.Window;
+    switch (request.Code) {
+        case CodePresent:
+            if (IsLive(w)) FlushPresentation(w);
+            break;
+        case CodeQuit:
+            quitCode = static_cast<int>(request.Value);
+            return false;
+        case CodeClose:
+            if (IsLive(w)) {
+                Message m;
+                m.Kind = MessageKind::Close;
+                if (!Send(w, m)) platform::DestroyWindow(w);
+            }
+            break;
+        case CodeCaption:
+            if (IsLive(w)) ApplyPendingTitle(w);
+            break;
+        case CodeWake:
+            break;  // a wake-up only ends the wait
     }
+    return true;
+}
+
+void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
             WindowEvent(event.window);
             break;
         case SDL_MOUSEMOTION:
+            RememberPointer(event.motion.windowID, event.motion.x, event.motion.y);
             if (PlatformWindow* w = InputTarget(event.motion.windowID))
                 SendPointer(w, MessageKind::PointerMove, event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            RememberPointer(event.button.windowID, event.button.x, event.button.y);
             if (PlatformWindow* w = InputTarget(event.button.windowID))
                 SendPointer(w, ButtonKind(event.button.button, event.type == SDL_MOUSEBUTTONDOWN),
                             event.button.x, event.button.y);
@@ -234,7 +275,6 @@ bool HandleEvent(const SDL_Event& event, int& quitCode) {
         default:
             break;  // SDL's own quit request is ignored: the engine decides when to end
     }
-    return true;
 }
 
 SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* area, void* data) {
@@ -254,15 +294,21 @@ int DispatchPending() {
     if (!EnsureEvents()) return 0;
     int count = 0;
     int code = 0;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (!HandleEvent(e, code)) {
-            PushUserEvent(CodeQuit, reinterpret_cast<void*>(static_cast<std::intptr_t>(code)));
-            return count;  // the quit message stays for WaitAndDispatch
+    for (;;) {
+        Posted request;
+        SDL_Event e;
+        if (TakePosted(request)) {
+            if (!HandlePosted(request, code)) {
+                PostFirst(request);  // the quit message stays for WaitAndDispatch
+                return count;
+            }
+        } else if (NextSdlEvent(e)) {
+            HandleEvent(e);
+        } else {
+            return count;
         }
         ++count;
     }
-    return count;
 }
 
 }  // namespace brixel::sdl
@@ -274,36 +320,52 @@ bool WaitAndDispatch(int& quitCode) {
         quitCode = 0;
         return false;
     }
-    SDL_Event e;
-    // Blocks in the window system until something arrives: an idle program
-    // uses no processor time.
-    if (!SDL_WaitEvent(&e)) {
-        SDL_Delay(10);
-        return true;
+    sdl::CatchTerminationSignals();
+    // Requests from other threads come first, then SDL's events; only when
+    // both are empty does the thread block, so an idle program uses no
+    // processor time.
+    for (;;) {
+        if (sdl::TakeTerminationRequest()) {
+            sdl::EndSession();
+            quitCode = 0;
+            return false;
+        }
+        sdl::Posted request;
+        if (sdl::TakePosted(request)) return sdl::HandlePosted(request, quitCode);
+        SDL_Event e;
+        if (sdl::NextSdlEvent(e)) {
+            sdl::HandleEvent(e);
+            return true;
+        }
+        sdl::WaitForInput();
     }
-    return sdl::HandleEvent(e, quitCode);
 }
 
-void PostWake() { sdl::PushUserEvent(sdl::CodeWake); }
+void PostWake() { sdl::Post(sdl::CodeWake); }
 
-void PostQuit(int code) {
-    if (sdl::EnsureEvents())
-        sdl::PushUserEvent(sdl::CodeQuit, reinterpret_cast<void*>(static_cast<std::intptr_t>(code)));
-}
+void PostQuit(int code) { sdl::Post(sdl::CodeQuit, nullptr, code); }
 
 bool PointerPosition(WindowHandle window, int& x, int& y) {
     if (!sdl::IsLive(window)) return false;
-    // SDL's own record of the pointer is current up to the last event it
-    // read, and is kept relative to the window under (or holding) the
-    // pointer; the desktop-wide query is only as fresh as SDL's last refresh
-    // of it, so it serves for the other windows.
-    if (SDL_GetMouseFocus() == window->Sdl) {
-        SDL_GetMouseState(&x, &y);
-        return true;
-    }
     int gx = 0, gy = 0, wx = 0, wy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window->Sdl, &wx, &wy);
+    if (!sdl::OnMainThread()) {
+        gx = sdl::LastPointerX;
+        gy = sdl::LastPointerY;
+    } else if (SDL_GetMouseFocus() == window->Sdl) {
+        // SDL's own record of the pointer is current up to the last event it
+        // read, and is kept relative to the window under (or holding) the
+        // pointer; the desktop-wide query is only as fresh as SDL's last
+        // refresh of it, so it serves for the other windows.
+        SDL_GetMouseState(&x, &y);
+        sdl::LastPointerX = wx + x;
+        sdl::LastPointerY = wy + y;
+        return true;
+    } else {
+        SDL_GetGlobalMouseState(&gx, &gy);
+        sdl::LastPointerX = gx;
+        sdl::LastPointerY = gy;
+    }
     x = gx - wx;
     y = gy - wy;
     return true;

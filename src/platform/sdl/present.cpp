@@ -1,7 +1,7 @@
 // Presentation. The engine presents on any thread while it holds its lock, and
 // its pixels are valid only during the call; SDL's window surface belongs to
 // the main thread. So a present copies just the asked-for rectangles into the
-// window's staging image and asks the main thread (a pushed event) to copy
+// window's staging image and asks the main thread (a posted request) to copy
 // them on to the window surface. On the main thread the second step runs at
 // once.
 
@@ -52,7 +52,8 @@ void RequestFlush(PlatformWindow* w, std::unique_lock<std::mutex>& lock) {
         return;
     }
     if (w->FlushQueued) return;
-    w->FlushQueued = PushUserEvent(CodePresent, w);
+    w->FlushQueued = true;
+    Post(CodePresent, w);
 }
 
 SDL_Surface* StageSurface(PlatformWindow* w) {

@@ -22,7 +22,6 @@ struct StartState {
     std::mutex Lock;
     bool Events = false;
     bool Video = false;
-    std::uint32_t UserType = 0;
     std::thread::id MainThread;
 };
 
@@ -79,7 +78,7 @@ bool EnsureEvents() {
     std::lock_guard lock(s.Lock);
     if (s.Events) return true;
     // The engine ends the program itself: no quit event when the last window
-    // closes, and Ctrl+C keeps its ordinary meaning.
+    // closes; SIGINT and SIGTERM are this backend's own (wakeup.cpp).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
     // A click that activates a window also reaches it, as on Windows.
@@ -89,11 +88,6 @@ bool EnsureEvents() {
     // made for it. The environment variable of this hint still overrides it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!StartLocked(SDL_INIT_EVENTS)) return false;
-    s.UserType = SDL_RegisterEvents(1);
-    if (s.UserType == static_cast<std::uint32_t>(-1)) {
-        SDL_QuitSubSystem(SDL_INIT_EVENTS);
-        return false;
-    }
     s.Events = true;
     return true;
 }
@@ -114,23 +108,6 @@ bool OnMainThread() {
     StartState& s = Start();
     std::lock_guard lock(s.Lock);
     return s.Video && s.MainThread == std::this_thread::get_id();
-}
-
-std::uint32_t UserEventType() {
-    StartState& s = Start();
-    std::lock_guard lock(s.Lock);
-    return s.Events ? s.UserType : 0;
-}
-
-bool PushUserEvent(UserCode code, void* data1, void* data2) {
-    const std::uint32_t type = UserEventType();
-    if (type == 0) return false;
-    SDL_Event e{};
-    e.type = type;
-    e.user.code = code;
-    e.user.data1 = data1;
-    e.user.data2 = data2;
-    return SDL_PushEvent(&e) == 1;
 }
 
 std::mutex& WindowsMutex() {
@@ -200,6 +177,7 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
                                    params.OuterHeight, flags);
     if (!window->Sdl) return nullptr;
     window->SdlId = SDL_GetWindowID(window->Sdl);
+    sdl::WatchDisplay(window->Sdl);
     SDL_SetWindowHitTest(window->Sdl, &sdl::HitTest, window.get());
 #if SDL_VERSION_ATLEAST(2, 0, 5)
     // The window manager keeps an owned window above its owner.
@@ -276,7 +254,7 @@ bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeou
     }
     // Window calls belong to the main thread: hand the text over and wait
     // at most the time-out for it to be taken.
-    if (!sdl::PushUserEvent(sdl::CodeCaption, w)) return false;
+    sdl::Post(sdl::CodeCaption, w);
     std::unique_lock lock(w->StageLock);
     return w->TitleDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                  [&] { return w->TitleApplied >= generation; });
@@ -351,7 +329,7 @@ void ClientToScreen(WindowHandle window, int& x, int& y) {
 }
 
 void PostClose(WindowHandle window) {
-    if (sdl::IsLive(window)) sdl::PushUserEvent(sdl::CodeClose, window);
+    if (sdl::IsLive(window)) sdl::Post(sdl::CodeClose, window);
 }
 
 void DestroyWindow(WindowHandle window) {

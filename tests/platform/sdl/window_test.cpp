@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -188,6 +189,78 @@ TEST_F(SdlWindowTest, QuitAndWakeEndTheWait) {
     EXPECT_TRUE(WaitAndDispatch(code));   // the wake-up
     EXPECT_FALSE(WaitAndDispatch(code));  // the quit message
     EXPECT_EQ(code, 7);
+}
+
+// Other threads never go through SDL's event queue: on X11, SDL wakes a main
+// thread waiting in it by an X request aimed at one of its windows, which the
+// main thread may be destroying at that moment. SDL calls event watchers on
+// the pushing thread, so a watch sees any event another thread adds.
+std::thread::id WatchedMainThread;
+std::atomic<int> ForeignEvents{0};
+int WatchForeign(void*, SDL_Event*) {
+    if (std::this_thread::get_id() != WatchedMainThread) ++ForeignEvents;
+    return 1;
+}
+
+TEST_F(SdlWindowTest, RequestsFromOtherThreadsBypassSdlsQueue) {
+    WatchedMainThread = std::this_thread::get_id();
+    ForeignEvents = 0;
+    SDL_AddEventWatch(&WatchForeign, nullptr);
+    recorder_.VetoClose = true;
+    EngineImage image(400, 300);
+    image.Fill({0, 0, 10, 10}, 0x3366CC);
+    std::thread other([&] {
+        const IntRect dirty{0, 0, 10, 10};
+        PresentRects(window_, image.View(), &dirty, 1);
+        SetCaption(window_, "other", 0);
+        PostClose(window_);
+        PostWake();
+        PostQuit(3);
+    });
+    other.join();
+    SDL_DelEventWatch(&WatchForeign, nullptr);
+    EXPECT_EQ(ForeignEvents, 0);
+
+    // Each request still arrives, in order, and the quit ends the loop.
+    int code = -1;
+    int dispatched = 0;
+    while (WaitAndDispatch(code) && dispatched < 100) ++dispatched;
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(recorder_.Count(MessageKind::Close), 1);
+    EXPECT_EQ(Shown(5, 5), 0x3366CCu);
+    EXPECT_STREQ(SDL_GetWindowTitle(window_->Sdl), "other");
+}
+
+// SIGTERM (or SIGINT) while the loop runs: every window is told that the
+// session ends, then the loop returns the quit message with code 0.
+TEST(SdlTermination, SignalEndsTheSessionOfEveryWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+                Recorder first;
+                Recorder second;
+                WindowCreateParams params;
+                params.OuterWidth = 100;
+                params.OuterHeight = 100;
+                WindowHandle a = CreateTopWindow(params);
+                WindowHandle b = CreateTopWindow(params);
+                if (!a || !b) std::exit(10);
+                SetMessageHandler(a, &Recorder::Handle, &first);
+                SetMessageHandler(b, &Recorder::Handle, &second);
+                int code = -1;
+                PostWake();
+                if (!WaitAndDispatch(code)) std::exit(11);  // the loop now catches signals
+                std::raise(signal);
+                const bool more = WaitAndDispatch(code);
+                const bool told = first.Count(MessageKind::EndSession) == 1 &&
+                                  second.Count(MessageKind::EndSession) == 1;
+                std::exit(!more && code == 0 && told ? 0 : 12);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(SdlWindowTest, CaptionFromAnotherThreadWaitsForTheMainThread) {
