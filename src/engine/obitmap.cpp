@@ -1,5 +1,7 @@
 #include "engine/obitmap.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -22,6 +24,9 @@ std::uint32_t GetU32(const std::uint8_t* p) {
 }
 std::int32_t GetI32(const std::uint8_t* p) { return static_cast<std::int32_t>(GetU32(p)); }
 std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+// The low 24 bits of a 24- or 32-bit pixel, read as three bytes so that the
+// last pixel of a row never reads past it.
+inline std::uint32_t Get24(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
 
 void PutU32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -57,6 +62,119 @@ bool SaneGeometry(std::int32_t width, std::int32_t height, std::int32_t bits) {
     return Stride(width, bits) * std::abs(static_cast<std::int64_t>(height)) <= MaxBitmapBytes;
 }
 
+// BMP compression values the loader reads; every other one is refused.
+constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
+constexpr std::uint32_t kBitFields = 3;     // BI_BITFIELDS
+
+// One colour channel of a 16- or 32-bit stored pixel: a run of bits.
+struct Channel {
+    int Shift = 0;
+    int Bits = 0;  // 0: the channel is always 0
+};
+
+// The channel of `mask` within a pixel of `pixelBits` bits; false when the
+// mask is not one unbroken run of bits inside the pixel.
+bool MakeChannel(std::uint32_t mask, int pixelBits, Channel& channel) {
+    channel = {};
+    if (mask == 0) return true;
+    if (pixelBits < 32 && (mask >> pixelBits) != 0) return false;
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t run = mask >> shift;
+    if ((run & (run + 1)) != 0) return false;
+    channel.Shift = shift;
+    channel.Bits = std::popcount(run);
+    return true;
+}
+
+// A channel of a stored pixel as 8 bits: wider channels keep their top 8
+// bits, narrower ones repeat their bits (5 bits v become v << 3 | v >> 2).
+int Channel8(std::uint32_t pixel, const Channel& c) {
+    if (c.Bits == 0) return 0;
+    const std::uint32_t v = (pixel >> c.Shift) & (0xFFFFFFFFu >> (32 - c.Bits));
+    if (c.Bits >= 8) return static_cast<int>(v >> (c.Bits - 8));
+    std::uint32_t out = 0;
+    int filled = 0;
+    for (; filled < 8; filled += c.Bits) out = (out << c.Bits) | v;
+    return static_cast<int>(out >> (filled - 8));
+}
+
+// How the stored rows of a bitmap are laid out before conversion.
+struct StoredLayout {
+    int Bits = 24;                          // bits per stored pixel: 1, 4, 8, 16, 24 or 32
+    std::int64_t Stride = 0;                // bytes per stored row
+    const std::uint8_t* Palette = nullptr;  // 1, 4, 8 bits: 256 entries of blue, green, red, unused
+    Channel Red, Green, Blue;               // 16 and 32 bits
+
+    void SetMasks555() {
+        Red = {10, 5};
+        Green = {5, 5};
+        Blue = {0, 5};
+    }
+    void SetMasks565() {
+        Red = {11, 5};
+        Green = {5, 6};
+        Blue = {0, 5};
+    }
+};
+
+// The 24-bit colour (0x00RRGGBB) of a 16- or 32-bit stored pixel value.
+std::uint32_t WordColour(const StoredLayout& f, std::uint32_t v) {
+    return static_cast<std::uint32_t>(Channel8(v, f.Blue) | (Channel8(v, f.Green) << 8) |
+                                      (Channel8(v, f.Red) << 16));
+}
+
+// The 24-bit colour of pixel x of a stored row; reads only inside the row.
+std::uint32_t StoredColour(const StoredLayout& f, const std::uint8_t* row, std::int64_t x) {
+    unsigned index = 0;
+    switch (f.Bits) {
+        case 1: index = (row[x >> 3] >> (7 - (x & 7))) & 1u; break;
+        case 4: index = (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15u; break;
+        case 8: index = row[x]; break;
+        case 16: return WordColour(f, GetU16(row + 2 * x));
+        case 32: return WordColour(f, GetU32(row + 4 * x));
+        default: return Get24(row + 3 * x);
+    }
+    const std::uint8_t* entry = f.Palette + 4 * index;
+    return static_cast<std::uint32_t>(entry[0] | (entry[1] << 8) | (entry[2] << 16));
+}
+
+// The stored rows as 24-bit rows (blue, green, red; same row order), padded to
+// 4 bytes, plus 4 spare bytes.
+std::vector<std::uint8_t> ConvertRows(const StoredLayout& f, const std::uint8_t* stored,
+                                      std::int32_t width, std::int64_t rows) {
+    const std::int64_t stride = Stride(width, 24);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(stride * rows) + 4, 0);
+    for (std::int64_t y = 0; y < rows; ++y) {
+        const std::uint8_t* from = stored + y * f.Stride;
+        std::uint8_t* to = out.data() + y * stride;
+        for (std::int64_t x = 0; x < width; ++x, to += 3) {
+            const std::uint32_t c = StoredColour(f, from, x);
+            to[0] = static_cast<std::uint8_t>(c);
+            to[1] = static_cast<std::uint8_t>(c >> 8);
+            to[2] = static_cast<std::uint8_t>(c >> 16);
+        }
+    }
+    return out;
+}
+
+// Replaces the stored rows of `data` by their 24-bit form and makes the info
+// header describe them.
+void AdoptAs24(BitmapData& data, const StoredLayout& f, std::uint32_t headerSize) {
+    data.Pixels = ConvertRows(f, data.Pixels.data(), data.Width,
+                              std::abs(static_cast<std::int64_t>(data.Height)));
+    const std::int64_t stride = Stride(data.Width, 24);
+    const std::int64_t rows = std::abs(static_cast<std::int64_t>(data.Height));
+    data.BitCount = 24;
+    data.Stride = static_cast<std::int32_t>(stride);
+    std::uint8_t* info = data.Info.data();
+    PutU16(info + 14, 24);
+    PutU32(info + 16, kUncompressed);
+    PutU32(info + 20, static_cast<std::uint32_t>(stride * rows));
+    PutU32(info + 32, 0);  // colours used
+    PutU32(info + 36, 0);  // colours important
+    std::fill(data.Info.begin() + headerSize, data.Info.end(), std::uint8_t{0});
+}
+
 // Bytes left in a stream from its current position, or -1 when it cannot tell.
 std::int64_t Remaining(std::istream& stream) {
     const std::istream::pos_type here = stream.tellg();
@@ -86,8 +204,9 @@ inline std::uint32_t Load32(const std::uint8_t* p) {
 
 inline int Mix(int s, int d, int t) { return s + ((t * (d - s)) >> 8); }
 
+// 24- and 32-bit pixels in any combination: srcBytes and dstBytes are 3 or 4.
 void Blend24(std::uint8_t* d, const std::uint8_t* s, int w, int n, int dstStride, int srcStride,
-             int t, std::uint32_t key, int bytes) {
+             int t, std::uint32_t key, int srcBytes, int dstBytes) {
     key &= 0xFFFFFF;
 #ifdef BRIXEL_SSE2
     // The key's three bytes repeated over 48 bytes (16 pixels).
@@ -99,7 +218,7 @@ void Blend24(std::uint8_t* d, const std::uint8_t* s, int w, int n, int dstStride
     const __m128i selector = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
 #endif
     for (int row = 0; row < n; ++row, d += dstStride, s += srcStride) {
-        if (t == 0 && bytes == 3) {
+        if (t == 0 && srcBytes == 3 && dstBytes == 3) {
             // Four pixels (three words) at a time; a group without a keyed
             // pixel is copied whole.
             const std::uint8_t* sp = s;
@@ -155,13 +274,13 @@ void Blend24(std::uint8_t* d, const std::uint8_t* s, int w, int n, int dstStride
                 if (!k3) std::memcpy(dp + 9, sp + 9, 3);
             }
             for (; x < w; ++x, sp += 3, dp += 3)
-                if ((Load32(sp) & 0xFFFFFF) != key) std::memcpy(dp, sp, 3);
+                if (Get24(sp) != key) std::memcpy(dp, sp, 3);
             continue;
         }
         const std::uint8_t* sp = s;
         std::uint8_t* dp = d;
-        for (int x = 0; x < w; ++x, sp += bytes, dp += bytes) {
-            if ((Load32(sp) & 0xFFFFFF) == key) continue;
+        for (int x = 0; x < w; ++x, sp += srcBytes, dp += dstBytes) {
+            if (Get24(sp) == key) continue;
             if (t == 0) {
                 dp[0] = sp[0];
                 dp[1] = sp[1];
@@ -198,6 +317,95 @@ void Blend16(std::uint8_t* d, const std::uint8_t* s, int w, int n, int dstStride
     }
 }
 
+// A 5- or 6-bit channel widened to 8 bits by repeating its top bits, so that
+// 0 stays 0 and the largest value becomes 255.
+constexpr int Widen(int v, int bits) { return (v << (8 - bits)) | (v >> (2 * bits - 8)); }
+
+struct Colour8 {
+    int b, g, r;
+};
+
+template <int Bits>
+constexpr int PixelBytes() {
+    return Bits == 15 || Bits == 16 ? 2 : Bits == 24 ? 3 : 4;
+}
+
+template <int Bits>
+inline bool IsKey(const std::uint8_t* p, std::uint32_t key) {
+    if constexpr (Bits == 15 || Bits == 16)
+        return GetU16(p) == key;
+    else
+        return Get24(p) == (key & 0xFFFFFF);
+}
+
+template <int Bits>
+inline Colour8 ReadColour(const std::uint8_t* p) {
+    if constexpr (Bits == 15 || Bits == 16) {
+        constexpr int greenBits = Bits == 15 ? 5 : 6;
+        const int v = GetU16(p);
+        return {Widen(v & 31, 5), Widen((v >> 5) & ((1 << greenBits) - 1), greenBits),
+                Widen((v >> (5 + greenBits)) & 31, 5)};
+    } else {
+        return {p[0], p[1], p[2]};
+    }
+}
+
+template <int Bits>
+inline void WriteColour(std::uint8_t* p, Colour8 c) {
+    if constexpr (Bits == 15) {
+        PutU16(p, static_cast<std::uint16_t>((c.b >> 3) | ((c.g >> 3) << 5) | ((c.r >> 3) << 10)));
+    } else if constexpr (Bits == 16) {
+        PutU16(p, static_cast<std::uint16_t>((c.b >> 3) | ((c.g >> 2) << 5) | ((c.r >> 3) << 11)));
+    } else {
+        p[0] = static_cast<std::uint8_t>(c.b);
+        p[1] = static_cast<std::uint8_t>(c.g);
+        p[2] = static_cast<std::uint8_t>(c.r);
+    }
+}
+
+// Formats that differ in their channel widths: channels are mixed at 8 bits.
+template <int SrcBits, int DstBits>
+void BlendMixed(std::uint8_t* d, const std::uint8_t* s, int w, int n, int dstStride,
+                int srcStride, int t, std::uint32_t key) {
+    constexpr int sb = PixelBytes<SrcBits>(), db = PixelBytes<DstBits>();
+    for (int row = 0; row < n; ++row, d += dstStride, s += srcStride) {
+        const std::uint8_t* sp = s;
+        std::uint8_t* dp = d;
+        for (int x = 0; x < w; ++x, sp += sb, dp += db) {
+            if (IsKey<SrcBits>(sp, key)) continue;
+            Colour8 c = ReadColour<SrcBits>(sp);
+            if (t != 0) {
+                const Colour8 under = ReadColour<DstBits>(dp);
+                c = {Mix(c.b, under.b, t), Mix(c.g, under.g, t), Mix(c.r, under.r, t)};
+            }
+            WriteColour<DstBits>(dp, c);
+        }
+    }
+}
+
+template <int SrcBits>
+void BlendMixedTo(int dstBits, std::uint8_t* d, const std::uint8_t* s, int w, int n,
+                  int dstStride, int srcStride, int t, std::uint32_t key) {
+    switch (dstBits) {
+        case 15: BlendMixed<SrcBits, 15>(d, s, w, n, dstStride, srcStride, t, key); break;
+        case 16: BlendMixed<SrcBits, 16>(d, s, w, n, dstStride, srcStride, t, key); break;
+        case 24: BlendMixed<SrcBits, 24>(d, s, w, n, dstStride, srcStride, t, key); break;
+        case 32: BlendMixed<SrcBits, 32>(d, s, w, n, dstStride, srcStride, t, key); break;
+        default: break;
+    }
+}
+
+// Bytes of one pixel in a format BlendPixels understands, 0 for others.
+int BlendBytes(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 15:
+        case 16: return 2;
+        case 24: return 3;
+        case 32: return 4;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 std::string ResolveDataPath(const char* name) {
@@ -219,27 +427,42 @@ std::string ResolveDataPath(const char* name) {
 
 void BlendPixels(std::uint8_t* dst, const std::uint8_t* src, int dstX, int dstRow, int x0,
                  int row0, int x1, int row1, int dstStride, int srcStride, int transparency,
-                 std::uint32_t key, int bitsPerPixel) {
+                 std::uint32_t key, int srcBitsPerPixel, int dstBitsPerPixel) {
     const int t = transparency < 0 ? 0 : transparency > 256 ? 256 : transparency;
     const int w = x1 - x0;
     const int n = row1 - row0;
     if (w < 1 || n < 1 || !dst || !src) return;
-    int bytes;
-    switch (bitsPerPixel) {
-        case 15:
-        case 16: bytes = 2; break;
-        case 24: bytes = 3; break;
-        case 32: bytes = 4; break;
-        default: return;
-    }
+    const int srcBytes = BlendBytes(srcBitsPerPixel);
+    const int dstBytes = BlendBytes(dstBitsPerPixel);
+    if (srcBytes == 0 || dstBytes == 0) return;
     std::uint8_t* d = dst + static_cast<std::ptrdiff_t>(dstRow) * dstStride +
-                      static_cast<std::ptrdiff_t>(dstX) * bytes;
+                      static_cast<std::ptrdiff_t>(dstX) * dstBytes;
     const std::uint8_t* s = src + static_cast<std::ptrdiff_t>(row0) * srcStride +
-                            static_cast<std::ptrdiff_t>(x0) * bytes;
-    if (bytes == 2)
-        Blend16(d, s, w, n, dstStride, srcStride, t, key, bitsPerPixel == 15);
-    else
-        Blend24(d, s, w, n, dstStride, srcStride, t, key, bytes);
+                            static_cast<std::ptrdiff_t>(x0) * srcBytes;
+    if (srcBytes >= 3 && dstBytes >= 3) {
+        Blend24(d, s, w, n, dstStride, srcStride, t, key, srcBytes, dstBytes);
+    } else if (srcBitsPerPixel == dstBitsPerPixel) {
+        Blend16(d, s, w, n, dstStride, srcStride, t, key, srcBitsPerPixel == 15);
+    } else {
+        const int db = dstBitsPerPixel;
+        switch (srcBitsPerPixel) {
+            case 15: BlendMixedTo<15>(db, d, s, w, n, dstStride, srcStride, t, key); break;
+            case 16: BlendMixedTo<16>(db, d, s, w, n, dstStride, srcStride, t, key); break;
+            case 24: BlendMixedTo<24>(db, d, s, w, n, dstStride, srcStride, t, key); break;
+            case 32: BlendMixedTo<32>(db, d, s, w, n, dstStride, srcStride, t, key); break;
+            default: break;
+        }
+    }
+}
+
+bool BlendableData(const BitmapData& data) {
+    const int bytes = BlendBytes(data.BitCount);
+    if (bytes == 0 || data.Width < 0 || data.Stride < 0) return false;
+    const std::int64_t rowBytes = static_cast<std::int64_t>(bytes) * data.Width;
+    if (data.Stride < rowBytes) return false;
+    const std::int64_t rows = std::abs(static_cast<std::int64_t>(data.Height));
+    if (rows == 0 || rowBytes == 0) return true;
+    return (rows - 1) * data.Stride + rowBytes <= static_cast<std::int64_t>(data.Pixels.size());
 }
 
 OBitmap::OBitmap() = default;
@@ -340,20 +563,64 @@ bool OBitmap::LoadFile(const char* name) {
     const std::int32_t height = GetI32(info + 8);
     const std::int32_t bits = GetU16(info + 14);
     const std::uint32_t compression = GetU32(info + 16);
-    if (!SaneGeometry(width, height, bits)) return false;
+
+    // The stored layout, or a refusal: everything is drawn as 24 bits, so a
+    // layout that cannot be converted is not loaded at all.
+    StoredLayout layout;
+    bool masks = false;  // BI_BITFIELDS: masks at offset 40 of the info block
+    switch (bits) {
+        case 1:
+        case 4:
+        case 8:
+        case 24:
+            if (compression != kUncompressed) return false;
+            layout.Bits = bits;
+            break;
+        case 15:  // 5-5-5 in 16-bit words
+            if (compression != kUncompressed) return false;
+            layout.Bits = 16;
+            layout.SetMasks555();
+            break;
+        case 16:
+        case 32:
+            layout.Bits = bits;
+            if (compression == kBitFields) {
+                // The masks follow a 40-byte header; longer headers hold them.
+                if (headerSize > 40 && headerSize < 52) return false;
+                masks = true;
+            } else if (compression != kUncompressed) {
+                return false;
+            } else if (bits == 16) {
+                layout.SetMasks555();
+            } else {
+                layout.Red = {16, 8};
+                layout.Green = {8, 8};
+                layout.Blue = {0, 8};
+            }
+            break;
+        default: return false;
+    }
+    if (!SaneGeometry(width, height, layout.Bits) || !SaneGeometry(width, height, 24)) return false;
 
     std::uint8_t* after = info + headerSize;
-    if (headerSize == 40 && (bits == 16 || bits == 32) && compression == 3) {
+    if (masks && headerSize == 40) {
         ReadSome(in, after, 12);
         after += 12;
     }
+    if (masks && (!MakeChannel(GetU32(info + 40), layout.Bits, layout.Red) ||
+                  !MakeChannel(GetU32(info + 44), layout.Bits, layout.Green) ||
+                  !MakeChannel(GetU32(info + 48), layout.Bits, layout.Blue)))
+        return false;
     std::uint32_t colours = GetU32(info + 32);
     if (colours == 0 && (bits == 1 || bits == 4 || bits == 8)) colours = 1u << bits;
     if (colours > 256) return false;
     PutU32(info + 32, colours);
     ReadSome(in, after, colours * 4);
+    // Indexes beyond the colours read find zeros (black) in the 256 entries.
+    layout.Palette = after;
 
-    const std::int64_t stride = Stride(width, bits);
+    const std::int64_t stride = Stride(width, layout.Bits);
+    layout.Stride = stride;
     const std::int64_t rows = std::abs(static_cast<std::int64_t>(height));
     const std::int64_t blockSize = stride * rows;
     std::uint32_t imageSize = GetU32(info + 20);
@@ -368,22 +635,17 @@ bool OBitmap::LoadFile(const char* name) {
 
     data->Width = width;
     data->Height = height;
-    data->BitCount = bits;
+    data->BitCount = layout.Bits;
     data->Stride = static_cast<std::int32_t>(stride);
+    if (bits != 24) AdoptAs24(*data, layout, headerSize);
     Pixels = std::move(data);
     InfoSize = headerSize + kExtraInfo;
     Size.x = width;
     Size.y = static_cast<double>(rows);
     PrevSize = Size;
 
-    const std::uint8_t* first = Pixels->Pixels.data();
-    switch (bits) {
-        case 8: ColourKey = first[0]; break;
-        case 16: ColourKey = GetU16(first); break;
-        case 24: ColourKey = GetU32(first) & 0xFFFFFF; break;
-        case 32: ColourKey = GetU32(first); break;
-        default: break;
-    }
+    // The first stored pixel, as a 24-bit colour.
+    ColourKey = GetU32(Pixels->Pixels.data()) & 0xFFFFFF;
     return true;
 }
 
@@ -398,9 +660,22 @@ bool OBitmap::LoadStream(std::istream& stream, std::int64_t budget) {
     const std::int32_t height = GetI32(header + 4);
     const std::uint32_t key = GetU32(header + 8);
     const std::int32_t bits = header[12] + header[13] + header[14];
-    if (!SaneGeometry(width, height, bits)) return false;
 
+    StoredLayout layout;
+    switch (bits) {
+        case 24: break;
+        case 16: layout.SetMasks565(); break;
+        case 15: layout.SetMasks555(); break;
+        default: return false;
+    }
+    layout.Bits = bits == 24 ? 24 : 16;
+    if (!SaneGeometry(width, height, bits) || !SaneGeometry(width, height, 24)) return false;
+
+    // The record's rows are sized for its bit count; 15-bit pixels are 16-bit
+    // words, which rows sized for 15 bits cannot hold once they are wide.
     const std::int64_t stride = Stride(width, bits);
+    if (bits == 15 && stride < 2 * static_cast<std::int64_t>(width)) return false;
+    layout.Stride = stride;
     const std::int64_t imageSize = stride * std::abs(static_cast<std::int64_t>(height));
     // The rows must be in the stream; asking for more would only fail the
     // read after allocating the block.
@@ -419,12 +694,16 @@ bool OBitmap::LoadStream(std::istream& stream, std::int64_t budget) {
                     static_cast<std::streamsize>(imageSize));
         if (!stream) return false;
     }
+    if (bits != 24) AdoptAs24(*data, layout, 40);
     Size.x = width;
     Size.y = std::abs(height);
     PrevSize = Size;
     Pixels = std::move(data);
     InfoSize = 40 + kExtraInfo;
-    ColourKey = key;
+    if (bits == 24)
+        ColourKey = key;
+    else
+        ColourKey = key > 0xFFFF ? kUnmatchedKey : WordColour(layout, key);
     return true;
 }
 

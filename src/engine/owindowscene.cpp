@@ -40,6 +40,9 @@ void Subtract(const ORECT& p, const ORECT& e, std::vector<ORECT>& out) {
 
 constexpr std::size_t kHandled = std::numeric_limits<std::size_t>::max();
 
+// The back buffer's pixel format: blue, green, red bytes.
+constexpr int kBufferBits = 24;
+
 }  // namespace
 
 void OWindow::AddGraph(OGraph* graph) {
@@ -235,7 +238,9 @@ void OWindow::BlitBitmap(OBitmap* bitmap, int dx, int dy, int dw, int dh, int sx
     EngineGuard guard(EngineLock());
     if (!bitmap || BackBuffer.empty()) return;
     const BitmapData* data = bitmap->Data();
-    if (!data || data->Pixels.empty()) return;
+    // The pixel block must hold the rows its header describes in a format
+    // the blend understands; anything else draws nothing.
+    if (!data || data->Pixels.empty() || !BlendableData(*data)) return;
     // 64-bit arithmetic: the coordinates come from doubles and may be extreme.
     long long dl = dx, dt = dy, dr = static_cast<long long>(dx) + dw,
               db = static_cast<long long>(dy) + dh;
@@ -245,6 +250,9 @@ void OWindow::BlitBitmap(OBitmap* bitmap, int dx, int dy, int dw, int dh, int sx
     const long long H = static_cast<long long>(LogicalHeight) + 1;
     const long long BW = std::abs(static_cast<long long>(data->Width));
     const long long BH = std::abs(static_cast<long long>(data->Height));
+    if (static_cast<long long>(BufferStride) < W * (kBufferBits / 8) ||
+        static_cast<long long>(BufferStride) * H > static_cast<long long>(BackBuffer.size()))
+        return;
     if (dr > W) { sr -= dr - W; dr = W; }
     if (dl < 0) { sl += -dl; dl = 0; }
     if (db > H) { sb -= db - H; db = H; }
@@ -275,7 +283,7 @@ void OWindow::BlitBitmap(OBitmap* bitmap, int dx, int dy, int dw, int dh, int sx
     BlendPixels(BackBuffer.data(), source, static_cast<int>(dl), static_cast<int>(dTop),
                 static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sl + width),
                 static_cast<int>(st + rows), BufferStride, sourceStride,
-                bitmap->Transparency & 0xFF, bitmap->ColourKey, data->BitCount);
+                bitmap->Transparency & 0xFF, bitmap->ColourKey, data->BitCount, kBufferBits);
 }
 
 int OWindow::TextWidth(std::string_view text, const FontSpec& font) {

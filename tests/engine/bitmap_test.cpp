@@ -171,10 +171,13 @@ TEST_F(BitmapTest, PathRule) {
 }
 
 TEST_F(BitmapTest, ClipRecordChannelBitsChooseTheFormat) {
+    // The channel bits give the stored format; what is kept is 24-bit, the
+    // key converted like the pixels (16 bits: 5-6-5, 15 bits: 5-5-5).
     const struct {
         std::uint8_t channels[3];
         int bits;
-    } cases[] = {{{8, 8, 8}, 24}, {{5, 6, 5}, 16}, {{5, 5, 5}, 15}};
+        std::uint32_t key;
+    } cases[] = {{{8, 8, 8}, 24, 0x1234}, {{5, 6, 5}, 16, 0x1045A5}, {{5, 5, 5}, 15, 0x218CA5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
         ClipBitmapRecord r;
@@ -185,11 +188,11 @@ TEST_F(BitmapTest, ClipRecordChannelBitsChooseTheFormat) {
         r.Pixels.assign(static_cast<std::size_t>(RowStride(3, c.bits)) * 2, 0);
         OBitmap* b = MakeBitmap(r);
         ASSERT_NE(b->Data(), nullptr);
-        EXPECT_EQ(b->Data()->BitCount, c.bits);
-        EXPECT_EQ(b->Data()->Stride, ((c.bits * 3 + 31) & ~31) / 8);
+        EXPECT_EQ(b->Data()->BitCount, 24);
+        EXPECT_EQ(b->Data()->Stride, ((24 * 3 + 31) & ~31) / 8);
         EXPECT_EQ(b->Data()->Height, -2);
         EXPECT_EQ(b->Size.y, 2);
-        EXPECT_EQ(b->ColourKey, 0x1234u);
+        EXPECT_EQ(b->ColourKey, c.key);
         b->Release();
     }
     OBitmap b;
