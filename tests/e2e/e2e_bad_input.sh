@@ -3,7 +3,7 @@
 # bytes, an intro without its picture, a program folder without CLP/. Each
 # time the game screen opens and the program keeps running.
 here=$(dirname "$0")
-source "$here/e2e_common.sh" "$1"
+source "$here/lib/e2e.sh" "$1"
 
 skip_intro() {
   find_window Brixel 400x400
@@ -13,10 +13,10 @@ skip_intro() {
 
 # Checks that the program still runs, then ends it.
 close_game() {
-  kill -0 "$game_pid" 2>/dev/null || fail "$1: the program is gone"
-  kill "$game_pid"
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=""
+  kill -0 "$app_pid" 2>/dev/null || fail "$1: the program is gone"
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
 }
 
 # Damaged "state.dat": the game starts with a full board in "Simple" mode.

@@ -4,7 +4,7 @@
 # the button removes it and the pieces above fall, and Undo brings the board
 # back.
 here=$(dirname "$0")
-source "$here/e2e_common.sh" "$1"
+source "$here/lib/e2e.sh" "$1"
 
 start_game
 find_window Brixel 400x400

@@ -4,7 +4,7 @@
 # window, the minimise button minimises it, and closing it ends the program
 # with code 0.
 here=$(dirname "$0")
-source "$here/e2e_common.sh" "$1"
+source "$here/lib/e2e.sh" "$1"
 
 start_game
 find_window Brixel 400x400
@@ -55,23 +55,7 @@ window_position "$game_id"
 x0=$win_x
 y0=$win_y
 screenshot predrag
-point_at 600 240
-xdotool mousemove_relative -- 1 0
-sleep 0.4
-xdotool mousedown 1
-sleep 0.2
-for _ in $(seq 1 10); do
-  xdotool mousemove_relative -- 8 6
-  sleep 0.05
-done
-sleep 0.2
-xdotool mouseup 1
-sleep 0.5
-window_position "$game_id"
-dx=$((win_x - x0))
-dy=$((win_y - y0))
-[ "$dx" -ge 60 ] && [ "$dx" -le 100 ] && [ "$dy" -ge 40 ] && [ "$dy" -le 80 ] \
-  || fail "dragging the panel moved the window by ($dx, $dy), expected about (80, 60)"
+drag_moves_window "$game_id" $((x0 + 600)) $((y0 + 240)) "the panel"
 screenshot dragged
 # The board moved with the window: the same picture at the new place.
 convert "$work/predrag.png" -crop "300x300+$((x0 + 100))+$((y0 + 100))" +repage "$work/crop_a.png"

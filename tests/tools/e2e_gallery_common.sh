@@ -3,8 +3,7 @@
 # Usage: source e2e_gallery_common.sh GALLERY FIXTURE_WRITER
 here=$(dirname "${BASH_SOURCE[0]}")
 fixture_bin="$2"
-# Starting, screenshots, pixels and closing as for the backend's probe.
-source "$here/../platform/sdl/e2e_common.sh" "$1"
+source "$here/../e2e/lib/e2e.sh" "$1"
 
 "$fixture_bin" "$work/art" || fail "the fixture could not be written"
 start_probe --report "$work/art"

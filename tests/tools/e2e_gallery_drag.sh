@@ -3,20 +3,6 @@
 # and not when dragged by a picture.
 source "$(dirname "$0")/e2e_gallery_common.sh" "$1" "$2"
 
-drag() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  for _ in $(seq 1 10); do
-    xdotool mousemove_relative -- 8 6
-    sleep 0.05
-  done
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.5
-}
-
 x0=$win_x
 y0=$win_y
 read -r x y w h <<<"$(picture_of red.bmp)"
@@ -24,12 +10,7 @@ drag $((x0 + x + 10)) $((y0 + y + 10))
 window_position "$id"
 [ "$win_x" -eq "$x0" ] && [ "$win_y" -eq "$y0" ] || fail "dragging a picture moved the window"
 
-drag $((x0 + 400)) $((y0 + 18))
-window_position "$id"
-dx=$((win_x - x0))
-dy=$((win_y - y0))
-[ "$dx" -ge 60 ] && [ "$dx" -le 100 ] && [ "$dy" -ge 40 ] && [ "$dy" -le 80 ] \
-  || fail "dragging the bar moved the window by ($dx, $dy), expected about (80, 60)"
+drag_moves_window "$id" $((x0 + 400)) $((y0 + 18)) "the bar"
 
 # The pictures came along.
 xdotool mousemove $((win_x + 3)) $((win_y + 700))

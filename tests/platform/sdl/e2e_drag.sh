@@ -1,22 +1,7 @@
 #!/usr/bin/env bash
 # The player moves the window by its drag area, and only by it.
 here=$(dirname "$0")
-source "$here/e2e_common.sh" "$1"
-
-# A drag as a person makes it: press, several small moves, release.
-drag() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  for _ in $(seq 1 10); do
-    xdotool mousemove_relative -- 8 6
-    sleep 0.05
-  done
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.5
-}
+source "$here/../../e2e/lib/e2e.sh" "$1"
 
 start_probe
 id=$(window_id "Brixel probe")
@@ -33,12 +18,7 @@ window_position "$id"
 
 # In the drag area the window follows the pointer (80, 60) and the program
 # sees no press.
-drag $((x0 + 200)) $((y0 + 20))
-window_position "$id"
-dx=$((win_x - x0))
-dy=$((win_y - y0))
-[ "$dx" -ge 60 ] && [ "$dx" -le 100 ] && [ "$dy" -ge 40 ] && [ "$dy" -le 80 ] \
-  || fail "dragging by the strip moved the window by ($dx, $dy), expected about (80, 60)"
+drag_moves_window "$id" $((x0 + 200)) $((y0 + 20)) "by the strip"
 ! grep -q '^button 1 200 20$' "$log" || fail "the press on the drag area reached the program"
 
 # The content moved with the window.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A disabled owner gets no input and stays behind its modal child.
 here=$(dirname "$0")
-source "$here/e2e_common.sh" "$1"
+source "$here/../../e2e/lib/e2e.sh" "$1"
 
 start_probe modal
 parent=$(window_id "Brixel probe")

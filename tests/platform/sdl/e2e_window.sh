@@ -2,7 +2,7 @@
 # A real window shows the presented pattern where the program put it, and
 # keys reach it as Windows virtual keys and character bytes.
 here=$(dirname "$0")
-source "$here/e2e_common.sh" "$1"
+source "$here/../../e2e/lib/e2e.sh" "$1"
 
 start_probe
 id=$(window_id "Brixel probe")

@@ -1,0 +1,310 @@
+# shellcheck shell=bash
+# Helpers for every end-to-end script that drives a real program in the test
+# script's private X server (Xvfb and a window manager): starting the program,
+# finding its windows, pointer input as a person gives it, screenshots and
+# pixel samples, and a bounded wait for the end.
+#
+# Usage: source e2e.sh PROGRAM
+# Without a display or one of the tools the script is skipped (exit code 77).
+# Coordinates named "window-relative" are relative to win_x, win_y, the
+# top-left corner of the window found last.
+set -euo pipefail
+
+[ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
+for tool in xdotool xwininfo import convert compare; do
+  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+done
+
+program=$(realpath "$1")
+
+# A fresh scratch folder $work, the program's output file $log, and the
+# cleanup of both, of the program ($app_pid) and of helper processes (pids
+# the script adds to e2e_background) when the (sub)shell exits. A subshell
+# calls it again to get a folder of its own and to leave its parent's
+# helpers alone.
+e2e_begin() {
+  work=$(mktemp -d)
+  log="$work/program.log"
+  app_pid=""
+  e2e_background=()
+  trap e2e_end EXIT
+  # Signals end the script through its exit trap, so nothing is left behind.
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+e2e_end() {
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  local pid
+  for pid in "${e2e_background[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+
+e2e_begin
+
+# Reports a failure with the program's output and ends the (sub)shell.
+# e2e_context, if set, names the case in the report.
+fail() {
+  echo "FAIL: ${e2e_context:+$e2e_context: }$*"
+  echo "--- program output"
+  cat "$log" || true
+  if [ -n "${KEEP_SCREENS:-}" ]; then cp "$work"/*.png "$KEEP_SCREENS"/ 2>/dev/null || true; fi
+  exit 1
+}
+
+# Starts the program (or the given copy of it) in the working folder
+# $work/run, with a fixed deal and silent sound.
+start_game() {
+  local bin="${1:-$program}"
+  mkdir -p "$work/run"
+  (cd "$work/run" && BRIXEL_SEED="${BRIXEL_SEED:-7}" SDL_AUDIODRIVER=dummy exec "$bin" >"$log" 2>&1) &
+  app_pid=$!
+}
+
+# Starts the program with these arguments and waits for its "ready" line.
+start_probe() {
+  SDL_AUDIODRIVER=dummy "$program" "$@" >"$log" 2>&1 &
+  app_pid=$!
+  wait_line '^ready'
+}
+
+# Waits up to 10 s for a line matching the pattern in the program's output.
+wait_line() {
+  for _ in $(seq 1 100); do
+    grep -q -- "$1" "$log" && return 0
+    sleep 0.1
+  done
+  fail "the program never wrote '$1'"
+}
+
+# Sets win_id, win_x and win_y to the visible window with this title and
+# size ("WxH") once there is one, waiting up to `seconds` (default 10).
+# Returns 1 if none came or the program has ended; takes the first
+# sighting as it is.
+wait_window() {
+  local title="$1" size="$2" tries=$((${3:-10} * 10)) id geometry
+  win_id=""
+  for _ in $(seq 1 "$tries"); do
+    if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
+      return 1
+    fi
+    for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+      # The window may be gone between the search and this question.
+      geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
+      eval "$geometry"
+      if [ "${WIDTH}x${HEIGHT}" = "$size" ]; then
+        win_id=$id
+        win_x=$X
+        win_y=$Y
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# As wait_window, but a window that does not come fails the script, and the
+# position is read once the window has settled: the program may still place
+# a window after showing it.
+find_window() {
+  wait_window "$1" "$2" "${3:-10}" || window_missing "$1" "$2"
+  sleep 0.2
+  window_position "$win_id"
+}
+
+# Fails the script for a window (title, size) that did not come, naming the
+# program's exit code if it has ended.
+window_missing() {
+  if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
+    exit_code=0
+    wait "$app_pid" || exit_code=$?
+    app_pid=""
+    fail "the program ended with code $exit_code before a $2 window named $1 came"
+  fi
+  fail "no visible $2 window named $1"
+}
+
+# Waits up to `seconds` (default 10) until no visible window with this title
+# and size is left.
+wait_window_gone() {
+  local title="$1" size="$2" tries=$((${3:-10} * 10)) id geometry present
+  for _ in $(seq 1 "$tries"); do
+    present=0
+    for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+      geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
+      eval "$geometry"
+      [ "${WIDTH}x${HEIGHT}" = "$size" ] && present=1
+    done
+    [ "$present" -eq 0 ] && return 0
+    sleep 0.1
+  done
+  fail "the $size window named $1 stays open"
+}
+
+# The X id of the visible window with this exact title, waiting up to 10 s.
+# Called as id=$(window_id TITLE): its failure report goes to stderr.
+window_id() {
+  local id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window named $1" >&2
+}
+
+# Sets win_x, win_y to the top-left corner of the window on the screen.
+window_position() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  win_x=$X
+  win_y=$Y
+}
+
+# Pointer to a window-relative point.
+point_at() {
+  xdotool mousemove $((win_x + $1)) $((win_y + $2))
+  sleep 0.15
+}
+
+# A click as a person makes it at a window-relative point: the pointer
+# arrives, moves a little (so the control under it sees it enter), then the
+# button goes down and up. A pause of click_settle seconds (default 0.3)
+# follows for the click to take effect; a script that waits for the effect
+# itself sets it to 0.
+click_at() {
+  xdotool mousemove $((win_x + $1)) $((win_y + $2)) sleep 0.15 mousemove_relative 1 0 sleep 0.1 \
+    mousedown 1 sleep 0.1 mouseup 1
+  sleep "${click_settle:-0.3}"
+}
+
+# A drag as a person makes it from a screen point, by (80, 60): press,
+# several small moves with short pauses, release. A window manager does not
+# take a single jump for a drag.
+drag() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for _ in $(seq 1 10); do
+    xdotool mousemove_relative -- 8 6
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+# Drags from a screen point and checks that window ID followed the drag
+# (WHAT names the place taken); win_x, win_y are then the window's new corner.
+drag_moves_window() {
+  local id="$1" what="$4" x0 y0 dx dy
+  window_position "$id"
+  x0=$win_x
+  y0=$win_y
+  drag "$2" "$3"
+  window_position "$id"
+  dx=$((win_x - x0))
+  dy=$((win_y - y0))
+  [ "$dx" -ge 60 ] && [ "$dx" -le 100 ] && [ "$dy" -ge 40 ] && [ "$dy" -le 80 ] \
+    || fail "dragging $what moved the window by ($dx, $dy), expected about (80, 60)"
+}
+
+# Screenshot of the whole screen into $work/NAME.png (default: screen).
+screenshot() {
+  import -window root "$work/${1:-screen}.png"
+}
+
+# Colours (RRGGBB) of window-relative points "x,y" in a screenshot, one line.
+samples() {
+  local shot="$1"
+  shift
+  local fmt="" point
+  for point in "$@"; do
+    fmt+="%[hex:p{$((win_x + ${point%,*})),$((win_y + ${point#*,}))}] "
+  done
+  convert "$work/$shot.png" -format "$fmt" info: | sed -e 's/\([0-9A-F]\{6\}\)[0-9A-F]*/\1/g' -e 's/ *$//'
+}
+
+# Colour (RRGGBB) of a screen pixel in the last plain screenshot.
+pixel() {
+  convert "$work/screen.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
+}
+
+# Checks a screen pixel of the last plain screenshot: X Y RRGGBB WHAT.
+expect_pixel() {
+  local got
+  got=$(pixel "$1" "$2")
+  [ "$got" = "$3" ] || fail "pixel ($1, $2) is $got, expected $3 ($4)"
+}
+
+# As expect_pixel, but takes screenshots for up to 2 s until the pixel shows
+# the colour: for a change the program is about to draw.
+wait_pixel() {
+  local got=""
+  for _ in $(seq 1 20); do
+    screenshot
+    got=$(pixel "$1" "$2")
+    [ "$got" = "$3" ] && return 0
+    sleep 0.1
+  done
+  fail "pixel ($1, $2) is $got, expected $3 ($4)"
+}
+
+# Number of pixels that differ between the same window region "WxH+X+Y" of
+# two screenshots.
+region_diff() {
+  local a="$1" b="$2" geometry="$3"
+  local w=${geometry%%x*} rest=${geometry#*x}
+  local h=${rest%%+*} xy=${rest#*+}
+  local x=$((win_x + ${xy%+*})) y=$((win_y + ${xy#*+}))
+  convert "$work/$a.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/crop_a.png"
+  convert "$work/$b.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/crop_b.png"
+  compare -metric AE "$work/crop_a.png" "$work/crop_b.png" null: 2>&1 || true
+}
+
+# The 225 cell centres of the game screen's board, row by row.
+board_points() {
+  local r c
+  for r in $(seq 0 14); do
+    for c in $(seq 0 14); do
+      echo "$((c * 35 + 33)),$((r * 35 + 32))"
+    done
+  done
+}
+
+# Cell colours of a screenshot into the array named by $2 (index r * 15 + c).
+read_board() {
+  local -n out=$2
+  # shellcheck disable=SC2207,SC2046
+  out=($(samples "$1" $(board_points)))
+  [ "${#out[@]}" -eq 225 ] || fail "read ${#out[@]} board samples"
+}
+
+# Waits up to `seconds` (default 5) for the program to end; sets exit_code.
+wait_exit() {
+  local tries=$((${1:-5} * 10))
+  exit_code=""
+  for _ in $(seq 1 "$tries"); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+  exit_code=0
+  wait "$app_pid" || exit_code=$?
+  app_pid=""
+}
+
+# Ends a probe by Escape and checks that it exited with code 0.
+close_probe() {
+  xdotool key --clearmodifiers Escape
+  wait_exit
+  [ "$exit_code" -eq 0 ] || fail "the probe ended with code $exit_code"
+}
