@@ -30,6 +30,7 @@ struct PlatformWindow {
     bool Borderless = true;
     bool Resizable = false;
     bool Painted = false;     // something was presented since the window was made
+    std::uint8_t ButtonsDown = 0;  // main thread: buttons pressed on this window, by SDL number
     std::uint32_t Style = 0;
     std::uint32_t Background = 0;
     WindowHandle Owner = nullptr;

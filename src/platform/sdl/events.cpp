@@ -90,6 +90,28 @@ MessageKind ButtonKind(std::uint8_t button, bool down) {
     }
 }
 
+// The X server sends a button's release to the window that got its press.
+// A release without a press here means that SDL dropped the press: it still
+// took the button as held after a release that it never saw, because that
+// release went to a window destroyed meanwhile (the intro, which ends on a
+// press) or to the desktop. The press is given now, so the click is not lost.
+void Button(const SDL_MouseButtonEvent& e, bool down) {
+    PlatformWindow* w = FindBySdlId(e.windowID);
+    if (!w) return;
+    const auto bit = static_cast<std::uint8_t>(1u << (e.button & 7));
+    const bool pressSeen = (w->ButtonsDown & bit) != 0;
+    if (down)
+        w->ButtonsDown |= bit;  // also while disabled: the press was this window's
+    else
+        w->ButtonsDown &= static_cast<std::uint8_t>(~bit);
+    if (!w->Enabled) return;  // dropped, as a disabled native window never gets input
+    if (!down && !pressSeen) {
+        SendPointer(w, ButtonKind(e.button, true), e.x, e.y);
+        if (!IsLive(w) || !w->Enabled) return;
+    }
+    SendPointer(w, ButtonKind(e.button, down), e.x, e.y);
+}
+
 void LoseCapture(PlatformWindow* w) {
     if (Capture != w) return;
     Capture = nullptr;
@@ -247,9 +269,7 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             RememberPointer(event.button.windowID, event.button.x, event.button.y);
-            if (PlatformWindow* w = InputTarget(event.button.windowID))
-                SendPointer(w, ButtonKind(event.button.button, event.type == SDL_MOUSEBUTTONDOWN),
-                            event.button.x, event.button.y);
+            Button(event.button, event.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

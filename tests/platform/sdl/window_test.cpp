@@ -346,6 +346,42 @@ TEST_F(SdlInputTest, EventsBecomeMessages) {
     }
 }
 
+// A release whose press SDL dropped (its idea of the held button went stale
+// when an earlier release went to a destroyed window) still makes a click;
+// a release after a press that the window got while disabled stays alone.
+TEST_F(SdlInputTest, ReleaseWithoutItsPressStillClicks) {
+    const auto button = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = window_->SdlId;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 7;
+        e.button.y = 9;
+        Push(e);
+        sdl::DispatchPending();
+    };
+    const auto buttons = [&] {
+        std::vector<MessageKind> kinds;
+        for (const Message& m : recorder_.Messages)
+            if (m.Kind == MessageKind::LeftButtonDown || m.Kind == MessageKind::LeftButtonUp)
+                kinds.push_back(m.Kind);
+        recorder_.Messages.clear();
+        return kinds;
+    };
+    recorder_.Messages.clear();
+    button(SDL_MOUSEBUTTONUP);
+    EXPECT_EQ(buttons(), (std::vector{MessageKind::LeftButtonDown, MessageKind::LeftButtonUp}));
+    button(SDL_MOUSEBUTTONDOWN);
+    button(SDL_MOUSEBUTTONUP);
+    EXPECT_EQ(buttons(), (std::vector{MessageKind::LeftButtonDown, MessageKind::LeftButtonUp}));
+
+    EnableWindow(window_, false);
+    button(SDL_MOUSEBUTTONDOWN);
+    EnableWindow(window_, true);
+    button(SDL_MOUSEBUTTONUP);
+    EXPECT_EQ(buttons(), (std::vector{MessageKind::LeftButtonUp}));
+}
+
 TEST_F(SdlInputTest, DisabledWindowGetsNoInput) {
     EnableWindow(window_, false);
     EXPECT_FALSE(IsWindowEnabled(window_));
