@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <map>
-#include <ranges>
 #include <string>
 
 #include "records/filekey.h"
@@ -60,8 +59,18 @@ public:
     const Records& AllRecords() const { return records; }
 
     // The records from the highest score down, as (score, record) pairs;
-    // among equal scores the most recently added comes first.
-    auto Descending() const { return std::views::reverse(records); }
+    // among equal scores the most recently added comes first. The view holds
+    // a pointer to the records and lives no longer than the table.
+    class DescendingView {
+    public:
+        explicit DescendingView(const Records& records) : records_(&records) {}
+        Records::const_reverse_iterator begin() const { return records_->crbegin(); }
+        Records::const_reverse_iterator end() const { return records_->crend(); }
+
+    private:
+        const Records* records_;
+    };
+    DescendingView Descending() const { return DescendingView(records); }
 
 private:
     void AddRecord(std::int32_t score, TScoresTableRec rec);
