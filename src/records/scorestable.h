@@ -6,11 +6,13 @@
 // work, Save (or drop). The class also carries the protected-file key and the
 // two file operations that the saved settings use on their own.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "records/filekey.h"
+#include "records/protectedfile.h"
 
 namespace brixel {
 
@@ -53,8 +55,10 @@ public:
     // The protected file container under this table's key. A failed write
     // leaves the old file as it was; a checksum mismatch on reading writes one
     // line "CRC error! <stored> != <computed>" to the standard output stream.
+    // A file over `maxFileBytes` reads as damaged (an empty text); the default
+    // suits "table.dat" (see MaxProtectedFileBytes).
     void WriteProtected(const std::string& fileName, const std::string& text);
-    std::string ReadProtected(const std::string& fileName);
+    std::string ReadProtected(const std::string& fileName, std::size_t maxFileBytes = MaxProtectedFileBytes);
 
     const Records& AllRecords() const { return records; }
 
