@@ -109,7 +109,7 @@ void TScoresTable::AddRecordLine(const std::string& text) {
     for (const char c : text) {
         if (c == Tab) {
             line.EndField();
-        } else {
+        } else if (c != CarriageReturn && c != LineFeed) {
             line.Field.push_back(c);
         }
     }

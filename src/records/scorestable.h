@@ -42,7 +42,10 @@ public:
 
     // Adds one record from a single line "date TAB name TAB mode TAB score".
     // The record is added whatever the line holds: fields never reached stay
-    // empty, and the text after the last TAB is the score.
+    // empty, and the text after the last TAB is the score. CR and LF bytes are
+    // dropped: the stored line cannot hold them inside a field (Load ignores
+    // CR and ends a line at LF), so a record reads back from the file as it
+    // was added.
     void AddRecordLine(const std::string& line);
 
     // Writes the records in descending order, at most ten per pair of name and
