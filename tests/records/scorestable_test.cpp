@@ -147,6 +147,13 @@ TEST(ScoresTableSave, WritesTheLinesInDescendingOrder) {
               "2001-10-6\tBob\t2\t-5\n");
 }
 
+// GCC 12 at -O3 reports -Wrestrict inside the inlined copy of std::string's
+// operator+ on a literal and a temporary (the concatenations below): a known
+// false positive of that version (GCC bug 105329); nothing overlaps.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST(ScoresTableSave, KeepsTenRecordsPerNameAndMode) {
     struct Case {
         const char* What;
@@ -183,6 +190,9 @@ TEST(ScoresTableSave, KeepsTenRecordsPerNameAndMode) {
         EXPECT_EQ(SavedText(table), text);
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(ScoresTableSave, RecordLinesRoundTripThroughSaveAndLoad) {
     const Lines lines = {
