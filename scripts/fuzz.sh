@@ -24,14 +24,22 @@ cmake --build --preset fuzz -j "$(nproc)" "${build_targets[@]}"
 bin=build/fuzz/bin
 seeds=tests/fixtures/fuzz
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+# Reports name functions and lines when a symbolizer is installed.
+if symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer); then
+  export ASAN_SYMBOLIZER_PATH="$symbolizer"
+fi
 
 case "$mode" in
   replay)
     # -runs=0: each input of the folders (crashes/ included) once, no mutation.
     for t in "${targets[@]}"; do
       echo "== $t: replaying $(find "$seeds/$t" -type f | wc -l) inputs"
-      "$bin/$t" -runs=0 -artifact_prefix="$PWD/build/fuzz/$t-" "$seeds/$t" 2>&1 | tail -n 2
-      [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$t: a kept input fails" >&2; exit 1; }
+      if ! "$bin/$t" -runs=0 -artifact_prefix="$PWD/build/fuzz/$t-" "$seeds/$t" >"build/fuzz/$t-replay.log" 2>&1; then
+        tail -n 60 "build/fuzz/$t-replay.log" >&2
+        echo "$t: a kept input fails" >&2
+        exit 1
+      fi
+      tail -n 1 "build/fuzz/$t-replay.log"
     done
     ;;
   run)
