@@ -22,6 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     clip->SetPosition(-4, 2, 0);
     window->AddGraph(clip);
+    // Attaching runs the current frame's commands: a release command frees
+    // the clip at once.
+    if (!IsLiveGraph(clip)) {
+        window->Destroy();
+        return 0;
+    }
     if (OGraph* copy = clip->Clone()) {
         copy->SetPosition(30, 20, 1);
         copy->SetTransparency(100);
