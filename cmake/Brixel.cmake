@@ -1,11 +1,21 @@
 # Shared helpers for Brixel's targets.
 
-# Warnings as errors on our own code only.
+# Warnings are always on for our own code; turning them into errors is a
+# choice of the build (the presets and CI make it), so that a plain build with
+# another compiler version is not stopped by a warning that version adds.
+option(BRIXEL_WERROR "Treat compiler warnings in our own code as errors" OFF)
+
 function(brixel_warnings target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 /WX)
+    target_compile_options(${target} PRIVATE /W4)
+    if(BRIXEL_WERROR)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
   else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(BRIXEL_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
   endif()
 endfunction()
 

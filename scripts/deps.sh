@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
+  clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev
   nettle-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation

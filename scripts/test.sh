@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Brixel and runs every test.
 #   scripts/test.sh          the optimised build, all tests, then the sanitizer builds
-#   scripts/test.sh --quick  skip the sanitizer builds
+#   scripts/test.sh --quick  skip the sanitizer and fuzz builds
 # End-to-end tests run the real program in a private X server (Xvfb) with a
 # small window manager, so no display is needed and none is disturbed.
 set -euo pipefail
@@ -45,4 +45,12 @@ if [ "$quick" -eq 0 ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
   ctest --preset asan -j "$jobs" -L 'rules|records|engine'
+
+  # clang 16 builds every library and test with the fuzzer's coverage and the
+  # sanitizers; the fuzz targets replay their kept inputs, then each gets a
+  # short fresh run (five targets, about two minutes in all).
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  bash scripts/fuzz.sh replay
+  bash scripts/fuzz.sh run "${BRIXEL_FUZZ_SECONDS:-20}"
 fi

@@ -7,6 +7,9 @@ namespace brixel {
 namespace {
 
 constexpr char SettingsFile[] = "state.dat";
+// As written the file is 12 bytes (the text fits one cipher block, plus the
+// checksum); a file past this bound is damaged and is not read at all.
+constexpr std::size_t MaxSettingsFileBytes = 1024;
 
 // The run of characters from `at` up to the next tab or the end; `at` moves
 // past the tab that ends it.
@@ -47,7 +50,7 @@ void SaveSettings() {
 
 void LoadSettings() {
     TScoresTable table;
-    ApplySettingsText(table.ReadProtected(SettingsFile));
+    ApplySettingsText(table.ReadProtected(SettingsFile, MaxSettingsFileBytes));
 }
 
 }  // namespace brixel

@@ -124,10 +124,13 @@ constexpr bool SBoxRowsArePermutations() {
 static_assert(SBoxRowsArePermutations());
 
 // A 64-bit permutation as eight byte-indexed tables: the permuted block is the
-// OR of one entry per input byte.
+// OR of one entry per input byte. The tables are built at run time, once per
+// process (a function-local static, so the first use from any thread is
+// safe): computed by the compiler they would exceed some compilers' limit on
+// constant evaluation steps.
 using ByteTables = std::array<std::array<std::uint64_t, 256>, 8>;
 
-constexpr ByteTables MakeByteTables(const std::array<std::uint8_t, 64>& table) {
+ByteTables MakeByteTables(const std::array<std::uint8_t, 64>& table) {
     ByteTables result{};
     for (unsigned byteIndex = 0; byteIndex < 8; ++byteIndex) {
         for (unsigned value = 0; value < 256; ++value) {
@@ -138,8 +141,15 @@ constexpr ByteTables MakeByteTables(const std::array<std::uint8_t, 64>& table) {
     return result;
 }
 
-constexpr ByteTables InitialTables = MakeByteTables(InitialPermutation);
-constexpr ByteTables FinalTables = MakeByteTables(FinalPermutation);
+const ByteTables& InitialTables() {
+    static const ByteTables tables = MakeByteTables(InitialPermutation);
+    return tables;
+}
+
+const ByteTables& FinalTables() {
+    static const ByteTables tables = MakeByteTables(FinalPermutation);
+    return tables;
+}
 
 std::uint64_t PermuteBlock(const ByteTables& tables, std::uint64_t block) {
     std::uint64_t result = 0;
@@ -153,7 +163,7 @@ std::uint64_t PermuteBlock(const ByteTables& tables, std::uint64_t block) {
 // box j for a 6-bit input (bit 1 of the group as the most significant bit).
 using SpTables = std::array<std::array<std::uint32_t, 64>, 8>;
 
-constexpr SpTables MakeSpTables() {
+SpTables MakeSpTables() {
     SpTables result{};
     for (unsigned box = 0; box < 8; ++box) {
         for (unsigned input = 0; input < 64; ++input) {
@@ -166,7 +176,10 @@ constexpr SpTables MakeSpTables() {
     return result;
 }
 
-constexpr SpTables CombinedSp = MakeSpTables();
+const SpTables& CombinedSp() {
+    static const SpTables tables = MakeSpTables();
+    return tables;
+}
 
 constexpr std::uint32_t RotateLeft(std::uint32_t value, unsigned count) {
     count &= 31u;
@@ -193,10 +206,10 @@ constexpr bool ExpansionGroupsMatchTable() {
 }
 static_assert(ExpansionGroupsMatchTable());
 
-std::uint32_t RoundFunction(std::uint32_t r, const std::array<std::uint8_t, 8>& roundKey) {
+std::uint32_t RoundFunction(const SpTables& sp, std::uint32_t r, const std::array<std::uint8_t, 8>& roundKey) {
     std::uint32_t result = 0;
     for (unsigned group = 0; group < 8; ++group) {
-        result |= CombinedSp[group][ExpansionGroup(r, group) ^ roundKey[group]];
+        result |= sp[group][ExpansionGroup(r, group) ^ roundKey[group]];
     }
     return result;
 }
@@ -217,18 +230,19 @@ void StoreBlock(std::uint64_t value, std::uint8_t bytes[8]) {
 }
 
 void RunRounds(const DesKeySchedule& schedule, bool decipher, const std::uint8_t in[8], std::uint8_t out[8]) {
-    const std::uint64_t permuted = PermuteBlock(InitialTables, LoadBlock(in));
+    const SpTables& sp = CombinedSp();
+    const std::uint64_t permuted = PermuteBlock(InitialTables(), LoadBlock(in));
     std::uint32_t left = static_cast<std::uint32_t>(permuted >> 32);
     std::uint32_t right = static_cast<std::uint32_t>(permuted);
     for (unsigned round = 0; round < 16; ++round) {
         const auto& roundKey = schedule.RoundKeys[decipher ? 15 - round : round];
-        const std::uint32_t next = left ^ RoundFunction(right, roundKey);
+        const std::uint32_t next = left ^ RoundFunction(sp, right, roundKey);
         left = right;
         right = next;
     }
     // The halves leave the last round swapped: R16 L16.
     const std::uint64_t preOutput = (std::uint64_t{right} << 32) | left;
-    StoreBlock(PermuteBlock(FinalTables, preOutput), out);
+    StoreBlock(PermuteBlock(FinalTables(), preOutput), out);
 }
 
 }  // namespace

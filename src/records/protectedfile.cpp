@@ -22,6 +22,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -114,23 +116,65 @@ bool MoveOver(const std::string& from, const std::string& to) {
 #endif
 }
 
-// The whole file as raw bytes, or nothing when it cannot be opened or a read
-// fails part-way.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName) {
+#ifndef _WIN32
+// Syncs the folder that holds `fileName`, which makes a rename in it durable.
+// Best effort: some file systems refuse to sync a folder.
+void SyncFolderOf(const std::string& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+#endif
+
+// The size of an open file, or nothing when the system cannot tell.
+std::optional<std::uint64_t> OpenFileSize(std::FILE* file) {
+#ifdef _WIN32
+    const long long size = _filelengthi64(_fileno(file));
+    if (size < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size);
+#else
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+#endif
+}
+
+// The whole file as raw bytes, or nothing when it cannot be opened, a read
+// fails part-way or it holds more than `maxBytes`. The size is checked before
+// reading, and the read itself stops past the bound in case the file grows
+// meanwhile or its size cannot be told.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName, std::size_t maxBytes) {
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (file == nullptr) {
         return std::nullopt;
     }
+    if (const std::optional<std::uint64_t> size = OpenFileSize(file); size && *size > maxBytes) {
+        std::fclose(file);
+        return std::nullopt;
+    }
     std::vector<std::uint8_t> bytes;
     std::array<std::uint8_t, ReadChunkSize> chunk;
+    bool tooLarge = false;
     for (;;) {
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+        if (got > maxBytes - bytes.size()) {
+            tooLarge = true;
+            break;
+        }
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
         if (got < chunk.size()) {
             break;
         }
     }
-    const bool failed = std::ferror(file) != 0;
+    const bool failed = tooLarge || std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
         return std::nullopt;
@@ -235,14 +279,18 @@ bool WriteProtectedFile(const std::string& fileName, const std::string& text, co
     written = FlushToDisk(file) && written;
     written = std::fclose(file) == 0 && written;
     if (written && MoveOver(tempName, fileName)) {
+#ifndef _WIN32
+        SyncFolderOf(fileName);
+#endif
         return true;
     }
     std::remove(tempName.c_str());
     return false;
 }
 
-std::string ReadProtectedFile(const std::string& fileName, const FileKeyBytes& key, std::ostream& report) {
-    const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(fileName);
+std::string ReadProtectedFile(const std::string& fileName, const FileKeyBytes& key, std::ostream& report,
+                              std::size_t maxFileBytes) {
+    const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(fileName, maxFileBytes);
     if (!file || file->size() < 4) {
         return {};
     }

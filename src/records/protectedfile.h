@@ -50,16 +50,29 @@ std::uint32_t BufferCrc(const std::uint8_t* bytes, std::size_t n);
 std::string ProtectedTempFileName(const std::string& fileName);
 
 // Stores `text` as a protected file. The file is written whole beside the old
-// one and then moved over it, so the file on disk is always either the old one
-// or the new one. Returns false (and leaves any old file untouched) when the
+// one, flushed to the disk and then moved over it, so the file on disk is
+// always either the old one or the new one; on POSIX systems the folder is
+// synced after the move as well, so that the move itself survives a crash
+// (a failure of that last sync is not reported: the new file is in place). Returns false (and leaves any old file untouched) when the
 // new file cannot be written in full.
 bool WriteProtectedFile(const std::string& fileName, const std::string& text, const FileKeyBytes& key);
 
-// Reads a protected file. A missing or unreadable file, one under 4 bytes or
-// one whose length count is out of range gives an empty text. When the
+// The largest protected file a reader takes in unless the caller gives a
+// bound of its own: 4 MiB. The biggest file the game writes is "table.dat",
+// which keeps at most ten records per name and mode but any number of names;
+// a record line is some 30 to 60 bytes (date, name, mode, score, three TABs
+// and a LF), so the bound holds about a hundred thousand records. A larger
+// file was not written by the game: it is taken as damaged without being
+// read, so a huge file cannot stall the program or exhaust its memory.
+inline constexpr std::size_t MaxProtectedFileBytes = std::size_t{4} << 20;
+
+// Reads a protected file. A missing or unreadable file, one under 4 bytes,
+// one over `maxFileBytes` (checked before reading) or one whose length count
+// is out of range gives an empty text. When the
 // checksum does not match, the line "CRC error! <stored> != <computed>\n"
 // (both as signed 32-bit decimals) goes to `report` and the deciphered text
 // is returned all the same.
-std::string ReadProtectedFile(const std::string& fileName, const FileKeyBytes& key, std::ostream& report);
+std::string ReadProtectedFile(const std::string& fileName, const FileKeyBytes& key, std::ostream& report,
+                              std::size_t maxFileBytes = MaxProtectedFileBytes);
 
 }  // namespace brixel

@@ -109,7 +109,7 @@ void TScoresTable::AddRecordLine(const std::string& text) {
     for (const char c : text) {
         if (c == Tab) {
             line.EndField();
-        } else {
+        } else if (c != CarriageReturn && c != LineFeed) {
             line.Field.push_back(c);
         }
     }
@@ -146,8 +146,8 @@ void TScoresTable::WriteProtected(const std::string& fileName, const std::string
     WriteProtectedFile(fileName, text, fileKey);
 }
 
-std::string TScoresTable::ReadProtected(const std::string& fileName) {
-    return ReadProtectedFile(fileName, fileKey, std::cout);
+std::string TScoresTable::ReadProtected(const std::string& fileName, std::size_t maxFileBytes) {
+    return ReadProtectedFile(fileName, fileKey, std::cout, maxFileBytes);
 }
 
 }  // namespace brixel

@@ -6,12 +6,13 @@
 // work, Save (or drop). The class also carries the protected-file key and the
 // two file operations that the saved settings use on their own.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <ranges>
 #include <string>
 
 #include "records/filekey.h"
+#include "records/protectedfile.h"
 
 namespace brixel {
 
@@ -41,7 +42,10 @@ public:
 
     // Adds one record from a single line "date TAB name TAB mode TAB score".
     // The record is added whatever the line holds: fields never reached stay
-    // empty, and the text after the last TAB is the score.
+    // empty, and the text after the last TAB is the score. CR and LF bytes are
+    // dropped: the stored line cannot hold them inside a field (Load ignores
+    // CR and ends a line at LF), so a record reads back from the file as it
+    // was added.
     void AddRecordLine(const std::string& line);
 
     // Writes the records in descending order, at most ten per pair of name and
@@ -54,14 +58,26 @@ public:
     // The protected file container under this table's key. A failed write
     // leaves the old file as it was; a checksum mismatch on reading writes one
     // line "CRC error! <stored> != <computed>" to the standard output stream.
+    // A file over `maxFileBytes` reads as damaged (an empty text); the default
+    // suits "table.dat" (see MaxProtectedFileBytes).
     void WriteProtected(const std::string& fileName, const std::string& text);
-    std::string ReadProtected(const std::string& fileName);
+    std::string ReadProtected(const std::string& fileName, std::size_t maxFileBytes = MaxProtectedFileBytes);
 
     const Records& AllRecords() const { return records; }
 
     // The records from the highest score down, as (score, record) pairs;
-    // among equal scores the most recently added comes first.
-    auto Descending() const { return std::views::reverse(records); }
+    // among equal scores the most recently added comes first. The view holds
+    // a pointer to the records and lives no longer than the table.
+    class DescendingView {
+    public:
+        explicit DescendingView(const Records& records) : records_(&records) {}
+        Records::const_reverse_iterator begin() const { return records_->crbegin(); }
+        Records::const_reverse_iterator end() const { return records_->crend(); }
+
+    private:
+        const Records* records_;
+    };
+    DescendingView Descending() const { return DescendingView(records); }
 
 private:
     void AddRecord(std::int32_t score, TScoresTableRec rec);

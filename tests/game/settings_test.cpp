@@ -105,5 +105,28 @@ TEST_F(SavedSettings, NoFileOrADamagedFileKeepsTheInitialSettings) {
     ExpectSettings({GameMode::Simple, 6, true});
 }
 
+// A stored file is 12 bytes; one past 1 KiB is damaged and is not read,
+// however good its content.
+TEST_F(SavedSettings, AnOversizedFileIsNotRead) {
+    const struct {
+        std::size_t TextBytes;
+        std::uintmax_t FileBytes;
+        Settings Expected;
+    } cases[] = {
+        {1008, 1020, {GameMode::Computer, 0, false}},
+        {1016, 1028, {GameMode::Simple, 6, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FileBytes);
+        std::string text = "3\t0\t0\t";
+        text.resize(c.TextBytes, 'x');
+        TScoresTable().WriteProtected("state.dat", text);
+        ASSERT_EQ(std::filesystem::file_size("state.dat"), c.FileBytes);
+        Set({GameMode::Simple, 6, true});
+        LoadSettings();
+        ExpectSettings(c.Expected);
+    }
+}
+
 }  // namespace
 }  // namespace brixel

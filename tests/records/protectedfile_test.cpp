@@ -386,6 +386,73 @@ TEST(ProtectedFile, FixtureFilesReadAsExpected) {
     }
 }
 
+// Zero blocks put before a good file leave its blocks readable (the chain
+// starts from a zero block as from the zero vector), so such a file reads as
+// some deciphered zeros, the text, and a checksum report.
+Bytes AfterZeroBlocks(std::size_t blocks, const Bytes& good) {
+    Bytes file(8 * blocks, 0);
+    file.insert(file.end(), good.begin(), good.end());
+    return file;
+}
+
+// A file over the bound is damaged: it reads as empty, without a report,
+// whatever its content. Up to the bound the same bytes read as usual.
+TEST(ProtectedFile, AFileOverTheBoundReadsAsEmpty) {
+    const std::string text = "2001-10-5\tAnna\t1\t420\n";
+    const Bytes good = FileImage(text);
+    Bytes appended = good;
+    appended.insert(appended.end(), {0x33, 0x33, 0x33});
+    const Bytes zeroBlocks = AfterZeroBlocks(4, good);
+    struct Case {
+        const char* What;
+        const Bytes& File;
+        std::size_t Bound;
+        bool Read;
+    };
+    const Case cases[] = {
+        {"good file, bound its size", good, good.size(), true},
+        {"good file, bound a byte less", good, good.size() - 1, false},
+        {"good file, bound 0", good, 0, false},
+        {"appended bytes, bound its size", appended, appended.size(), true},
+        {"appended bytes, bound a byte less", appended, appended.size() - 1, false},
+        {"zero blocks first, bound its size", zeroBlocks, zeroBlocks.size(), true},
+        {"zero blocks first, bound a byte less", zeroBlocks, zeroBlocks.size() - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        test::ScratchDir dir;
+        test::WriteFileBytes(dir.File("data.dat"), c.File);
+        std::ostringstream report;
+        const std::string read = ReadProtectedFile(dir.File("data.dat"), TestKey, report, c.Bound);
+        if (c.Read) {
+            EXPECT_EQ((ReadOutcome{read, report.str()}), test::ReferenceRead(c.File, TestKey));
+            ASSERT_GE(read.size(), text.size());
+            EXPECT_EQ(read.substr(read.size() - text.size()), text);
+        } else {
+            EXPECT_EQ(read, "");
+            EXPECT_EQ(report.str(), "");
+        }
+    }
+}
+
+// The default bound is the table's: a table file that would load its record
+// (see above) loads nothing and reports nothing once it is past the bound.
+TEST(ProtectedFile, ATableFileOverTheDefaultBoundLoadsNothing) {
+    test::ScratchDir dir;
+    const std::string name = dir.File("table.dat");
+    const Bytes file = AfterZeroBlocks(MaxProtectedFileBytes / 8, FileImage("2001-10-5\tAnna\t1\t420\n"));
+    ASSERT_GT(file.size(), MaxProtectedFileBytes);
+    test::WriteFileBytes(name, file);
+
+    std::ostringstream captured;
+    std::streambuf* const original = std::cout.rdbuf(captured.rdbuf());
+    TScoresTable table(TestKey);
+    table.Load(name);
+    std::cout.rdbuf(original);
+    EXPECT_TRUE(table.AllRecords().empty());
+    EXPECT_EQ(captured.str(), "");
+}
+
 TEST(ProtectedFile, TheTableReportsAChecksumMismatchOnStandardOutput) {
     test::ScratchDir dir;
     Bytes file = FileImage("1\t6\t1\t");

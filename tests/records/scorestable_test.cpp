@@ -121,7 +121,9 @@ TEST(ScoresTableAddRecordLine, AddsARecordWhateverTheLineHolds) {
         {"d\tn\t1", "1|d|n|"},
         {"d\tn\t1\t4\t5", "5|d|n|1"},
         {"d\tn\t1\t42\r\n", "42|d|n|1"},
-        {"d\tn\r\t1\t3", "3|d|n\r|1"},
+        // Line breaks cannot be stored inside a field, so they are dropped.
+        {"d\tn\r\t1\t3", "3|d|n|1"},
+        {"d\r\n\tA\rn\nn\r\n\t\r1\n\t3", "3|d|Ann|1"},
         {"d\tn\t1\t-2147483648", "-2147483648|d|n|1"},
     };
     for (const Case& c : cases) {
@@ -145,6 +147,13 @@ TEST(ScoresTableSave, WritesTheLinesInDescendingOrder) {
               "2001-10-6\tBob\t2\t-5\n");
 }
 
+// GCC 12 at -O3 reports -Wrestrict inside the inlined copy of std::string's
+// operator+ on a literal and a temporary (the concatenations below): a known
+// false positive of that version (GCC bug 105329); nothing overlaps.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST(ScoresTableSave, KeepsTenRecordsPerNameAndMode) {
     struct Case {
         const char* What;
@@ -181,6 +190,9 @@ TEST(ScoresTableSave, KeepsTenRecordsPerNameAndMode) {
         EXPECT_EQ(SavedText(table), text);
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(ScoresTableSave, RecordLinesRoundTripThroughSaveAndLoad) {
     const Lines lines = {
@@ -196,6 +208,34 @@ TEST(ScoresTableSave, RecordLinesRoundTripThroughSaveAndLoad) {
     TScoresTable loaded(TestKey);
     loaded.Load(dir.File("table.dat"));
     EXPECT_EQ(Walk(loaded), lines);
+}
+
+// Names that differ only by line-break bytes are one name from the start, so
+// the cap of ten applies at the first save and the file is stable afterwards
+// (were they kept apart in memory, twenty would be written, read back as one
+// name and cut to ten by the next save).
+TEST(ScoresTableSave, NamesWithLineBreakBytesRoundTripStably) {
+    test::ScratchDir dir;
+    const std::string name = dir.File("table.dat");
+    TScoresTable table(TestKey);
+    for (int i = 0; i < 10; ++i) {
+        table.AddRecordLine("d\tAnna\t1\t" + std::to_string(i));
+        table.AddRecordLine("d\tAn\rna\r\n\t1\t" + std::to_string(100 + i));
+    }
+    const Lines walked = Walk(table);
+    EXPECT_EQ(walked.front(), "109|d|Anna|1");
+    table.Save(name);
+    std::ostringstream report;
+    const std::string first = ReadProtectedFile(name, TestKey, report);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 10);
+    EXPECT_EQ(first.find('\r'), std::string::npos);
+
+    TScoresTable loaded(TestKey);
+    loaded.Load(name);
+    EXPECT_EQ(Walk(loaded), Lines(walked.begin(), walked.begin() + 10));
+    loaded.Save(name);
+    EXPECT_EQ(ReadProtectedFile(name, TestKey, report), first);
+    EXPECT_EQ(report.str(), "");
 }
 
 TEST(ScoresTableSave, EqualScoresSwapPlacesOnEachSaveAndLoad) {
