@@ -444,13 +444,15 @@ TEST(ProtectedFile, ATableFileOverTheDefaultBoundLoadsNothing) {
     ASSERT_GT(file.size(), MaxProtectedFileBytes);
     test::WriteFileBytes(name, file);
 
-    std::ostringstream captured;
-    std::streambuf* const original = std::cout.rdbuf(captured.rdbuf());
+    std::string output;
     TScoresTable table(TestKey);
-    table.Load(name);
-    std::cout.rdbuf(original);
+    {
+        test::CapturedOutput captured;
+        table.Load(name);
+        output = captured.Text();
+    }
     EXPECT_TRUE(table.AllRecords().empty());
-    EXPECT_EQ(captured.str(), "");
+    EXPECT_EQ(output, "");
 }
 
 TEST(ProtectedFile, TheTableReportsAChecksumMismatchOnStandardOutput) {
@@ -462,14 +464,15 @@ TEST(ProtectedFile, TheTableReportsAChecksumMismatchOnStandardOutput) {
     file[file.size() - 4] = 5;
     test::WriteFileBytes(dir.File("state.dat"), file);
 
-    std::ostringstream captured;
-    std::streambuf* const original = std::cout.rdbuf(captured.rdbuf());
-    TScoresTable table(TestKey);
-    const std::string text = table.ReadProtected(dir.File("state.dat"));
-    std::cout.rdbuf(original);
+    std::string text, output;
+    {
+        test::CapturedOutput captured;
+        text = TScoresTable(TestKey).ReadProtected(dir.File("state.dat"));
+        output = captured.Text();
+    }
 
     EXPECT_EQ(text, "1\t6\t1\t");
-    EXPECT_EQ(captured.str(), "CRC error! 5 != " +
+    EXPECT_EQ(output, "CRC error! 5 != " +
                                   std::to_string(static_cast<std::int32_t>(test::ReferenceCrc(test::ToBytes(text)))) +
                                   "\n");
 }

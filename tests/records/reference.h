@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iosfwd>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,20 @@ public:
     std::string File(const std::string& name) const { return (Path / name).string(); }
 
     std::filesystem::path Path;
+};
+
+// Collects what is written to the standard output stream while it lives.
+class CapturedOutput {
+public:
+    CapturedOutput() : original_(std::cout.rdbuf(text_.rdbuf())) {}
+    ~CapturedOutput() { std::cout.rdbuf(original_); }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+    std::string Text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* original_;
 };
 
 inline FileKeyBytes KeyOf(const char (&text)[8]) {

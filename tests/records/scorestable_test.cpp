@@ -98,14 +98,16 @@ TEST(ScoresTableLoad, ADamagedFileStillLoadsWhatItDeciphersTo) {
     file.back() ^= 0xFF;
     test::WriteFileBytes(name, file);
 
-    std::ostringstream captured;
-    std::streambuf* const original = std::cout.rdbuf(captured.rdbuf());
+    std::string output;
     TScoresTable table(TestKey);
-    table.Load(name);
-    std::cout.rdbuf(original);
+    {
+        test::CapturedOutput captured;
+        table.Load(name);
+        output = captured.Text();
+    }
 
     EXPECT_EQ(Walk(table), (Lines{"42|d|n|1"}));
-    EXPECT_EQ(captured.str().rfind("CRC error! ", 0), 0u) << captured.str();
+    EXPECT_EQ(output.rfind("CRC error! ", 0), 0u) << output;
 }
 
 TEST(ScoresTableAddRecordLine, AddsARecordWhateverTheLineHolds) {
