@@ -236,10 +236,7 @@ class BitmapDepthTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               (std::string("brixel_depth_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        dir_ = TestFolder("brixel_depth_");
     }
     void TearDown() override {
         EngineTest::TearDown();

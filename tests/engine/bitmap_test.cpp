@@ -12,9 +12,7 @@ class BitmapTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               (std::string("brixel_bitmap_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = TestFolder("brixel_bitmap_");
         std::filesystem::create_directories(dir_ / "CLP" / "FORMS");
         headless::SetExecutableDirectory(dir_.string());
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@
 #include "platform/headless/headless.h"
 
 namespace brixel::test {
+
+// A fresh folder of the running test under the test temporary folder, named
+// by the prefix and the test's name; the caller removes it.
+inline std::filesystem::path TestFolder(const std::string& prefix) {
+    const auto path = std::filesystem::path(::testing::TempDir()) /
+                      (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(path);
+    return path;
+}
 
 // 24-bit pixel value as stored (0x00RRGGBB read little-endian from B, G, R).
 inline std::uint32_t Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

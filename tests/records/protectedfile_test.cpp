@@ -444,13 +444,8 @@ TEST(ProtectedFile, ATableFileOverTheDefaultBoundLoadsNothing) {
     ASSERT_GT(file.size(), MaxProtectedFileBytes);
     test::WriteFileBytes(name, file);
 
-    std::string output;
     TScoresTable table(TestKey);
-    {
-        test::CapturedOutput captured;
-        table.Load(name);
-        output = captured.Text();
-    }
+    const std::string output = test::LoadCapturingOutput(table, name);
     EXPECT_TRUE(table.AllRecords().empty());
     EXPECT_EQ(output, "");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "records/filekey.h"
+#include "records/scorestable.h"
 
 namespace brixel::test {
 
@@ -74,6 +75,14 @@ private:
     std::ostringstream text_;
     std::streambuf* original_;
 };
+
+// Loads the table from the file; returns what the load wrote to the standard
+// output stream (the checksum line of a damaged file).
+inline std::string LoadCapturingOutput(TScoresTable& table, const std::string& file) {
+    CapturedOutput captured;
+    table.Load(file);
+    return captured.Text();
+}
 
 inline FileKeyBytes KeyOf(const char (&text)[8]) {
     FileKeyBytes key{};

@@ -98,13 +98,8 @@ TEST(ScoresTableLoad, ADamagedFileStillLoadsWhatItDeciphersTo) {
     file.back() ^= 0xFF;
     test::WriteFileBytes(name, file);
 
-    std::string output;
     TScoresTable table(TestKey);
-    {
-        test::CapturedOutput captured;
-        table.Load(name);
-        output = captured.Text();
-    }
+    const std::string output = test::LoadCapturingOutput(table, name);
 
     EXPECT_EQ(Walk(table), (Lines{"42|d|n|1"}));
     EXPECT_EQ(output.rfind("CRC error! ", 0), 0u) << output;
