@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/ocontrol.h"
+#include "engine/oedit.h"
 
 namespace brixel {
 
@@ -142,6 +143,20 @@ void ForgetWindow(OGraph* g, const OWindow* w) {
 bool IsButton(std::uint32_t key) {
     return key == platform::KeyLeftButton || key == platform::KeyRightButton ||
            key == platform::KeyMiddleButton;
+}
+
+// A focused push button answers Enter itself (it clicks on the key's
+// release); an edit field does not, so Enter then means the default button.
+bool TakesEnter(OControl* focus) {
+    return dynamic_cast<OButton*>(focus) != nullptr && dynamic_cast<OEdit*>(focus) == nullptr;
+}
+
+// Clicks a dialog's default or cancel button as the pointer would: its click
+// sound, then the window's OnCommand. False when there is no such button.
+bool ClickByKey(OControl* button) {
+    if (!IsLiveGraph(button) || !button->Visible) return false;
+    button->Notify(button, OControl::NotifyClick);
+    return true;
 }
 
 }  // namespace
@@ -275,6 +290,7 @@ bool OWindow::OnClose() {
     for (OControl* c : controls)
         if (IsLiveGraph(c)) c->Release();
     Controls.clear();
+    EnterButton = EscapeButton = nullptr;
     // Persistent and shared graphs survive; they must not keep pointing at
     // this window once it is freed.
     for (OGraph* g : graphs) ForgetWindow(g, this);
@@ -321,6 +337,9 @@ void OWindow::OnMouseMove(int x, int y) {
 
 void OWindow::OnKeyDown(std::uint32_t key, int x, int y) {
     EngineGuard guard(EngineLock());
+    if (key == platform::KeyReturn && !TakesEnter(FocusControl) && ClickByKey(EnterButton))
+        return;
+    if (key == platform::KeyEscape && ClickByKey(EscapeButton)) return;
     if (IsButton(key) && CaptureControl) {
         CaptureControl->OnKeyDown(key, RelX(CaptureControl, x), RelY(CaptureControl, y));
     } else if (FocusControl && !IsButton(key)) {

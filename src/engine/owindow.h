@@ -156,6 +156,12 @@ public:
 
     OControl* CaptureControl = nullptr;
     OControl* FocusControl = nullptr;
+    // Keyboard in dialogs: Enter clicks EnterButton (the default button)
+    // unless the focused control is a button that takes Enter itself; Escape
+    // clicks EscapeButton (the cancelling one). Either may be none; both are
+    // forgotten at close.
+    OControl* EnterButton = nullptr;
+    OControl* EscapeButton = nullptr;
 
 protected:
     static bool WindowProc(void* context, platform::Message& message);

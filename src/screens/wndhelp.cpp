@@ -69,6 +69,8 @@ bool OWndHelp::OnCreate() {
     writer.Colour = 0xC80000;
     writer.Write("Have lots of fun!");
 
+    EnterButton = PlayButton;
+    EscapeButton = PlayButton;
     TickRate = 12;
     return OWindow::OnCreate();
 }
