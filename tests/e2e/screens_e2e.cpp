@@ -362,6 +362,24 @@ protected:
         EXPECT_EQ(WaitExit(), 0);
     }
 
+    // Once the answered result screen has closed, "table.dat" holds one
+    // record of a "Simple" game with points, under this name. The record is
+    // on disk by then: the program is killed at once.
+    void ExpectTheOnlyRecord(const std::string& name) {
+        ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value())
+            << "result stays open";
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        TScoresTable table;
+        table.Load("table.dat");
+        ASSERT_EQ(table.AllRecords().size(), 1u);
+        const auto& [score, rec] = *table.AllRecords().begin();
+        EXPECT_EQ(rec.name, name);
+        EXPECT_EQ(rec.mode, "2");
+        EXPECT_GT(score, 0);
+    }
+
     std::string program_;
     pid_t pid_ = -1;
     int scale_ = 1;
@@ -401,20 +419,7 @@ TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
         "BackSpace BackSpace BackSpace BackSpace");
     Shell("xdotool type --delay 40 'Eve Tester'");
     ClickPair(*result, true);
-    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "result stays open";
-    // The record is on disk once the screen has closed: the program may be
-    // killed at once.
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-
-    TScoresTable table;
-    table.Load("table.dat");
-    ASSERT_EQ(table.AllRecords().size(), 1u);
-    const auto& [score, rec] = *table.AllRecords().begin();
-    EXPECT_EQ(rec.name, "Eve Tester");
-    EXPECT_EQ(rec.mode, "2");
-    EXPECT_GT(score, 0);
+    ExpectTheOnlyRecord("Eve Tester");
 
     // At the next start Scores lists it: the first row holds text in the
     // list's colour, the second none.
@@ -474,18 +479,7 @@ TEST_F(ProgramTest, AWholeGameFromTheKeyboardAloneIsStored) {
     std::this_thread::sleep_for(300ms);
     Shell("xdotool type --delay 40 'Kay Board'");
     Keys("Return");
-    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "result stays open";
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-
-    TScoresTable table;
-    table.Load("table.dat");
-    ASSERT_EQ(table.AllRecords().size(), 1u);
-    const auto& [score, rec] = *table.AllRecords().begin();
-    EXPECT_EQ(rec.name, "Kay Board");
-    EXPECT_EQ(rec.mode, "2");
-    EXPECT_GT(score, 0);
+    ExpectTheOnlyRecord("Kay Board");
 }
 
 TEST_F(ProgramTest, AtScaleTwoTheGameScreenIsItsPictureDoubledAndPlaysAtDoubledPositions) {
