@@ -189,8 +189,9 @@ protected:
     // Starts the program in the test's directory and waits for the game screen.
     // `audioFile`: where SDL's disk audio driver writes what the program
     // plays (in the test's directory); empty: sound goes nowhere.
-    // `scale`: the window scale asked for through BRIXEL_SCALE.
-    void Start(const std::string& audioFile = "", int scale = 1) {
+    // `scale`: the window scale asked for through BRIXEL_SCALE, or, with
+    // `fromDesktop`, the one the desktop's settings should give.
+    void Start(const std::string& audioFile = "", int scale = 1, bool fromDesktop = false) {
         // The window of a program that has just ended may still be listed
         // for a moment; it must not be taken for the new one.
         ASSERT_TRUE(WaitWindow("Brixel", 800, 600, false).has_value()) << "an old game screen";
@@ -204,7 +205,11 @@ protected:
                 setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
             }
             setenv("BRIXEL_SEED", "20261215", 1);
-            setenv("BRIXEL_SCALE", std::to_string(scale).c_str(), 1);
+            if (fromDesktop)
+                unsetenv("BRIXEL_SCALE");
+            else
+                setenv("BRIXEL_SCALE", std::to_string(scale).c_str(), 1);
+            unsetenv("GDK_SCALE");
             execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -353,12 +358,16 @@ protected:
     }
 
     // Close, then Yes: the program must end with code 0.
+    // At the window scale, so the positions are the 1x ones times it.
     void Quit() {
+        const int k = scale_;
         const OPoint3 close = ArtSize("CLP\\BUTTONS\\close.clp", true);
-        ClickButtonAt(game_, 800 - close.x - 6, 6, close);
-        std::optional<Rect> question = WaitWindow("Dialog window", 400, 350);
+        ClickAt(game_.X + static_cast<int>(k * (800 - close.x - 6 + close.x / 2)),
+                game_.Y + static_cast<int>(k * (6 + close.y / 2)));
+        std::optional<Rect> question = WaitWindow("Dialog window", 400 * k, 350 * k);
         ASSERT_TRUE(question.has_value()) << "no quit question";
-        ClickPair(*question, true);
+        ClickAt(question->X + static_cast<int>(k * (200 - 10 - button_.x / 2)),
+                question->Y + static_cast<int>(k * (350 - 14 - button_.y / 2)));
         EXPECT_EQ(WaitExit(), 0);
     }
 
@@ -517,14 +526,22 @@ TEST_F(ProgramTest, AtScaleTwoTheGameScreenIsItsPictureDoubledAndPlaysAtDoubledP
     const auto pieces = [](const std::vector<int>& b) { return b.size() - std::count(b.begin(), b.end(), 0); };
     EXPECT_LE(pieces(after) + 2, pieces(dealt)) << "no block of two or more went";
     // Quitting through the doubled close button and Yes works as at 1x.
-    const OPoint3 close = ArtSize("CLP\\BUTTONS\\close.clp", true);
-    ClickAt(game_.X + static_cast<int>(2 * (800 - close.x - 6 + close.x / 2)),
-            game_.Y + static_cast<int>(2 * (6 + close.y / 2)));
-    std::optional<Rect> question = WaitWindow("Dialog window", 800, 700);
-    ASSERT_TRUE(question.has_value()) << "no doubled quit question";
-    ClickAt(question->X + static_cast<int>(2 * (200 - 10 - button_.x / 2)),
-            question->Y + static_cast<int>(2 * (350 - 14 - button_.y / 2)));
-    EXPECT_EQ(WaitExit(), 0);
+    Quit();
+}
+
+TEST_F(ProgramTest, A192DpiDesktopGetsTheDoubledWindow) {
+    int screenWidth = 0, screenHeight = 0;
+    std::istringstream(Capture("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
+    if (screenWidth < 1600 || screenHeight < 1200) GTEST_SKIP() << "the screen is too small";
+    if (std::system("command -v xprop >/dev/null") != 0) GTEST_SKIP() << "xprop missing";
+    // The desktop's font resolution, as desktops publish it for their scale
+    // setting; removed again whatever happens below.
+    Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\n'");
+    struct Restore {
+        ~Restore() { std::system("xprop -root -remove RESOURCE_MANAGER"); }
+    } restore;
+    Start("", 2, true);
+    Quit();
 }
 
 TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
