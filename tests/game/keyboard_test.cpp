@@ -86,7 +86,9 @@ TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
         EXPECT_EQ(w_->State.Position.Board[14 * BoardSide + 1], s.second);
         ExpectSpritesMatchBoard();
         // The block under the cursor is highlighted again at once.
-        if (s.second != 0) EXPECT_EQ(Frame(1, 14) % 2, 1);
+        if (s.second != 0) {
+            EXPECT_EQ(Frame(1, 14) % 2, 1);
+        }
     }
 }
 
