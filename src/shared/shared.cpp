@@ -1,4 +1,4 @@
-#include "app/shared.h"
+#include "shared/shared.h"
 
 #include <cstring>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "platform/headless/headless.h"
 
 namespace brixel {
