@@ -1,10 +1,8 @@
 #include "shared/shared.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
-#include "platform/platform.h"
+#include "engine/artfolder.h"
 
 namespace brixel {
 namespace {
@@ -16,13 +14,6 @@ FontSpec MakeFont(std::int32_t weight, std::uint32_t colour) {
     font.Weight = weight;
     font.Colour = colour;
     return font;
-}
-
-std::string NativePath(std::string path) {
-    for (char& c : path) {
-        if (c == '\\') c = platform::PathSeparator();
-    }
-    return path;
 }
 
 }  // namespace
@@ -37,15 +28,6 @@ const FontSpec& EditFont() {
     return font;
 }
 
-void PlaySoundFile(const std::string& path) {
-    const std::string relative = NativePath(path);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(relative, error)) {
-        platform::PlayWave(relative);
-        return;
-    }
-    const std::string besideProgram = platform::ExecutableDirectory() + relative;
-    if (std::filesystem::is_regular_file(besideProgram, error)) platform::PlayWave(besideProgram);
-}
+void PlaySoundFile(const std::string& path) { PlayWaveFromDataFolders(path); }
 
 }  // namespace brixel
