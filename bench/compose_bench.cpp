@@ -1,7 +1,9 @@
 // Composition speed of a full game-sized scene: an 800 x 600 window with an
 // 800 x 600 background bitmap (colour key 0) and 225 keyed 34 x 34 clip
 // sprites on a 35-pixel grid, everything dirty. Times a full Redraw and, in
-// the same run, a plain memory copy of the back buffer; prints the medians.
+// the same run, a plain memory copy of the back buffer; then the same full
+// redraw in a window at scale 2 together with the doubling copy that
+// presents it. Prints the medians.
 //
 // Last line: full_redraw_ms=... memcpy_ms=... ratio=...
 
@@ -17,6 +19,7 @@
 #include "engine/oclip.h"
 #include "engine/owindow.h"
 #include "platform/headless/headless.h"
+#include "platform/scale.h"
 
 namespace {
 
@@ -67,21 +70,17 @@ double Median(std::vector<double> v) {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-}  // namespace
-
-int main() {
-    headless::Reset();
-    AutoStartTickThread = false;
+// The game-sized scene in a new window at `scale`; the caller destroys the
+// window and releases `source`.
+OWindow* BuildScene(int scale, OClip*& source) {
     WindowBackground = 0x00FFD7A7;
     WindowStyle = 7;
     WindowWidth = kWidth;
     WindowHeight = kHeight;
     WindowPlacement = 0;
+    WindowScale = scale;
     auto* window = new OWindow(nullptr);
-    if (window->CreateFailed || !window->OnCreate()) {
-        std::fprintf(stderr, "window not created\n");
-        return 1;
-    }
+    if (window->CreateFailed || !window->OnCreate()) return nullptr;
 
     // Background: a gradient with no black pixel, so the key skips nothing.
     auto* background = new OBitmap();
@@ -103,7 +102,7 @@ int main() {
         return dx * dx + dy * dy > 17 * 17 ? kKey : 0x3050A0u + static_cast<std::uint32_t>(x + y);
     }));
     content.Frames.push_back({});
-    auto* source = new OClip();
+    source = new OClip();
     {
         const auto bytes = EncodeClipFile(content);
         std::istringstream in(std::string(bytes.begin(), bytes.end()));
@@ -117,6 +116,21 @@ int main() {
             window->AddGraph(sprite);
         }
     window->Redraw();
+    return window;
+}
+
+}  // namespace
+
+int main() {
+    headless::Reset();
+    headless::SetScreenSize(3840, 2160);
+    AutoStartTickThread = false;
+    OClip* source = nullptr;
+    OWindow* window = BuildScene(1, source);
+    if (!window) {
+        std::fprintf(stderr, "window not created\n");
+        return 1;
+    }
 
     const platform::Surface surface = window->BackSurface();
     const std::size_t bytes = static_cast<std::size_t>(surface.Stride) * surface.Height;
@@ -137,15 +151,41 @@ int main() {
     // Keep the copy observable so the compiler cannot drop it.
     volatile std::uint8_t sink = copy[bytes / 2];
     (void)sink;
-
-    const double r = Median(redraw), m = Median(memcopy);
-    std::printf("scene: %dx%d background + 225 keyed 34x34 sprites, %d repetitions\n", kWidth,
-                kHeight, kRepetitions);
-    std::printf("back buffer: %zu bytes\n", bytes);
-    std::printf("full_redraw_ms=%.3f memcpy_ms=%.3f ratio=%.2f\n", r, m, m > 0 ? r / m : 0.0);
-
     window->Destroy();
     source->SetPersistent(false);
     source->Release();
+
+    // At scale 2 a full redraw composes the same 800 x 600 picture and
+    // copies it, every pixel doubled, into the 1600 x 1200 image that the
+    // desktop backend shows (its staging step, timed here with the redraw).
+    window = BuildScene(2, source);
+    if (!window) {
+        std::fprintf(stderr, "scaled window not created\n");
+        return 1;
+    }
+    const platform::Surface scaled = window->BackSurface();
+    const std::size_t targetStride = static_cast<std::size_t>(3) * kWidth * 2;
+    std::vector<std::uint8_t> target(targetStride * kHeight * 2);
+    std::vector<double> redraw2;
+    for (int i = 0; i < kRepetitions; ++i) {
+        headless::ClearPresented();
+        const auto t0 = Clock::now();
+        window->Invalidate({0, 0, static_cast<double>(kWidth), static_cast<double>(kHeight)});
+        window->Redraw();
+        platform::CopyScaled(scaled, {0, 0, kWidth, kHeight}, 2, target.data(), targetStride);
+        redraw2.push_back(Ms(Clock::now() - t0));
+    }
+    volatile std::uint8_t sink2 = target[target.size() / 2];
+    (void)sink2;
+    window->Destroy();
+    source->SetPersistent(false);
+    source->Release();
+
+    const double r = Median(redraw), m = Median(memcopy), r2 = Median(redraw2);
+    std::printf("scene: %dx%d background + 225 keyed 34x34 sprites, %d repetitions\n", kWidth,
+                kHeight, kRepetitions);
+    std::printf("back buffer: %zu bytes\n", bytes);
+    std::printf("full_redraw_2x_ms=%.3f\n", r2);
+    std::printf("full_redraw_ms=%.3f memcpy_ms=%.3f ratio=%.2f\n", r, m, m > 0 ? r / m : 0.0);
     return 0;
 }

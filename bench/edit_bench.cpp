@@ -50,6 +50,7 @@ void ScreenSize(int& w, int& h) {
     w = 1920;
     h = 1080;
 }
+int DesktopScale() { return 1; }
 void ShowWindow(WindowHandle, ShowMode) {}
 void MoveWindow(WindowHandle, int, int) {}
 bool SetCaption(WindowHandle, std::string_view, std::uint32_t) { return true; }
@@ -79,6 +80,7 @@ void SetCapture(WindowHandle) {}
 void ReleaseCapture() {}
 bool HasCapture(WindowHandle) { return false; }
 void PresentRects(WindowHandle, const Surface&, const IntRect*, int) {}
+void PresentScaled(WindowHandle, const Surface&, const IntRect*, int, int) {}
 void PresentStretched(WindowHandle, const Surface&, int, int, int, int) {}
 
 bool MeasureText(std::string_view text, const FontSpec& font, TextExtent& extent) {

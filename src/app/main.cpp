@@ -30,6 +30,8 @@ namespace {
 
 constexpr const char* kCaption = "Brixel";
 constexpr const char* kCouldNotRead = "Could not read clip";
+constexpr int kGameWidth = 800;
+constexpr int kGameHeight = 600;
 
 // Test aid: BRIXEL_SEED (a decimal number) fixes the first deal and the
 // computer's tie-breaks, so that end-to-end tests see a known board.
@@ -50,6 +52,19 @@ void ReportIntroPresented() {
     std::fprintf(stderr, "intro presented %lld\n",
                  static_cast<long long>(
                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+}
+
+// The scale of every window: BRIXEL_SCALE (a whole number from 1 to 8) when
+// set, else the desktop's; reduced until the game screen fits the screen.
+void ChooseWindowScale() {
+    int wanted = 0;
+    if (const char* forced = std::getenv("BRIXEL_SCALE"); forced && *forced) {
+        char* end = nullptr;
+        const long value = std::strtol(forced, &end, 10);
+        if (end && *end == '\0' && value >= 1 && value <= 8) wanted = static_cast<int>(value);
+    }
+    if (wanted == 0) wanted = platform::DesktopScale();
+    WindowScale = FittingScale(wanted, kGameWidth, kGameHeight);
 }
 
 void WireSecondaryScreens() {
@@ -77,6 +92,7 @@ int Run() {
     SetArtFolder(folders.Art);
     ReadTestSeed();
     WireSecondaryScreens();
+    ChooseWindowScale();
 
     WindowBackground = 0x000000;
     WindowWidth = 400;
@@ -114,8 +130,8 @@ int Run() {
         }
         if (stage == Stage::Game && !game) {
             WindowBackground = 0xFFD7A7;
-            WindowWidth = 800;
-            WindowHeight = 600;
+            WindowWidth = kGameWidth;
+            WindowHeight = kGameHeight;
             WindowStyle = 7;
             game = new OAssemblerWindow(nullptr);
             if (game->CreateFailed) {

@@ -128,8 +128,36 @@ void OEdit::DeleteAt(std::int32_t index) {
     Caption->SetText(shorter);
 }
 
+void OEdit::SelectAll() {
+    if (!IsLiveGraph(Caption)) return;
+    const auto length = static_cast<std::int32_t>(Caption->GetText().size());
+    SetCaretPos(length);
+    Caption->SetSelection(0, length);
+}
+
+bool OEdit::DeleteSelection() {
+    if (!IsLiveGraph(Caption) || !Caption->HasSelection()) return false;
+    const auto length = static_cast<std::int32_t>(Caption->GetText().size());
+    const std::int32_t a = std::clamp(std::min(Caption->GetSelectionStart(), Caption->GetSelectionEnd()), 0, length);
+    const std::int32_t b = std::clamp(std::max(Caption->GetSelectionStart(), Caption->GetSelectionEnd()), 0, length);
+    std::string shorter = Caption->GetText();
+    shorter.erase(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
+    SetCaretPos(0);
+    Caption->SetText(shorter);
+    SetCaretPos(a);
+    return true;
+}
+
 void OEdit::OnKeyDown(std::uint32_t key, int x, int y) {
     if (IsLiveGraph(Caption)) {
+        const bool deleting = key == platform::KeyBack || key == platform::KeyDelete;
+        if (deleting && DeleteSelection()) {
+            OButton::OnKeyDown(key, x, y);
+            return;
+        }
+        if (key == platform::KeyLeftButton || key == platform::KeyEnd || key == platform::KeyHome ||
+            key == platform::KeyLeft || key == platform::KeyRight)
+            Caption->SetSelection(0, 0);
         const auto length = static_cast<std::int32_t>(Caption->GetText().size());
         switch (key) {
             case platform::KeyLeftButton:
@@ -149,6 +177,7 @@ void OEdit::OnKeyDown(std::uint32_t key, int x, int y) {
 
 void OEdit::OnChar(std::uint8_t character) {
     if (character < 32 || !IsLiveGraph(Caption)) return;
+    DeleteSelection();
     const std::string& text = Caption->GetText();
     const std::size_t before = text.size();
     std::string longer = text;

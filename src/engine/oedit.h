@@ -34,6 +34,10 @@ public:
     std::int32_t GetCaretPos() const { return CaretIndex; }
     // Removes the character at index; nothing outside the text.
     void DeleteAt(std::int32_t index);
+    // Selects the whole text with the caret at its end: the next typed
+    // character replaces it, Backspace or Delete removes it, a caret move
+    // or a click drops the selection.
+    void SelectAll();
 
     // Fields, in the order of the object model.
     std::int32_t CaretIndex = 0;
@@ -44,6 +48,9 @@ private:
     // Makes the caret frames for the caption's line height and places the
     // caret; runs whenever the caption reports a change.
     void BuildCaret();
+    // Removes the selected characters and puts the caret where they began;
+    // false when nothing is selected.
+    bool DeleteSelection();
     bool PlacingCaret = false;
 };
 

@@ -45,6 +45,7 @@ void OText::SetText(std::string_view text) {
     std::string copy(text);
     Unload();
     Text = std::move(copy);
+    SelectionStart = SelectionEnd = 0;
     Measure();
     if (wasVisible) SetVisible(true);
 }
@@ -102,9 +103,22 @@ void OText::Draw(ORECT* clip) {
     }
     if (Text.empty() || FirstVisible < 0 || FirstVisible >= static_cast<std::int32_t>(Text.size()))
         return;
+    const auto length = static_cast<std::int32_t>(Text.size());
+    const std::int32_t a = std::clamp(SelectionStart, 0, length) - FirstVisible;
+    const std::int32_t b = std::clamp(SelectionEnd, 0, length) - FirstVisible;
     Window->DrawTextRun(std::string_view(Text).substr(static_cast<std::size_t>(FirstVisible)),
                         Font, static_cast<int>(std::trunc(Absolute.x)),
-                        static_cast<int>(std::trunc(Absolute.y)), r, 0, 0);
+                        static_cast<int>(std::trunc(Absolute.y)), r, std::max(a, 0),
+                        std::max(b, 0));
+}
+
+void OText::SetSelection(std::int32_t start, std::int32_t end) {
+    if (start == SelectionStart && end == SelectionEnd) return;
+    const bool wasVisible = Visible;
+    if (wasVisible) SetVisible(false);
+    SelectionStart = start;
+    SelectionEnd = end;
+    if (wasVisible) SetVisible(true);
 }
 
 OGraph* OText::Clone() {

@@ -60,6 +60,14 @@ public:
     // inside the graph's width; 0 if none.
     std::int32_t LastFullyVisible();
 
+    // Highlights characters [start, end) in inverted colours (start == end:
+    // none), repainting the text when it changes. Replacing the text clears
+    // the selection.
+    void SetSelection(std::int32_t start, std::int32_t end);
+    std::int32_t GetSelectionStart() const { return SelectionStart; }
+    std::int32_t GetSelectionEnd() const { return SelectionEnd; }
+    bool HasSelection() const { return SelectionStart != SelectionEnd; }
+
     // Fields, in the order of the object model.
     FontSpec Font;
     bool AutoSize = true;
@@ -73,6 +81,8 @@ protected:
 
     std::string Text;
     std::int32_t FirstVisible = 0;
+    std::int32_t SelectionStart = 0;
+    std::int32_t SelectionEnd = 0;
 
 private:
     std::vector<int> Prefixes;  // Prefixes[n]: width of characters 0..n-1

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/ocontrol.h"
+#include "engine/oedit.h"
 
 namespace brixel {
 
@@ -20,6 +21,7 @@ std::uint32_t WindowStyle = 4;
 int WindowWidth = 800;
 int WindowHeight = 600;
 std::uint32_t WindowPlacement = 15;
+int WindowScale = 1;
 bool AutoStartTickThread = true;
 
 namespace {
@@ -144,9 +146,31 @@ bool IsButton(std::uint32_t key) {
            key == platform::KeyMiddleButton;
 }
 
+// A focused push button answers Enter itself (it clicks on the key's
+// release); an edit field does not, so Enter then means the default button.
+bool TakesEnter(OControl* focus) {
+    return dynamic_cast<OButton*>(focus) != nullptr && dynamic_cast<OEdit*>(focus) == nullptr;
+}
+
+// Clicks a dialog's default or cancel button as the pointer would: its click
+// sound, then the window's OnCommand. False when there is no such button.
+bool ClickByKey(OControl* button) {
+    if (!IsLiveGraph(button) || !button->Visible) return false;
+    button->Notify(button, OControl::NotifyClick);
+    return true;
+}
+
 }  // namespace
 
 std::recursive_mutex& EngineLock() { return Engine().Lock; }
+
+int FittingScale(int wanted, int width, int height) {
+    int screenWidth = 0, screenHeight = 0;
+    platform::ScreenSize(screenWidth, screenHeight);
+    int scale = std::max(wanted, 1);
+    while (scale > 1 && (width * scale > screenWidth || height * scale > screenHeight)) --scale;
+    return scale;
+}
 
 bool TickThreadRunning() {
     std::lock_guard l(Engine().QuitMutex);
@@ -182,10 +206,12 @@ OWindow::OWindow(OWindow* parent) : Parent(parent) {
     if (WindowStyle & 4) style |= (WindowStyle & 1) ? platform::StyleDialogFrame : platform::StyleThinBorder;
     Style = style;
 
-    int outerWidth = WindowWidth, outerHeight = WindowHeight;
-    if (!platform::AdjustOuterSize(style, WindowWidth, WindowHeight, outerWidth, outerHeight)) {
-        outerWidth = WindowWidth;
-        outerHeight = WindowHeight;
+    Scale = std::max(WindowScale, 1);
+    const int wantedWidth = WindowWidth * Scale, wantedHeight = WindowHeight * Scale;
+    int outerWidth = wantedWidth, outerHeight = wantedHeight;
+    if (!platform::AdjustOuterSize(style, wantedWidth, wantedHeight, outerWidth, outerHeight)) {
+        outerWidth = wantedWidth;
+        outerHeight = wantedHeight;
     }
     int screenWidth = 0, screenHeight = 0;
     platform::ScreenSize(screenWidth, screenHeight);
@@ -206,8 +232,10 @@ OWindow::OWindow(OWindow* parent) : Parent(parent) {
     if (CreateFailed) return;
 
     const platform::IntRect client = platform::ClientRect(Handle);
-    LogicalWidth = ClientWidth = client.Width();
-    LogicalHeight = ClientHeight = client.Height();
+    ClientWidth = client.Width();
+    ClientHeight = client.Height();
+    LogicalWidth = ClientWidth / Scale;
+    LogicalHeight = ClientHeight / Scale;
     AspectRatio = ClientHeight ? static_cast<float>(ClientWidth) / ClientHeight : 1.0f;
     const platform::IntRect outer = platform::WindowRect(Handle);
     OuterWidth = outer.Width();
@@ -219,13 +247,15 @@ OWindow::OWindow(OWindow* parent) : Parent(parent) {
     }
 
     // Back buffer: bottom-up rows of the logical width, one extra row below.
-    BufferStride = ((24 * ClientWidth + 31) & ~31) / 8;
-    BackBuffer.assign(static_cast<std::size_t>(BufferStride) * (ClientHeight + 1) + 4, 0);
+    const int bufferWidth = static_cast<int>(LogicalWidth);
+    const int bufferHeight = static_cast<int>(LogicalHeight);
+    BufferStride = ((24 * bufferWidth + 31) & ~31) / 8;
+    BackBuffer.assign(static_cast<std::size_t>(BufferStride) * (bufferHeight + 1) + 4, 0);
     BackgroundBgr[0] = static_cast<std::uint8_t>(WindowBackground >> 16);
     BackgroundBgr[1] = static_cast<std::uint8_t>(WindowBackground >> 8);
     BackgroundBgr[2] = static_cast<std::uint8_t>(WindowBackground);
-    BackgroundRow.resize(static_cast<std::size_t>(ClientWidth) * 3);
-    for (int x = 0; x < ClientWidth; ++x)
+    BackgroundRow.resize(static_cast<std::size_t>(bufferWidth) * 3);
+    for (int x = 0; x < bufferWidth; ++x)
         std::copy(BackgroundBgr, BackgroundBgr + 3, BackgroundRow.begin() + 3 * x);
     ORECT all{0, 0, LogicalWidth, LogicalHeight + 1};
     FillBackground(all);
@@ -246,8 +276,8 @@ void OWindow::PlaceWindow() {
     }
     if (WindowPlacement == 0 || LogicalWidth == 0 || LogicalHeight == 0) return;
     double x = ref.Left, y = ref.Top;
-    if (WindowPlacement & 3) x = ref.Left + (ref.Width() - LogicalWidth) * 0.5;
-    if (WindowPlacement & 12) y = ref.Top + (ref.Height() - LogicalHeight) * 0.5;
+    if (WindowPlacement & 3) x = ref.Left + (ref.Width() - ClientWidth) * 0.5;
+    if (WindowPlacement & 12) y = ref.Top + (ref.Height() - ClientHeight) * 0.5;
     platform::MoveWindow(Handle, static_cast<int>(x), static_cast<int>(y));
 }
 
@@ -275,6 +305,7 @@ bool OWindow::OnClose() {
     for (OControl* c : controls)
         if (IsLiveGraph(c)) c->Release();
     Controls.clear();
+    EnterButton = EscapeButton = nullptr;
     // Persistent and shared graphs survive; they must not keep pointing at
     // this window once it is freed.
     for (OGraph* g : graphs) ForgetWindow(g, this);
@@ -321,6 +352,9 @@ void OWindow::OnMouseMove(int x, int y) {
 
 void OWindow::OnKeyDown(std::uint32_t key, int x, int y) {
     EngineGuard guard(EngineLock());
+    if (key == platform::KeyReturn && !TakesEnter(FocusControl) && ClickByKey(EnterButton))
+        return;
+    if (key == platform::KeyEscape && ClickByKey(EscapeButton)) return;
     if (IsButton(key) && CaptureControl) {
         CaptureControl->OnKeyDown(key, RelX(CaptureControl, x), RelY(CaptureControl, y));
     } else if (FocusControl && !IsButton(key)) {

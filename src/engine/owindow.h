@@ -35,6 +35,15 @@ extern int WindowHeight;
 // 1 or 2: centred horizontally, 4 or 8: centred vertically, on the parent or
 // the screen; 0 leaves the window at (0, 0).
 extern std::uint32_t WindowPlacement;
+// Integer scale of the platform window (1 or more): the client area is the
+// wanted size times the scale, while the window keeps composing at the
+// wanted (logical) size; each logical pixel is shown as a scale x scale
+// square and pointer positions are divided back.
+extern int WindowScale;
+
+// The largest scale from 1 to `wanted` at which a width x height client area
+// fits on the screen (platform::ScreenSize); 1 when none does.
+int FittingScale(int wanted, int width, int height);
 
 // Whether the first window's construction starts the tick thread. The
 // program always leaves it on; tests that drive ticks themselves through
@@ -138,6 +147,7 @@ public:
     int OuterWidth = 0;
     int OuterHeight = 0;
     float AspectRatio = 1;
+    int Scale = 1;  // WindowScale at construction
     int TickRate = 50;
     std::uint32_t LastTick = 0;
     std::atomic<bool> Stopped{true};
@@ -156,6 +166,12 @@ public:
 
     OControl* CaptureControl = nullptr;
     OControl* FocusControl = nullptr;
+    // Keyboard in dialogs: Enter clicks EnterButton (the default button)
+    // unless the focused control is a button that takes Enter itself; Escape
+    // clicks EscapeButton (the cancelling one). Either may be none; both are
+    // forgotten at close.
+    OControl* EnterButton = nullptr;
+    OControl* EscapeButton = nullptr;
 
 protected:
     static bool WindowProc(void* context, platform::Message& message);

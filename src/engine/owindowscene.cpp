@@ -193,7 +193,7 @@ void OWindow::Redraw() {
 
     if (!DirtyRects.empty() && Handle) {
         const platform::Surface surface = BackSurface();
-        if (ClientWidth == LogicalWidth && ClientHeight == LogicalHeight) {
+        if (ClientWidth == LogicalWidth * Scale && ClientHeight == LogicalHeight * Scale) {
             PresentList.clear();
             const int w = static_cast<int>(LogicalWidth), h = static_cast<int>(LogicalHeight);
             for (const ORECT& d : DirtyRects) {
@@ -206,8 +206,8 @@ void OWindow::Redraw() {
                 if (r.Left < r.Right && r.Top < r.Bottom) PresentList.push_back(r);
             }
             if (!PresentList.empty())
-                platform::PresentRects(Handle, surface, PresentList.data(),
-                                       static_cast<int>(PresentList.size()));
+                platform::PresentScaled(Handle, surface, PresentList.data(),
+                                        static_cast<int>(PresentList.size()), Scale);
         } else {
             platform::PresentStretched(Handle, surface, static_cast<int>(LogicalWidth),
                                        static_cast<int>(LogicalHeight), ClientWidth, ClientHeight);

@@ -76,7 +76,9 @@ public:
     bool OnClose() override;
     void OnTick(std::uint32_t now) override;
     void OnMouseMove(int x, int y) override;
+    void OnKeyDown(std::uint32_t key, int x, int y) override;
     void OnKeyUp(std::uint32_t key, int x, int y) override;
+    void OnChar(std::uint8_t character) override;
     void OnCommand(OControl* sender, std::uint16_t code) override;
     // A termination request stores the settings, as confirming the quit
     // question does, so that a log-off or a kill does not lose them.
@@ -106,6 +108,21 @@ public:
     // OnCreate, and destroys it when it fails.
     void OpenChild(const ScreenOpener& opener, int width, int height);
 
+    // Keyboard play. The arrow keys move a cursor over the board (the first
+    // one only shows it); the block under it is highlighted and previewed as
+    // under the pointer, and Space or Enter removes it. Shows or hides the
+    // cursor's frame; showing it highlights the block under it.
+    void ShowCursor(bool shown);
+    // Moves the cursor by (dx, dy) cells, staying on the board.
+    void MoveCursor(int dx, int dy);
+    // Highlights the block under the cursor again (after a move or a change
+    // of the board under it).
+    void HoverCursor();
+    // A pointer move to (x, y): false while the cursor stays (the pointer did
+    // not move, or moved off the board); a real move over the board hides the
+    // cursor and the pointer takes over (true).
+    bool CursorYieldsTo(int x, int y);
+
     // True while any animation phase runs.
     bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
 
@@ -131,6 +148,15 @@ public:
     bool SlidMark = false;
     // Colour value (1..5) of the block being removed, for the colour counts.
     std::int32_t RemovedColour = 0;
+    // The board cursor's cell; it starts in the middle of the board.
+    int CursorColumn = BoardSide / 2;
+    int CursorRow = BoardSide / 2;
+    bool CursorShown = false;
+    OBitmap* CursorFrame = nullptr;
+    // Where the pointer was when the cursor was last shown: only a pointer
+    // that really moves over the board hides it again.
+    int CursorPointerX = 0;
+    int CursorPointerY = 0;
 
     OButton* UndoButton = nullptr;
     OButton* CloseButton = nullptr;

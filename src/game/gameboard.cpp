@@ -149,6 +149,7 @@ void OAssemblerWindow::NewGame() {
     HistoryPos = 0;
     HoverColumn = HoverRow = -1;
     UpdateStatus();
+    HoverCursor();
 }
 
 std::int32_t OAssemblerWindow::UpdateStatus() {
@@ -336,6 +337,10 @@ void OAssemblerWindow::FinishMove() {
     const auto movesMade = static_cast<std::int32_t>(PlayerScoreHistory.size());
     if (State.Mode != GameMode::Computer) {
         if (moves > 0) {
+            if (CursorShown) {
+                HoverCursor();
+                return;
+            }
             int x = 0, y = 0;
             PointerPosition(x, y);
             OnMouseMove(x, y);
@@ -373,7 +378,9 @@ void OAssemblerWindow::FinishMove() {
         ChooseMove(position, position.MaxNumDel - position.MinNumDel + 1);
         position.Children.clear();
         Blinking = true;
+        return;
     }
+    HoverCursor();
 }
 
 void OAssemblerWindow::Undo() {
@@ -402,6 +409,7 @@ void OAssemblerWindow::OnMouseMove(int x, int y) {
     EngineGuard guard(EngineLock());
     OWindow::OnMouseMove(x, y);
     if (State.GameOver) OpenResultScreen();
+    if (!CursorYieldsTo(x, y)) return;
     if (Animating() || !State.PlayerToMove) return;
     HoverAt(x, y);
 }

@@ -74,6 +74,11 @@ bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int
 // Size of the primary screen in pixels.
 void ScreenSize(int& width, int& height);
 
+// The integer scale the desktop asks windows to be drawn at (its font
+// resolution or scale setting: 2 on a 192-dpi desktop); 1 when it asks for
+// none or cannot tell.
+int DesktopScale();
+
 enum class ShowMode : std::uint8_t { Show, Restore, Minimise };
 void ShowWindow(WindowHandle window, ShowMode mode);
 
@@ -218,6 +223,11 @@ struct Surface {
 // area. Rectangles are in top-down image coordinates and lie inside the
 // surface.
 void PresentRects(WindowHandle window, const Surface& surface, const IntRect* rects, int count);
+// As PresentRects for a window shown at an integer scale: each surface pixel
+// of the rectangles becomes a scale x scale square at scale times its
+// position (nearest neighbour, so the picture stays sharp).
+void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* rects, int count,
+                   int scale);
 // Copies the top-left sourceWidth x sourceHeight image of the surface
 // stretched onto (0, 0, clientWidth, clientHeight).
 void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,

@@ -20,6 +20,8 @@ bool OWndExit::OnCreate() {
 
     wndlayout::AddLabel(*this, "CLP\\LABELS\\quit.bmp", 200, 150);
 
+    EnterButton = YesButton;
+    EscapeButton = NoButton;
     TickRate = 12;
     wndlayout::StyleButtonCaptions(*this);
     return OWindow::OnCreate();

@@ -30,6 +30,9 @@ const char* const HelpRulesText =
     "will blink at you under the mouse. At the end, the winner gets the sum of points of both "
     "the players, and this is fair to get a higher score for defeating a stronger opponent.";
 
+const char* const HelpKeysText =
+    "Keys: arrows, Space, Backspace (undo), F2 (redo), Enter, Escape.";
+
 OWndHelp::OWndHelp(OWindow* parent) : OWindow(parent) {}
 
 OWndHelp::~OWndHelp() = default;
@@ -68,7 +71,15 @@ bool OWndHelp::OnCreate() {
     writer.Weight = 800;
     writer.Colour = 0xC80000;
     writer.Write("Have lots of fun!");
+    // The keys' line ends left of the Play button.
+    writer.Y += 3;
+    writer.Weight = 500;
+    writer.Colour = 0x000000;
+    writer.SetMargins(30, static_cast<std::int32_t>(PlayButton->Relative.x) - 10);
+    writer.Write(HelpKeysText);
 
+    EnterButton = PlayButton;
+    EscapeButton = PlayButton;
     TickRate = 12;
     return OWindow::OnCreate();
 }

@@ -13,6 +13,8 @@ class OButton;
 
 // The rules text, one paragraph.
 extern const char* const HelpRulesText;
+// The closing line that names the keys, below the closing words.
+extern const char* const HelpKeysText;
 
 class OWndHelp : public OWindow {
 public:

@@ -43,6 +43,8 @@ bool OWndOptions::OnCreate() {
 
     AddSkinRows();
 
+    EnterButton = OkButton;
+    EscapeButton = CancelButton;
     TickRate = 25;
     wndlayout::StyleButtonCaptions(*this);
     return OWindow::OnCreate();

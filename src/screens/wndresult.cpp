@@ -81,6 +81,12 @@ bool OWndResult::OnCreate() {
         text->Realign();
     }
     wndlayout::StyleButtonCaptions(*this, NameField);
+    EnterButton = OkButton;
+    EscapeButton = CancelButton;
+    // The name field takes the first letters typed; they replace the
+    // suggested name.
+    SetFocusControl(NameField);
+    NameField->SelectAll();
     return OWindow::OnCreate();
 }
 

@@ -79,6 +79,8 @@ bool OWndScores::OnCreate() {
     }
 
     wndlayout::StyleButtonCaptions(*this);
+    EnterButton = CloseButton;
+    EscapeButton = CloseButton;
     TickRate = 12;
     return OWindow::OnCreate();
 }

@@ -30,6 +30,8 @@ bool OWndScoresClear::OnCreate() {
     writer.Write("All records will be deleted!");
     writer.Write("Are you sure?");
 
+    EnterButton = OkButton;
+    EscapeButton = CancelButton;
     TickRate = 12;
     wndlayout::StyleButtonCaptions(*this);
     return OWindow::OnCreate();

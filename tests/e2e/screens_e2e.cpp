@@ -189,10 +189,13 @@ protected:
     // Starts the program in the test's directory and waits for the game screen.
     // `audioFile`: where SDL's disk audio driver writes what the program
     // plays (in the test's directory); empty: sound goes nowhere.
-    void Start(const std::string& audioFile = "") {
+    // `scale`: the window scale asked for through BRIXEL_SCALE, or, with
+    // `fromDesktop`, the one the desktop's settings should give.
+    void Start(const std::string& audioFile = "", int scale = 1, bool fromDesktop = false) {
         // The window of a program that has just ended may still be listed
         // for a moment; it must not be taken for the new one.
         ASSERT_TRUE(WaitWindow("Brixel", 800, 600, false).has_value()) << "an old game screen";
+        scale_ = scale;
         pid_ = fork();
         if (pid_ == 0) {
             if (audioFile.empty()) {
@@ -202,14 +205,19 @@ protected:
                 setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
             }
             setenv("BRIXEL_SEED", "20261215", 1);
+            if (fromDesktop)
+                unsetenv("BRIXEL_SCALE");
+            else
+                setenv("BRIXEL_SCALE", std::to_string(scale).c_str(), 1);
+            unsetenv("GDK_SCALE");
             execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        std::optional<Rect> game = WaitWindow("Brixel", 800, 600);
+        std::optional<Rect> game = WaitWindow("Brixel", 800 * scale, 600 * scale);
         ASSERT_TRUE(game.has_value()) << "no game screen";
         game_ = *game;
         // Leave the pointer where it highlights nothing.
-        MoveTo(game_.X + 700, game_.Y + 250);
+        MoveTo(game_.X + 700 * scale, game_.Y + 250 * scale);
     }
 
     // Waits for the program to end; its exit code, or -1.
@@ -228,13 +236,13 @@ protected:
     // Cells as colour values 1 to 5 by the skin's frames (normal or
     // highlighted), 0 for anything else.
     std::vector<int> ReadBoard(const std::vector<std::uint32_t>& palette) {
-        const int side = kBoardLeft + kPitch * kBoardSide;
+        const int side = (kBoardLeft + kPitch * kBoardSide) * scale_;
         const Image image = Screenshot(game_.X, game_.Y, side, side);
         std::vector<int> cells(kBoardSide * kBoardSide, 0);
         for (int r = 0; r < kBoardSide; ++r)
             for (int c = 0; c < kBoardSide; ++c) {
-                const std::uint32_t p =
-                    image.At(kBoardLeft + kPitch * c + 17, kBoardTop + kPitch * r + 17);
+                const std::uint32_t p = image.At((kBoardLeft + kPitch * c + 17) * scale_,
+                                                 (kBoardTop + kPitch * r + 17) * scale_);
                 for (std::size_t f = 0; f < palette.size(); ++f)
                     if (palette[f] == p) cells[r * kBoardSide + c] = static_cast<int>(f / 2) + 1;
             }
@@ -350,17 +358,40 @@ protected:
     }
 
     // Close, then Yes: the program must end with code 0.
+    // At the window scale, so the positions are the 1x ones times it.
     void Quit() {
+        const int k = scale_;
         const OPoint3 close = ArtSize("CLP\\BUTTONS\\close.clp", true);
-        ClickButtonAt(game_, 800 - close.x - 6, 6, close);
-        std::optional<Rect> question = WaitWindow("Dialog window", 400, 350);
+        ClickAt(game_.X + static_cast<int>(k * (800 - close.x - 6 + close.x / 2)),
+                game_.Y + static_cast<int>(k * (6 + close.y / 2)));
+        std::optional<Rect> question = WaitWindow("Dialog window", 400 * k, 350 * k);
         ASSERT_TRUE(question.has_value()) << "no quit question";
-        ClickPair(*question, true);
+        ClickAt(question->X + static_cast<int>(k * (200 - 10 - button_.x / 2)),
+                question->Y + static_cast<int>(k * (350 - 14 - button_.y / 2)));
         EXPECT_EQ(WaitExit(), 0);
+    }
+
+    // Once the answered result screen has closed, "table.dat" holds one
+    // record of a "Simple" game with points, under this name. The record is
+    // on disk by then: the program is killed at once.
+    void ExpectTheOnlyRecord(const std::string& name) {
+        ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value())
+            << "result stays open";
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        TScoresTable table;
+        table.Load("table.dat");
+        ASSERT_EQ(table.AllRecords().size(), 1u);
+        const auto& [score, rec] = *table.AllRecords().begin();
+        EXPECT_EQ(rec.name, name);
+        EXPECT_EQ(rec.mode, "2");
+        EXPECT_GT(score, 0);
     }
 
     std::string program_;
     pid_t pid_ = -1;
+    int scale_ = 1;
     Rect game_;
     OPoint3 button_;
     std::filesystem::path dir_;
@@ -397,20 +428,7 @@ TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
         "BackSpace BackSpace BackSpace BackSpace");
     Shell("xdotool type --delay 40 'Eve Tester'");
     ClickPair(*result, true);
-    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "result stays open";
-    // The record is on disk once the screen has closed: the program may be
-    // killed at once.
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-
-    TScoresTable table;
-    table.Load("table.dat");
-    ASSERT_EQ(table.AllRecords().size(), 1u);
-    const auto& [score, rec] = *table.AllRecords().begin();
-    EXPECT_EQ(rec.name, "Eve Tester");
-    EXPECT_EQ(rec.mode, "2");
-    EXPECT_GT(score, 0);
+    ExpectTheOnlyRecord("Eve Tester");
 
     // At the next start Scores lists it: the first row holds text in the
     // list's colour, the second none.
@@ -434,6 +452,95 @@ TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
     EXPECT_EQ(inkInRow(1), 0);
     ClickButtonAt(*scores, (450 - button_.x) / 2 - button_.x - 10, 500 - button_.y - 14, button_);
     ASSERT_TRUE(WaitWindow("Dialog window", 450, 500, false).has_value());
+    Quit();
+}
+
+// Keys go to the focused window; the window manager focuses each new one.
+void Keys(const std::string& keys) { Shell("xdotool key --delay 40 " + keys); }
+
+TEST_F(ProgramTest, AWholeGameFromTheKeyboardAloneIsStored) {
+    // Start parks the pointer; from here on only keys.
+    Start();
+    const std::vector<std::uint32_t> palette = SkinPalette(6);
+    ASSERT_TRUE(WaitFullBoard(palette)) << "the dealt board is not full";
+    std::vector<int> board = SettledBoard(palette);
+    Keys("Right");  // shows the cursor in the middle of the board
+    int column = kBoardSide / 2, row = kBoardSide / 2;
+    int moves = 0;
+    for (int cell = RemovableCell(board); cell >= 0 && moves < 200; cell = RemovableCell(board)) {
+        std::string path;
+        for (; column < cell % kBoardSide; ++column) path += "Right ";
+        for (; column > cell % kBoardSide; --column) path += "Left ";
+        for (; row < cell / kBoardSide; ++row) path += "Down ";
+        for (; row > cell / kBoardSide; --row) path += "Up ";
+        Keys(path + (moves % 2 ? "Return" : "space"));
+        std::vector<int> after = SettledBoard(palette, &board);
+        ASSERT_NE(after, board) << "the keys removed nothing at cell " << cell;
+        board = std::move(after);
+        ++moves;
+    }
+    ASSERT_GT(moves, 0);
+
+    // The next key opens the result screen with the suggested name
+    // selected: typing replaces it and Enter stores the record.
+    Keys("Down");
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350).has_value()) << "no result screen";
+    std::this_thread::sleep_for(300ms);
+    Shell("xdotool type --delay 40 'Kay Board'");
+    Keys("Return");
+    ExpectTheOnlyRecord("Kay Board");
+}
+
+TEST_F(ProgramTest, AtScaleTwoTheGameScreenIsItsPictureDoubledAndPlaysAtDoubledPositions) {
+    int screenWidth = 0, screenHeight = 0;
+    std::istringstream(Capture("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
+    if (screenWidth < 1600 || screenHeight < 1200) GTEST_SKIP() << "the screen is too small";
+    const std::vector<std::uint32_t> palette = SkinPalette(6);
+
+    Start();
+    ASSERT_TRUE(WaitFullBoard(palette));
+    SettledBoard(palette);
+    const Image single = Screenshot(game_.X, game_.Y, 800, 600);
+    const std::vector<int> dealt = ReadBoard(palette);
+    Quit();
+
+    Start("", 2);
+    ASSERT_TRUE(WaitFullBoard(palette));
+    ASSERT_EQ(SettledBoard(palette), dealt);
+    const Image doubled = Screenshot(game_.X, game_.Y, 1600, 1200);
+    ASSERT_EQ(doubled.Width, 1600);
+    int differ = 0;
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            if (doubled.At(x, y) != single.At(x / 2, y / 2)) ++differ;
+    EXPECT_EQ(differ, 0) << "pixels that are not their 1x pixel doubled";
+
+    // A click at the doubled centre of a cell removes that cell's block.
+    const int cell = RemovableCell(dealt);
+    ASSERT_GE(cell, 0);
+    ClickGame(2 * (kBoardLeft + kPitch * (cell % kBoardSide) + 17),
+              2 * (kBoardTop + kPitch * (cell / kBoardSide) + 17));
+    MoveTo(game_.X + 1400, game_.Y + 500);
+    const std::vector<int> after = SettledBoard(palette, &dealt);
+    EXPECT_NE(after, dealt);
+    const auto pieces = [](const std::vector<int>& b) { return b.size() - std::count(b.begin(), b.end(), 0); };
+    EXPECT_LE(pieces(after) + 2, pieces(dealt)) << "no block of two or more went";
+    // Quitting through the doubled close button and Yes works as at 1x.
+    Quit();
+}
+
+TEST_F(ProgramTest, A192DpiDesktopGetsTheDoubledWindow) {
+    int screenWidth = 0, screenHeight = 0;
+    std::istringstream(Capture("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
+    if (screenWidth < 1600 || screenHeight < 1200) GTEST_SKIP() << "the screen is too small";
+    if (std::system("command -v xprop >/dev/null") != 0) GTEST_SKIP() << "xprop missing";
+    // The desktop's font resolution, as desktops publish it for their scale
+    // setting; removed again whatever happens below.
+    Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\n'");
+    struct Restore {
+        ~Restore() { std::system("xprop -root -remove RESOURCE_MANAGER"); }
+    } restore;
+    Start("", 2, true);
     Quit();
 }
 

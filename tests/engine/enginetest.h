@@ -103,6 +103,7 @@ protected:
         WindowWidth = 100;
         WindowHeight = 80;
         WindowPlacement = 0;
+        WindowScale = 1;
     }
 
     void TearDown() override {

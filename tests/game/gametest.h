@@ -38,6 +38,7 @@ protected:
         WindowWidth = 800;
         WindowHeight = 600;
         WindowPlacement = 0;
+        WindowScale = 1;
         shared::SoundOn = true;
         shared::SkinNumber = 6;
         shared::GameMode = GameMode::Simple;

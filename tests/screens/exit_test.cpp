@@ -50,6 +50,34 @@ TEST_F(ExitTest, NoReturnsToTheGameAsItWas) {
     EXPECT_FALSE(std::filesystem::exists("state.dat"));
 }
 
+TEST_F(ExitTest, EnterAnswersYesEscapeNoAndAFocusedButtonTakesEnterItself) {
+    struct Case {
+        const char* what;
+        // The button the pointer last rested on, which took the focus.
+        OButton* OWndExit::*focus;
+        std::uint32_t key;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"Enter is Yes", nullptr, platform::KeyReturn, true},
+        {"Escape is No", nullptr, platform::KeyEscape, false},
+        {"Enter on a focused No is No", &OWndExit::NoButton, platform::KeyReturn, false},
+        {"Escape with Yes focused is still No", &OWndExit::YesButton, platform::KeyEscape, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game_->Stopped = false;
+        OWndExit* w = OpenExit();
+        const platform::WindowHandle h = w->Handle;
+        if (c.focus) w->SetFocusControl(w->*c.focus);
+        headless::Key(h, c.key, true);
+        headless::Key(h, c.key, false);
+        headless::DispatchPending();
+        EXPECT_FALSE(IsOpen(h));
+        EXPECT_EQ(game_->Stopped, c.quits);
+    }
+}
+
 TEST_F(ExitTest, ButtonsSitEitherSideOfTheMiddle) {
     OWndExit* w = OpenExit();
     EXPECT_DOUBLE_EQ(w->YesButton->Absolute.x, 200 - 10 - kButtonW);

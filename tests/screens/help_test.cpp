@@ -92,20 +92,33 @@ TEST_F(Help, OpensOverTheGameWithTheRulesWrapped) {
         EXPECT_GE(w->Absolute.x, 30);
         EXPECT_LE(w->Absolute.x + w->Size.x, 700 - 20) << w->GetText();
     }
-    const std::string rules = std::string(HelpRulesText) + " Have lots of fun! ";
+    const std::string rules =
+        std::string(HelpRulesText) + " Have lots of fun! " + HelpKeysText + " ";
     EXPECT_EQ(text, rules);
     EXPECT_EQ(words.front()->Absolute.y, 64);
     EXPECT_EQ(words.front()->GetText(), "The ");
 
-    // The closing words start a line of their own, 3 units below the rules.
-    const OText* have = words[words.size() - 4];
-    const OText* lastRule = words[words.size() - 5];
-    EXPECT_EQ(have->GetText(), "Have ");
+    // The closing words start a line of their own, 3 units below the rules,
+    // and the keys' line another 3 units below them.
+    std::size_t h = 0;
+    while (h < words.size() && words[h]->GetText() != "Have ") ++h;
+    ASSERT_LT(h + 4, words.size());
+    const OText* have = words[h];
+    const OText* lastRule = words[h - 1];
+    const OText* keys = words[h + 4];
     EXPECT_EQ(have->Absolute.x, 30);
     EXPECT_EQ(have->Absolute.y, lastRule->Absolute.y + 18 + 3);
     EXPECT_EQ(have->Font.Colour, 0xC80000u);
     EXPECT_EQ(have->Font.Weight, 800);
     EXPECT_EQ(lastRule->Font.Weight, 500);
+    EXPECT_EQ(keys->GetText(), "Keys: ");
+    EXPECT_EQ(keys->Absolute.x, 30);
+    EXPECT_EQ(keys->Absolute.y, have->Absolute.y + 18 + 3);
+    EXPECT_EQ(keys->Font.Weight, 500);
+    // The keys' words end left of the Play button.
+    for (std::size_t k = h + 4; k < words.size(); ++k)
+        EXPECT_LE(words[k]->Absolute.x + words[k]->Size.x, help_->PlayButton->Absolute.x - 10)
+            << words[k]->GetText();
 }
 
 TEST_F(Help, PlayClosesItAndGivesTheGameBackItsInput) {

@@ -1,5 +1,6 @@
 // The result screen: the name prefill, storing a record and cancelling.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,9 @@ TEST_F(ResultTest, ARecordsFileOfNoiseIsReplacedByAValidOne) {
 TEST_F(ResultTest, TabMovesFromTheNameFieldToOkThenCancel) {
     OWndResult* w = OpenResult(10, 2);
     const platform::WindowHandle h = w->Handle;
-    const OControl* expected[] = {w->NameField, w->OkButton, w->CancelButton};
+    // The screen opens with the name field focused.
+    EXPECT_EQ(w->FocusControl, w->NameField);
+    const OControl* expected[] = {w->OkButton, w->CancelButton, nullptr, w->NameField};
     for (const OControl* c : expected) {
         headless::Key(h, platform::KeyTab, true);
         headless::Key(h, platform::KeyTab, false);
@@ -163,6 +166,45 @@ TEST_F(ResultTest, TabMovesFromTheNameFieldToOkThenCancel) {
     headless::DispatchPending();
     EXPECT_FALSE(IsOpen(h));
     EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"Your Name/2/10"}));
+}
+
+TEST_F(ResultTest, TheKeyboardAloneNamesAndStoresTheResult) {
+    // The screen opens with the suggested name selected in a focused field:
+    // what is typed first replaces it; Enter is Ok, Escape is Cancel.
+    struct Case {
+        const char* what;
+        std::uint32_t firstKey;  // 0: none
+        const char* typed;
+        std::uint32_t answer;
+        std::vector<std::string> stored;
+    };
+    const Case cases[] = {
+        {"typing replaces the suggestion", 0, "Ann", platform::KeyReturn, {"Ann/2/10"}},
+        {"Backspace removes the whole suggestion", platform::KeyBack, "Bo", platform::KeyReturn,
+         {"Bo/2/10"}},
+        {"a caret move keeps the suggestion", platform::KeyEnd, "!", platform::KeyReturn,
+         {"Your Name!/2/10"}},
+        {"Enter with nothing typed stores the suggestion", 0, "", platform::KeyReturn,
+         {"Your Name/2/10"}},
+        {"Escape stores nothing", 0, "Cy", platform::KeyEscape, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LastPlayerName.clear();
+        std::remove("table.dat");
+        OWndResult* w = OpenResult(10, 2);
+        const platform::WindowHandle h = w->Handle;
+        if (c.firstKey) {
+            headless::Key(h, c.firstKey, true);
+            headless::Key(h, c.firstKey, false);
+        }
+        for (const char* p = c.typed; *p; ++p) headless::Char(h, static_cast<std::uint8_t>(*p));
+        headless::Key(h, c.answer, true);
+        headless::Key(h, c.answer, false);
+        headless::DispatchPending();
+        EXPECT_FALSE(IsOpen(h));
+        EXPECT_EQ(StoredRecords(), c.stored);
+    }
 }
 
 TEST_F(ResultTest, LayoutCentresTheScoreRowAndTheNameField) {

@@ -39,6 +39,8 @@ void SetNow(std::uint32_t ms);
 void Advance(std::uint32_t ms);
 void SetExecutableDirectory(const std::string& directory);
 void SetScreenSize(int width, int height);
+// What DesktopScale answers (1 after Reset).
+void SetDesktopScale(int scale);
 // Fixed text metrics for tests: every character is charWidth pixels wide and
 // every text cellHeight high; DrawTextRun then fills each run's cell (opaque:
 // the background colour; transparent: the foreground colour) within the clip.
@@ -56,6 +58,7 @@ struct Presentation {
     bool Stretched = false;
     IntRect Source;        // surface rectangle, top-down
     IntRect Destination;   // client rectangle
+    int Scale = 1;         // PresentScaled: the scale; otherwise 1
 };
 std::vector<Presentation> Presented();
 void ClearPresented();

@@ -129,10 +129,19 @@ using headless::BackendMutex;
 using headless::Log;
 using headless::S;
 
-void PresentRects(WindowHandle window, const Surface&, const IntRect* rects, int count) {
+void PresentRects(WindowHandle window, const Surface& surface, const IntRect* rects, int count) {
+    PresentScaled(window, surface, rects, count, 1);
+}
+
+void PresentScaled(WindowHandle window, const Surface&, const IntRect* rects, int count,
+                   int scale) {
     std::lock_guard lock(BackendMutex());
-    for (int i = 0; i < count; ++i)
-        S().Presented.push_back({window, false, rects[i], rects[i]});
+    for (int i = 0; i < count; ++i) {
+        const IntRect& r = rects[i];
+        S().Presented.push_back({window, false, r,
+                                 {r.Left * scale, r.Top * scale, r.Right * scale, r.Bottom * scale},
+                                 scale});
+    }
 }
 
 void PresentStretched(WindowHandle window, const Surface&, int sourceWidth, int sourceHeight,

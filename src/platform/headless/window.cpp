@@ -54,6 +54,7 @@ struct WindowState {
     int PointerY = 0;
     int ScreenWidth = 1920;
     int ScreenHeight = 1080;
+    int DesktopScale = 1;
     std::condition_variable Wake;
 };
 
@@ -107,12 +108,18 @@ void ResetWindows() {
     s.PointerX = s.PointerY = 0;
     s.ScreenWidth = 1920;
     s.ScreenHeight = 1080;
+    s.DesktopScale = 1;
 }
 
 void SetScreenSize(int width, int height) {
     std::lock_guard lock(BackendMutex());
     W().ScreenWidth = width;
     W().ScreenHeight = height;
+}
+
+void SetDesktopScale(int scale) {
+    std::lock_guard lock(BackendMutex());
+    W().DesktopScale = scale;
 }
 
 int WindowNumber(WindowHandle window) { return window ? window->Number : 0; }
@@ -304,6 +311,11 @@ void ScreenSize(int& width, int& height) {
     std::lock_guard lock(headless::BackendMutex());
     width = W().ScreenWidth;
     height = W().ScreenHeight;
+}
+
+int DesktopScale() {
+    std::lock_guard lock(headless::BackendMutex());
+    return W().DesktopScale;
 }
 
 void ShowWindow(WindowHandle window, ShowMode mode) {

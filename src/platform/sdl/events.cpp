@@ -280,8 +280,9 @@ void HandleEvent(const SDL_Event& event) {
                 SendKey(w, down ? MessageKind::KeyDown : MessageKind::KeyUp, vk);
                 // These keys type a character of their own, which SDL does not
                 // report as text.
-                if (down && ControlCharacterOf(vk) != 0 && IsLive(w))
-                    SendKey(w, MessageKind::Char, ControlCharacterOf(vk));
+                const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+                if (down && ControlCharacterOf(vk, ctrl) != 0 && IsLive(w))
+                    SendKey(w, MessageKind::Char, ControlCharacterOf(vk, ctrl));
             }
             break;
         case SDL_TEXTINPUT:

@@ -52,7 +52,9 @@ std::uint32_t VirtualKeyOf(SDL_Keycode key, SDL_Scancode position) {
     return 0;
 }
 
-std::uint8_t ControlCharacterOf(std::uint32_t virtualKey) {
+std::uint8_t ControlCharacterOf(std::uint32_t virtualKey, bool ctrl) {
+    if (ctrl && virtualKey >= 'A' && virtualKey <= 'Z')
+        return static_cast<std::uint8_t>(virtualKey - 'A' + 1);
     switch (virtualKey) {
         case platform::KeyBack: return 8;
         case platform::KeyTab: return 9;

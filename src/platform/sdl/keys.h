@@ -13,7 +13,8 @@ namespace brixel::sdl {
 std::uint32_t VirtualKeyOf(SDL_Keycode key, SDL_Scancode position);
 
 // The character a key produces by itself on Windows (Backspace 8, Tab 9,
-// Enter 13, Escape 27); 0 for every other key, whose characters arrive as text.
-std::uint8_t ControlCharacterOf(std::uint32_t virtualKey);
+// Enter 13, Escape 27; with Ctrl held, a letter types its control character,
+// A 1 to Z 26); 0 for every other key, whose characters arrive as text.
+std::uint8_t ControlCharacterOf(std::uint32_t virtualKey, bool ctrl = false);
 
 }  // namespace brixel::sdl

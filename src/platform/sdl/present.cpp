@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/scale.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/testhooks.h"
 
@@ -18,25 +19,23 @@ namespace {
 constexpr std::size_t kMaxPending = 64;
 
 // Copies image rows [top, bottom) x columns [left, right) of a bottom-up
-// engine surface into the top-down staging image. The caller holds StageLock.
+// engine surface into the top-down staging image, `scale` times larger. The
+// caller holds StageLock.
 void StageArea(PlatformWindow* w, const platform::Surface& s, int left, int top, int right,
-               int bottom) {
-    const std::size_t bytes = static_cast<std::size_t>(right - left) * 3;
+               int bottom, int scale = 1) {
     const std::size_t stageStride = static_cast<std::size_t>(w->StageWidth) * 3;
-    for (int y = top; y < bottom; ++y) {
-        const std::uint8_t* from = s.Bits + static_cast<std::size_t>(s.Height - 1 - y) * s.Stride + 3 * left;
-        std::memcpy(w->Stage.data() + y * stageStride + 3 * left, from, bytes);
-    }
-    w->BytesStaged += bytes * static_cast<std::size_t>(bottom - top);
+    platform::CopyScaled(s, {left, top, right, bottom}, scale, w->Stage.data(), stageStride);
+    w->BytesStaged += static_cast<std::size_t>(right - left) * 3 * (bottom - top);
 }
 
-// Makes the staging image the surface's size; false for an unusable surface.
-bool PrepareStage(PlatformWindow* w, const platform::Surface& s) {
-    if (!s.Bits || s.Width <= 0 || s.Height <= 0 || s.Stride < 3 * s.Width) return false;
-    if (w->StageWidth != s.Width || w->StageHeight != s.Height) {
-        w->StageWidth = s.Width;
-        w->StageHeight = s.Height;
-        w->Stage.assign(static_cast<std::size_t>(s.Width) * 3 * s.Height, 0);
+// Makes the staging image the surface's size times `scale`; false for an
+// unusable surface.
+bool PrepareStage(PlatformWindow* w, const platform::Surface& s, int scale = 1) {
+    if (!s.Bits || s.Width <= 0 || s.Height <= 0 || s.Stride < 3 * s.Width || scale < 1) return false;
+    if (w->StageWidth != s.Width * scale || w->StageHeight != s.Height * scale) {
+        w->StageWidth = s.Width * scale;
+        w->StageHeight = s.Height * scale;
+        w->Stage.assign(static_cast<std::size_t>(w->StageWidth) * 3 * w->StageHeight, 0);
         w->Pending.clear();
         w->PendingStretch = false;
     }
@@ -124,18 +123,24 @@ bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colo
 namespace brixel::platform {
 
 void PresentRects(WindowHandle window, const Surface& surface, const IntRect* rects, int count) {
+    PresentScaled(window, surface, rects, count, 1);
+}
+
+void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* rects, int count,
+                   int scale) {
     if (!sdl::IsLive(window) || !rects || count <= 0) return;
     PlatformWindow* w = window;
     std::unique_lock lock(w->StageLock);
-    if (!sdl::PrepareStage(w, surface)) return;
+    if (!sdl::PrepareStage(w, surface, scale)) return;
     for (int i = 0; i < count; ++i) {
         const int left = std::max(rects[i].Left, 0);
         const int top = std::max(rects[i].Top, 0);
         const int right = std::min(rects[i].Right, surface.Width);
         const int bottom = std::min(rects[i].Bottom, surface.Height);
         if (left >= right || top >= bottom) continue;
-        sdl::StageArea(w, surface, left, top, right, bottom);
-        w->Pending.push_back({left, top, right - left, bottom - top});
+        sdl::StageArea(w, surface, left, top, right, bottom, scale);
+        w->Pending.push_back(
+            {left * scale, top * scale, (right - left) * scale, (bottom - top) * scale});
     }
     if (w->Pending.size() > sdl::kMaxPending) {
         SDL_Rect box = w->Pending.front();

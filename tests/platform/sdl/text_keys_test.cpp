@@ -56,6 +56,9 @@ TEST(SdlKeys, ControlKeysTypeTheirCharacter) {
     EXPECT_EQ(ControlCharacterOf(27), 27);
     EXPECT_EQ(ControlCharacterOf(46), 0);  // Delete types nothing
     EXPECT_EQ(ControlCharacterOf(65), 0);  // letters arrive as text
+    EXPECT_EQ(ControlCharacterOf('Z', true), 26);  // Ctrl+Z
+    EXPECT_EQ(ControlCharacterOf('A', true), 1);
+    EXPECT_EQ(ControlCharacterOf(13, true), 13);
 }
 
 TEST(SdlText, Utf8BecomesWindows1252Bytes) {

@@ -1,0 +1,140 @@
+// Keyboard play on the game screen: the board cursor, removal with Space or
+// Enter, undo and redo from the keys. The keys reach the board only while no
+// control of the screen has the focus; Escape takes the focus back from a
+// control.
+
+#include <algorithm>
+
+#include "engine/obitmap.h"
+#include "game/game.h"
+#include "platform/platform.h"
+
+namespace brixel {
+namespace {
+
+// Characters that Ctrl with a letter types (as Win32 reports them).
+constexpr std::uint8_t kCtrlY = 25;
+constexpr std::uint8_t kCtrlZ = 26;
+// In front of the pieces (lower depths are drawn on top).
+constexpr double kCursorDepth = -1;
+
+// The cursor's frame: a 35 x 35 canvas with a white ring two pixels wide
+// between dark one-pixel rings, so that it shows on every skin; the inside
+// is black, the colour key, and is not drawn.
+OBitmap* MakeCursorFrame() {
+    auto* frame = new OBitmap();
+    const int side = OAssemblerWindow::CellPitch;
+    frame->CreateBlank(side, side);
+    BitmapData* data = frame->MutableData();
+    if (!data) return frame;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int ring = std::min(std::min(x, y), std::min(side - 1 - x, side - 1 - y));
+            if (ring > 3) continue;
+            const std::uint8_t value = (ring == 1 || ring == 2) ? 0xFF : 0x20;
+            std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(y) * data->Stride + 3 * x;
+            p[0] = p[1] = p[2] = value;
+        }
+    }
+    frame->ColourKey = 0;
+    return frame;
+}
+
+bool OnBoard(int x, int y) {
+    const int side = OAssemblerWindow::CellPitch * BoardSide;
+    return x >= OAssemblerWindow::BoardLeft && x < OAssemblerWindow::BoardLeft + side &&
+           y >= OAssemblerWindow::BoardTop && y < OAssemblerWindow::BoardTop + side;
+}
+
+}  // namespace
+
+void OAssemblerWindow::ShowCursor(bool shown) {
+    if (shown && !IsLiveGraph(CursorFrame)) {
+        CursorFrame = MakeCursorFrame();
+        CursorFrame->SetVisible(false);
+        AddGraph(CursorFrame);
+    }
+    CursorShown = shown;
+    if (!IsLiveGraph(CursorFrame)) return;
+    if (!shown) {
+        CursorFrame->SetVisible(false);
+        return;
+    }
+    CursorFrame->SetPosition(CursorColumn * CellPitch + BoardLeft, CursorRow * CellPitch + BoardTop,
+                             kCursorDepth);
+    CursorFrame->SetVisible(true);
+    PointerPosition(CursorPointerX, CursorPointerY);
+    HoverCursor();
+}
+
+void OAssemblerWindow::MoveCursor(int dx, int dy) {
+    // The first arrow key only shows the cursor where it was.
+    if (CursorShown) {
+        CursorColumn = std::clamp(CursorColumn + dx, 0, BoardSide - 1);
+        CursorRow = std::clamp(CursorRow + dy, 0, BoardSide - 1);
+    }
+    ShowCursor(true);
+}
+
+void OAssemblerWindow::HoverCursor() {
+    if (!CursorShown || Animating() || !State.PlayerToMove) return;
+    // Forget the last hovered cell so that the block is looked up again.
+    HoverColumn = HoverRow = -1;
+    HoverAt(CursorColumn * CellPitch + BoardLeft + CellPitch / 2,
+            CursorRow * CellPitch + BoardTop + CellPitch / 2);
+}
+
+void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
+    EngineGuard guard(EngineLock());
+    const bool toBoard = FocusControl == nullptr;
+    OWindow::OnKeyDown(key, x, y);
+    if (!toBoard) {
+        if (key == platform::KeyEscape) SetFocusControl(nullptr);
+        return;
+    }
+    if (State.GameOver) {
+        OpenResultScreen();
+        return;
+    }
+    switch (key) {
+        case platform::KeyLeft: MoveCursor(-1, 0); break;
+        case platform::KeyRight: MoveCursor(1, 0); break;
+        case platform::KeyUp: MoveCursor(0, -1); break;
+        case platform::KeyDown: MoveCursor(0, 1); break;
+        case platform::KeySpace:
+        case platform::KeyReturn:
+            if (!CursorShown || Animating() || !State.PlayerToMove) break;
+            HoverCursor();
+            PerformMove();
+            break;
+        case platform::KeyBack:
+            if (Animating() || !State.PlayerToMove) break;
+            Undo();
+            HoverCursor();
+            break;
+        default: break;
+    }
+}
+
+void OAssemblerWindow::OnChar(std::uint8_t character) {
+    EngineGuard guard(EngineLock());
+    const bool toBoard = FocusControl == nullptr;
+    OWindow::OnChar(character);
+    if (!toBoard || Animating() || !State.PlayerToMove) return;
+    if (character == kCtrlZ) {
+        Undo();
+        HoverCursor();
+    } else if (character == kCtrlY) {
+        Redo();
+        HoverCursor();
+    }
+}
+
+bool OAssemblerWindow::CursorYieldsTo(int x, int y) {
+    if (!CursorShown) return true;
+    if ((x == CursorPointerX && y == CursorPointerY) || !OnBoard(x, y)) return false;
+    ShowCursor(false);
+    return true;
+}
+
+}  // namespace brixel

@@ -1,0 +1,153 @@
+// Playing the board from the keyboard: the cursor, removal, undo and redo,
+// and who gets the keys.
+
+#include "engine/obitmap.h"
+#include "gametest.h"
+
+namespace brixel::test {
+namespace {
+
+class Keyboard : public GameTest {
+protected:
+    void Press(std::uint32_t key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            headless::Key(w_->Handle, key, true);
+            headless::Key(w_->Handle, key, false);
+        }
+    }
+    // Shows the cursor, then walks it to (column, row) from wherever it is.
+    void CursorTo(int column, int row) {
+        Press(platform::KeyLeft);
+        while (w_->CursorColumn > column) Press(platform::KeyLeft);
+        while (w_->CursorColumn < column) Press(platform::KeyRight);
+        while (w_->CursorRow > row) Press(platform::KeyUp);
+        while (w_->CursorRow < row) Press(platform::KeyDown);
+    }
+    bool FrameShown() const {
+        return w_->CursorShown && IsLiveGraph(w_->CursorFrame) && w_->CursorFrame->Visible;
+    }
+    int Frame(int column, int row) const { return w_->Sprites[row * BoardSide + column]->Current; }
+};
+
+TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
+    Open(GameMode::Advanced);
+    SetBoard({"3....",
+              "1122."});
+    // The pointer rests over the board; the keys alone play from here on.
+    MoveTo(CellX(10), CellY(3));
+    EXPECT_FALSE(FrameShown());
+    Press(platform::KeyRight);  // the first arrow only shows the cursor
+    EXPECT_TRUE(FrameShown());
+    EXPECT_EQ(w_->CursorColumn, BoardSide / 2);
+    EXPECT_EQ(w_->CursorFrame->Relative.x, (BoardSide / 2) * 35 + 16);
+
+    CursorTo(0, 14);
+    EXPECT_EQ(w_->CursorFrame->Relative.y, 14 * 35 + 15);
+    EXPECT_EQ(Frame(0, 14), 1);  // highlighted, with its points previewed
+    EXPECT_EQ(Frame(1, 14), 1);
+    EXPECT_EQ(Text(w_->PointsText), std::to_string(ScoreForBlock(2, GameMode::Advanced)));
+
+    Press(platform::KeySpace);
+    EXPECT_TRUE(w_->Animating());
+    TickUntilIdle();
+    EXPECT_EQ(w_->State.PlayerScore, ScoreForBlock(2, GameMode::Advanced));
+    ExpectSpritesMatchBoard();
+    // The cursor stays where it was, now on the fallen 3, which is alone.
+    EXPECT_TRUE(FrameShown());
+    EXPECT_EQ(w_->State.Position.Board[14 * BoardSide], 3);
+    EXPECT_EQ(w_->State.Position.Cells.size(), 1u);
+
+    // Then: the 2 2 beside it, two undos and a redo (a redo reaches the
+    // position before the last move).
+    struct Step {
+        const char* what;
+        int column;               // where the cursor goes first
+        std::uint32_t key;        // a virtual key, or 0
+        std::uint8_t character;   // else a character
+        std::int32_t score;
+        std::int8_t second;       // the piece at (1, 14) afterwards
+    };
+    const std::int32_t pair = ScoreForBlock(2, GameMode::Advanced);
+    const Step steps[] = {
+        {"Enter removes", 1, platform::KeyReturn, 0, 2 * pair, 0},
+        {"Ctrl+Z undoes", 1, 0, 26, pair, 2},
+        {"Backspace undoes", 1, platform::KeyBack, 0, 0, 1},
+        {"Ctrl+Y redoes", 1, 0, 25, pair, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        CursorTo(s.column, 14);
+        if (s.key)
+            Press(s.key);
+        else
+            headless::Char(w_->Handle, s.character);
+        TickUntilIdle();
+        EXPECT_EQ(w_->State.PlayerScore, s.score);
+        EXPECT_EQ(w_->State.Position.Board[14 * BoardSide + 1], s.second);
+        ExpectSpritesMatchBoard();
+        // The block under the cursor is highlighted again at once.
+        if (s.second != 0) {
+            EXPECT_EQ(Frame(1, 14) % 2, 1);
+        }
+    }
+}
+
+TEST_F(Keyboard, TheCursorStaysOnTheBoardUntilThePointerMovesOverIt) {
+    Open();
+    SetBoard({"1122."});
+    MoveTo(CellX(3), CellY(14));
+    CursorTo(0, 0);
+    Press(platform::KeyLeft, 3);
+    Press(platform::KeyUp, 3);
+    EXPECT_EQ(w_->CursorColumn, 0);
+    EXPECT_EQ(w_->CursorRow, 0);
+    CursorTo(14, 14);
+    Press(platform::KeyRight, 3);
+    Press(platform::KeyDown, 3);
+    EXPECT_EQ(w_->CursorColumn, 14);
+    EXPECT_EQ(w_->CursorRow, 14);
+
+    // A repeated report of the same pointer position, or the pointer
+    // leaving the board, keeps the cursor; a move over the board hides it
+    // and the pointer's block is highlighted.
+    MoveTo(CellX(3), CellY(14));
+    EXPECT_TRUE(FrameShown());
+    MoveTo(700, 300);
+    EXPECT_TRUE(FrameShown());
+    MoveTo(CellX(1), CellY(14));
+    EXPECT_FALSE(FrameShown());
+    EXPECT_EQ(Frame(0, 14), 1);
+}
+
+TEST_F(Keyboard, AFocusedControlKeepsTheKeysUntilEscape) {
+    Open();
+    SetBoard({"1122."});
+    Press(platform::KeyTab);
+    ASSERT_NE(w_->FocusControl, nullptr);
+    Press(platform::KeyDown);
+    Press(platform::KeySpace);
+    EXPECT_FALSE(w_->CursorShown);
+    EXPECT_FALSE(w_->Animating());
+    Press(platform::KeyEscape);
+    EXPECT_EQ(w_->FocusControl, nullptr);
+    Press(platform::KeyDown);
+    EXPECT_TRUE(FrameShown());
+}
+
+TEST_F(Keyboard, KeysWaitForTheRemovalAndTheEndOpensTheResult) {
+    Open(GameMode::Simple);
+    SetBoard({"11"});
+    CursorTo(0, 14);
+    Press(platform::KeySpace);
+    // Keys during the removal change nothing.
+    Press(platform::KeyBack);
+    Press(platform::KeySpace);
+    TickUntilIdle();
+    EXPECT_EQ(w_->History.size(), 1u);
+    EXPECT_TRUE(w_->State.GameOver);
+    Press(platform::KeyDown);
+    EXPECT_EQ(requests_, (std::vector<std::string>{"result 400x350"}));
+}
+
+}  // namespace
+}  // namespace brixel::test
