@@ -4,6 +4,9 @@
 #   scripts/test.sh --quick  skip the sanitizer and fuzz builds
 # End-to-end tests run the real program in a private X server (Xvfb) with a
 # small window manager, so no display is needed and none is disturbed.
+# Under CI (CI=true, as root) the .deb is also checked with lintian,
+# installed, played, and removed again: that installs a system package, so
+# elsewhere the packages are only built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,6 +41,15 @@ jobs=$(nproc)
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+
+# The packages (.deb and .tar.gz) from their own release configuration.
+cmake --preset package >/dev/null
+cmake --build --preset package -j "$jobs" --target package
+if [ "${CI:-}" = "true" ]; then
+  deb=$(ls build/package/brixel_*.deb)
+  lintian --fail-on error "$deb"
+  bash tests/e2e/install_package.sh "$deb"
+fi
 
 if [ "$quick" -eq 0 ]; then
   # Loaders and the cipher read outside input: run the layers below the

@@ -1,9 +1,14 @@
 // The program: the intro, then the game screen, and the message loop until
 // the game screen is gone. No command line is read.
 //
-// Exit codes: 0 normal end (the quit message's code); 1 a screen cannot be
-// made or its content cannot be read ("Could not read clip"); 2 a screen's
-// platform window cannot be made.
+// Exit codes: 0 normal end (the quit message's code); 1 the folder for the
+// data files cannot be made or entered, a screen cannot be made or its
+// content cannot be read ("Could not read clip"); 2 a screen's platform
+// window cannot be made.
+//
+// Where the art is read from and where the data files are kept depends on
+// where the program lies (the build tree or an installation): see
+// app/startfolders.h.
 
 #include <chrono>
 #include <cstdint>
@@ -11,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/startfolders.h"
+#include "engine/artfolder.h"
 #include "engine/owindow.h"
 #include "game/game.h"
 #include "platform/platform.h"
@@ -69,7 +76,20 @@ void WireSecondaryScreens() {
 
 enum class Stage { Intro, Game, Final };
 
+// The relative path from the executable's folder to the installed data
+// directory, from the build's install layout.
+#ifndef BRIXEL_DATA_FROM_PROGRAM
+#define BRIXEL_DATA_FROM_PROGRAM ""
+#endif
+
 int Run() {
+    const StartFolders folders =
+        ChooseStartFolders(platform::ExecutableDirectory(), BRIXEL_DATA_FROM_PROGRAM, ReadStartEnvironment());
+    if (const std::string problem = EnterWorkFolder(folders); !problem.empty()) {
+        platform::ShowMessage(nullptr, problem);
+        return 1;
+    }
+    SetArtFolder(folders.Art);
     ReadTestSeed();
     WireSecondaryScreens();
     ChooseWindowScale();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/artfolder.h"
 #include "engine/owindow.h"
 #include "platform/platform.h"
 
@@ -418,7 +419,7 @@ std::string ResolveDataPath(const char* name) {
         path = n;
     } else {
         if (n.front() == '\\') n.erase(0, 1);
-        path = platform::ExecutableDirectory() + n;
+        path = ArtFolder() + n;
     }
     for (char& c : path)
         if (c == '\\') c = sep;

@@ -32,7 +32,8 @@ inline constexpr std::int64_t MaxBitmapBytes = 256 << 20;
 
 // Resolves an art file name: names with a double backslash or a colon, or
 // starting with the platform's separator, are used as they are; others are
-// relative to the executable's directory (a leading backslash is dropped).
+// relative to the art folder (ArtFolder: the executable's directory unless
+// the program chose another; a leading backslash is dropped).
 // Backslashes become the platform's separator. Empty when the name is
 // missing or shorter than 2 characters.
 std::string ResolveDataPath(const char* name);

@@ -1,33 +1,11 @@
 #include "engine/ocontrol.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "engine/artfolder.h"
 #include "engine/otext.h"
 #include "engine/owindow.h"
 #include "platform/platform.h"
 
 namespace brixel {
-namespace {
-
-// Plays a control's sound file without waiting: the name as given relative to
-// the working directory first, then beside the executable. A missing file
-// plays nothing (no fallback sound); a sound already playing is not cut off
-// (the platform drops the new request).
-void PlayControlSound(const std::string& name) {
-    std::string relative = name;
-    for (char& c : relative)
-        if (c == '\\') c = platform::PathSeparator();
-    std::error_code error;
-    if (std::filesystem::is_regular_file(relative, error)) {
-        platform::PlayWave(relative);
-        return;
-    }
-    const std::string besideProgram = platform::ExecutableDirectory() + relative;
-    if (std::filesystem::is_regular_file(besideProgram, error)) platform::PlayWave(besideProgram);
-}
-
-}  // namespace
 
 // Controls lie in front of graphs at depth 0.
 OControl::OControl() { Relative.z = -1.0; Absolute.z = -1.0; }
@@ -197,8 +175,8 @@ void OControl::OnKeyUp(std::uint32_t key, int, int) {
 void OControl::OnChar(std::uint8_t) {}
 
 void OControl::Notify(OControl* sender, std::uint16_t code) {
-    if (code == NotifyEnter && !HoverSound.empty()) PlayControlSound(HoverSound);
-    if (code == NotifyClick && !ClickSound.empty()) PlayControlSound(ClickSound);
+    if (code == NotifyEnter && !HoverSound.empty()) PlayWaveFromDataFolders(HoverSound);
+    if (code == NotifyClick && !ClickSound.empty()) PlayWaveFromDataFolders(ClickSound);
     if (IsLiveGraph(Parent)) {
         // A parent that is not a control ends the notification.
         if (auto* control = dynamic_cast<OControl*>(Parent)) control->Notify(sender, code);

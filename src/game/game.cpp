@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
 #include "engine/ocontrol.h"

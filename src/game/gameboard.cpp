@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstdio>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "engine/oclip.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"

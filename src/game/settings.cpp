@@ -1,6 +1,6 @@
 #include "game/settings.h"
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "records/scorestable.h"
 
 namespace brixel {

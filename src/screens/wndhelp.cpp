@@ -1,6 +1,6 @@
 #include "screens/wndhelp.h"
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/olongtext.h"

@@ -1,6 +1,6 @@
 #include "screens/wndlayout.h"
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "game/game.h"
 #include "screens/wndexit.h"
 #include "screens/wndoptions.h"

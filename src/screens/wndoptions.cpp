@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "engine/oclip.h"
 #include "engine/ocheckbox.h"
 #include "engine/ocontrol.h"

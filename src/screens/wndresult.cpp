@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/oedit.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/artfolder.h"
 #include "enginetest.h"
 
 namespace brixel::test {
@@ -166,6 +167,16 @@ TEST_F(BitmapTest, PathRule) {
     EXPECT_EQ(ResolveDataPath("C:\\art\\a.bmp"), "C:/art/a.bmp");
     EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
     EXPECT_EQ(ResolveDataPath("a"), "");
+    // A chosen art folder takes the executable's place, with or without a
+    // trailing separator.
+    for (const char* folder : {"/usr/share/brixel", "/usr/share/brixel/"}) {
+        SCOPED_TRACE(folder);
+        SetArtFolder(folder);
+        EXPECT_EQ(ResolveDataPath("CLP\\SKINS\\6.clp"), "/usr/share/brixel/CLP/SKINS/6.clp");
+        EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
+    }
+    SetArtFolder("");
+    EXPECT_EQ(ResolveDataPath("CLP\\a.bmp"), base + "CLP/a.bmp");
 }
 
 TEST_F(BitmapTest, ClipRecordChannelBitsChooseTheFormat) {

@@ -14,7 +14,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "fuzz/fuzzsupport.h"
 #include "game/settings.h"
 

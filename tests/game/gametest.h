@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "engine/oclip.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"

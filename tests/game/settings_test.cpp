@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "game/settings.h"
 #include "records/scorestable.h"
 

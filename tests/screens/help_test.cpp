@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "game/game.h"

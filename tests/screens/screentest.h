@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shared.h"
+#include "shared/shared.h"
 #include "engine/artfiles.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"

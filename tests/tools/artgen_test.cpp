@@ -326,6 +326,22 @@ TEST_F(ArtgenTest, IconsHaveTheirSizes) {
     EXPECT_EQ(I32(bmp, 22), 32);
     EXPECT_EQ(U16(bmp, 28), 32);
     EXPECT_EQ(U32(bmp, 10) + 32u * 32u * 4u, bmp.size());
+    // The desktop icons: PNG, square, with an alpha channel (colour type 6).
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        const std::string path = "icons/hicolor/" + folder + "/apps/brixel.png";
+        SCOPED_TRACE(path);
+        const Bytes png = File(path);
+        ASSERT_GE(png.size(), 33u);
+        EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+        const auto bigEndian = [&png](std::size_t at) {
+            return (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
+                   (std::uint32_t{png[at + 2]} << 8) | png[at + 3];
+        };
+        EXPECT_EQ(bigEndian(16), static_cast<std::uint32_t>(size));
+        EXPECT_EQ(bigEndian(20), static_cast<std::uint32_t>(size));
+        EXPECT_EQ(png[25], 6) << "red, green, blue and alpha";
+    }
 }
 
 TEST(ArtgenUsage, FailsWithoutAnOutputFolder) {

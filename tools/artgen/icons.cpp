@@ -2,6 +2,8 @@
 
 #include "skins.h"
 
+#include <string>
+
 namespace brixel::artgen {
 namespace {
 
@@ -126,6 +128,13 @@ void WriteIcons(Output& out) {
     out.Raw("icons/large.ico", EncodeIco(large));
     out.Raw("icons/small.ico", EncodeIco(small));
     out.Raw("icons/icon32.bmp", EncodeBmp32(large));
+    // The desktop's application icons, at the sizes of the hicolor theme.
+    for (int size : kDesktopIconSizes) {
+        Canvas icon(size, size);
+        DrawIcon(icon);
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        out.Png("icons/hicolor/" + folder + "/apps/brixel.png", icon);
+    }
     if (out.Previewing()) {
         out.Preview("icons_large", Flatten(large, Hex(0xA7D7FF), false));
         out.Preview("icons_small", Flatten(small, Hex(0xA7D7FF), false));

@@ -29,6 +29,15 @@ void Output::Raw(const std::string& relative, const std::vector<std::uint8_t>& b
     }
 }
 
+void Output::Png(const std::string& relative, const Canvas& canvas) {
+    const std::string path = Prepare(root_, relative);
+    cairo_surface_flush(canvas.Surface());
+    if (cairo_surface_write_to_png(canvas.Surface(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+        ok_ = false;
+    }
+}
+
 void Output::Bmp(const std::string& relative, const Image& image) {
     Raw(relative, EncodeBmp24(image.Width, image.Height, BottomUpRows(image)));
     Preview(relative, image);

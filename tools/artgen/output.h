@@ -22,6 +22,8 @@ public:
     void Clip(const std::string& relative, const ClipFileContent& clip, const std::vector<Image>& frames,
               Rgb previewMatte);
     void Raw(const std::string& relative, const std::vector<std::uint8_t>& bytes);
+    // The canvas as a PNG file with its transparency.
+    void Png(const std::string& relative, const Canvas& canvas);
     void Preview(const std::string& name, const Image& image);
 
     bool Previewing() const { return !previewRoot_.empty(); }

@@ -1,6 +1,11 @@
 // PlayWave on SDL audio. The device opens on the first request; a machine
-// without audio (or without a usable driver) plays nothing. Each file is
-// decoded once and converted to the device's format, then kept.
+// without audio (or without a usable driver) plays nothing and prints
+// nothing. Each file is decoded once and converted to the device's format,
+// then kept.
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -53,11 +58,31 @@ void Mix(void*, Uint8* stream, int length) {
     std::memset(stream + done, s.DeviceFormat.silence, static_cast<std::size_t>(length) - done);
 }
 
+#if defined(__linux__)
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// alsa-lib reports every step of a failed device opening on the error stream
+// (eight lines on a machine without a sound card) through a process-wide
+// handler. SDL loads the library itself; it is loaded here first, and kept
+// loaded, so that the silent handler is in place when SDL opens a device.
+void SilenceAlsa() {
+#if defined(__linux__)
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaError);
+#endif
+}
+
 // Opens the device once; a failure is remembered so that a machine without
 // audio does not retry on every request. The caller holds Lock.
 bool OpenDevice(SoundState& s) {
     if (s.Tried) return s.Device != 0;
     s.Tried = true;
+    SilenceAlsa();
     if (!StartSubsystem(SDL_INIT_AUDIO)) return false;
     SDL_AudioSpec want{};
     want.freq = 44100;

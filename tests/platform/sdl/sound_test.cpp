@@ -160,5 +160,21 @@ TEST_F(SdlSoundTest, NoAudioDevicePlaysNothing) {
     EXPECT_FALSE(sdl::SoundPlaying());
 }
 
+// The ALSA driver on a card that does not exist fails the way it does on a
+// machine without sound; alsa-lib's reports of that must not reach the
+// error stream.
+TEST_F(SdlSoundTest, AFailedAlsaDevicePrintsNothing) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CARD", "NoSuchCard", 1);
+    sdl::ShutdownSound();
+    const std::string path = Write("a.wav", Wave(44100, 2, 16, Frames(100, 1000)));
+    ::testing::internal::CaptureStderr();
+    PlayWave(path);
+    WaitUntilQuiet();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    unsetenv("ALSA_CARD");
+    EXPECT_EQ(printed, "");
+}
+
 }  // namespace
 }  // namespace brixel::platform

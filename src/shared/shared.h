@@ -28,7 +28,8 @@ const FontSpec& EditFont();
 
 // Plays a wave file asynchronously. The path is relative to the working
 // directory, with backslashes as separators ("WAV\\del.wav"); when it is not
-// there, the same path beside the executable is tried. A request while a
+// there, the same path in the art folder (beside the executable, or the
+// installed game's data directory) is tried. A request while a
 // sound plays is dropped, a missing file is silent, and nothing is reported.
 // Callers check shared::SoundOn first.
 void PlaySoundFile(const std::string& path);

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shared.h"
+#include "engine/artfolder.h"
+#include "shared/shared.h"
 #include "platform/headless/headless.h"
 
 namespace brixel {
@@ -26,6 +27,7 @@ protected:
         headless::SetExecutableDirectory((root_ / "program").string() + "/");
     }
     void TearDown() override {
+        SetArtFolder("");
         fs::current_path(previous_);
         fs::remove_all(root_);
     }
@@ -54,6 +56,15 @@ TEST_F(PlaySoundFileTest, BesideTheProgramWhenTheWorkingDirectoryHasNone) {
     Touch(root_ / "program" / "WAV" / "end.wav");
     PlaySoundFile("WAV\\end.wav");
     EXPECT_EQ(Played(), (std::vector<std::string>{(root_ / "program" / "WAV" / "end.wav").string()}));
+}
+
+TEST_F(PlaySoundFileTest, InTheChosenArtFolderInsteadOfBesideTheProgram) {
+    fs::create_directories(root_ / "data" / "WAV");
+    Touch(root_ / "data" / "WAV" / "end.wav");
+    Touch(root_ / "program" / "WAV" / "end.wav");
+    SetArtFolder((root_ / "data").string());
+    PlaySoundFile("WAV\\end.wav");
+    EXPECT_EQ(Played(), (std::vector<std::string>{(root_ / "data" / "WAV" / "end.wav").string()}));
 }
 
 TEST_F(PlaySoundFileTest, AMissingFileIsSilent) {
