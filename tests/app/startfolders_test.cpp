@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "processtag.h"
 #include "app/startfolders.h"
 
 namespace brixel {
@@ -18,7 +19,8 @@ protected:
     void SetUp() override {
         previous_ = fs::current_path();
         root_ = fs::temp_directory_path() /
-                ("brixel-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("brixel-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + test::ProcessTag());
         fs::remove_all(root_);
         fs::create_directories(root_ / "games");
         fs::create_directories(root_ / "home");

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "processtag.h"
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
 #include "game/settings.h"
@@ -170,7 +171,7 @@ protected:
         previous_ = std::filesystem::current_path();
         dir_ = std::filesystem::temp_directory_path() /
                (std::string("brixel-e2e-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + ProcessTag());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "processtag.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "enginetest.h"
@@ -49,7 +50,7 @@ protected:
         headless::SetFixedTextMetrics(kCharW, kCellH);
         dir_ = std::filesystem::path(::testing::TempDir()) /
                (std::string("brixel_controls_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + ProcessTag());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "CLP");
         headless::SetExecutableDirectory(dir_.string() + "/");

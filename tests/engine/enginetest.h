@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "processtag.h"
 #include "engine/artfiles.h"
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
@@ -25,7 +26,8 @@ namespace brixel::test {
 // by the prefix and the test's name; the caller removes it.
 inline std::filesystem::path TestFolder(const std::string& prefix) {
     const auto path = std::filesystem::path(::testing::TempDir()) /
-                      (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                      (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                       ProcessTag());
     std::filesystem::create_directories(path);
     return path;
 }

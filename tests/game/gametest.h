@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "processtag.h"
 #include "shared/shared.h"
 #include "engine/oclip.h"
 #include "engine/ocontrol.h"
@@ -25,7 +26,8 @@ protected:
         previous_ = std::filesystem::current_path();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
-               (std::string("brixel-game-") + info->test_suite_name() + "-" + info->name());
+               (std::string("brixel-game-") + info->test_suite_name() + "-" + info->name() + "-" +
+                ProcessTag());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);

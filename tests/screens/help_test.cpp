@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "processtag.h"
 #include "shared/shared.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
@@ -23,7 +24,7 @@ protected:
         previous_ = std::filesystem::current_path();
         dir_ = std::filesystem::temp_directory_path() /
                (std::string("brixel-help-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + test::ProcessTag());
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
         headless::Reset();

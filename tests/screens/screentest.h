@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "processtag.h"
 #include "shared/shared.h"
 #include "engine/artfiles.h"
 #include "engine/ocontrol.h"
@@ -48,7 +49,7 @@ protected:
         previous_ = std::filesystem::current_path();
         dir_ = std::filesystem::path(::testing::TempDir()) /
                (std::string("brixel_screens_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + ProcessTag());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);

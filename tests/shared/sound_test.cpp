@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "processtag.h"
 #include "engine/artfolder.h"
 #include "shared/shared.h"
 #include "platform/headless/headless.h"
@@ -18,7 +19,8 @@ protected:
     void SetUp() override {
         previous_ = fs::current_path();
         root_ = fs::temp_directory_path() /
-                ("brixel-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("brixel-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + test::ProcessTag());
         fs::remove_all(root_);
         fs::create_directories(root_ / "work" / "WAV");
         fs::create_directories(root_ / "program" / "WAV");
