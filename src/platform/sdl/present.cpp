@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backendshared.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/testhooks.h"
 
@@ -129,13 +130,10 @@ void PresentRects(WindowHandle window, const Surface& surface, const IntRect* re
     std::unique_lock lock(w->StageLock);
     if (!sdl::PrepareStage(w, surface)) return;
     for (int i = 0; i < count; ++i) {
-        const int left = std::max(rects[i].Left, 0);
-        const int top = std::max(rects[i].Top, 0);
-        const int right = std::min(rects[i].Right, surface.Width);
-        const int bottom = std::min(rects[i].Bottom, surface.Height);
-        if (left >= right || top >= bottom) continue;
-        sdl::StageArea(w, surface, left, top, right, bottom);
-        w->Pending.push_back({left, top, right - left, bottom - top});
+        IntRect r;
+        if (!ClipToSurface(rects[i], surface, r)) continue;
+        sdl::StageArea(w, surface, r.Left, r.Top, r.Right, r.Bottom);
+        w->Pending.push_back({r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top});
     }
     if (w->Pending.size() > sdl::kMaxPending) {
         SDL_Rect box = w->Pending.front();

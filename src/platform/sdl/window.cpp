@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/backendshared.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/charset.h"
 #include "platform/sdl/testhooks.h"
@@ -110,15 +111,11 @@ bool OnMainThread() {
     return s.Video && s.MainThread == std::this_thread::get_id();
 }
 
-std::mutex& WindowsMutex() {
-    static auto& m = *new std::mutex;
-    return m;
-}
+using Registry = platform::WindowRegistry<PlatformWindow>;
 
-std::vector<PlatformWindow*>& Windows() {
-    static auto& list = *new std::vector<PlatformWindow*>;
-    return list;
-}
+std::mutex& WindowsMutex() { return Registry::Get().Lock; }
+
+std::vector<PlatformWindow*>& Windows() { return Registry::Get().List; }
 
 PlatformWindow* FindBySdlId(std::uint32_t id) {
     std::lock_guard lock(WindowsMutex());
@@ -128,10 +125,7 @@ PlatformWindow* FindBySdlId(std::uint32_t id) {
 }
 
 bool IsLive(const PlatformWindow* window) {
-    if (!window) return false;
-    std::lock_guard lock(WindowsMutex());
-    return std::find(Windows().begin(), Windows().end(), window) != Windows().end() &&
-           window->Alive;
+    return Registry::Get().IsLive(window);
 }
 
 bool Send(PlatformWindow* window, platform::Message& message) {
