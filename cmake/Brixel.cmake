@@ -28,6 +28,16 @@ function(brixel_library name)
   brixel_warnings(${name})
 endfunction()
 
+# brixel_test_path(VAR PATH): PATH as a test program reads it. The Windows
+# test programs of a cross build run under wine, whose drive Z: is the build
+# machine's root: with the drive the path is absolute by Windows rules.
+function(brixel_test_path var path)
+  if(CMAKE_CROSSCOMPILING AND WIN32)
+    set(path "Z:${path}")
+  endif()
+  set(${var} "${path}" PARENT_SCOPE)
+endfunction()
+
 # brixel_test(NAME LABEL label SOURCES ... [DEPS ...]): a GoogleTest program whose
 # cases are registered with CTest under the given label.
 function(brixel_test name)
@@ -35,7 +45,8 @@ function(brixel_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE BRIXEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  brixel_test_path(fixtures ${PROJECT_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(${name} PRIVATE BRIXEL_FIXTURES="${fixtures}")
   brixel_warnings(${name})
   if(CMAKE_CROSSCOMPILING)
     # Each program runs as one test through the emulator (wine): one start

@@ -4,7 +4,7 @@
 // (CreateFontW: a positive height is the cell height, weights are GDI
 // weights). Text is Windows-1252 and is converted to UTF-16 for the wide
 // calls. Widths come from GetTextExtentPoint32W, the cell height from the
-// font's metrics.
+// font's metrics (for a positive height, the height asked for).
 //
 // GDI cannot draw into memory the caller owns, so a run is drawn white on
 // black into a private 32-bit DIB section with an antialiased (greyscale, not
@@ -26,6 +26,13 @@
 
 namespace brixel {
 namespace {
+
+// Larger heights and widths (either sign) make no font: GDI would make one,
+// but its runs would be absurdly large.
+constexpr std::int32_t kMaxPixelSize = 4096;
+// Past this many fonts the table starts again, so that a caller cycling
+// through sizes cannot exhaust GDI's objects.
+constexpr std::size_t kMaxFonts = 64;
 
 // The FontSpec fields that make a distinct GDI font (not the colour).
 using FontKey = std::tuple<std::string, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -82,13 +89,18 @@ struct FontCache::Impl {
             if (font) DeleteObject(font);
     }
 
+
     // The font of a description, selected into the context; nullptr when GDI
     // cannot make it. Lock held.
     HFONT Select(const FontSpec& spec) {
         if (!Dc) return nullptr;
+        if (spec.Height > kMaxPixelSize || spec.Height < -kMaxPixelSize ||
+            spec.Width > kMaxPixelSize || spec.Width < -kMaxPixelSize)
+            return nullptr;
         const FontKey key = KeyOf(spec);
         auto found = Fonts.find(key);
         if (found == Fonts.end()) {
+            if (Fonts.size() >= kMaxFonts) ForgetFonts();
             const std::wstring face = Widen(std::get<0>(key));
             HFONT font = CreateFontW(spec.Height, spec.Width, spec.Escapement, spec.Orientation,
                                      spec.Weight, spec.Italic, spec.Underline, FALSE,
@@ -98,12 +110,27 @@ struct FontCache::Impl {
             found = Fonts.emplace(key, font).first;
             if (font) {
                 SelectObject(Dc, font);
+                // A positive height asks for that cell height; the font's
+                // own metrics may round it a pixel away (wine's do), and
+                // layouts must not depend on the rasteriser, so it is taken
+                // as asked. Other heights get the font's real cell height.
                 TEXTMETRICW metrics{};
-                CellHeights[font] = GetTextMetricsW(Dc, &metrics) ? metrics.tmHeight : 0;
+                CellHeights[font] = spec.Height > 0                      ? spec.Height
+                                    : GetTextMetricsW(Dc, &metrics) ? metrics.tmHeight
+                                                                    : 0;
             }
         }
         if (found->second) SelectObject(Dc, found->second);
         return found->second;
+    }
+
+    // Deletes every font; lock held.
+    void ForgetFonts() {
+        SelectObject(Dc, GetStockObject(SYSTEM_FONT));
+        for (auto& [key, font] : Fonts)
+            if (font) DeleteObject(font);
+        Fonts.clear();
+        CellHeights.clear();
     }
 
     // Width of the text in the selected font; lock held.
@@ -168,15 +195,19 @@ void FontCache::DrawRun(TextSurface& surface, std::string_view text, const FontS
     if (width <= 0 || height <= 0) return;
 
     // The part of the run's cell that may change, in surface pixels. Glyphs
-    // that overhang their cell (italics) are cut at the cell's edge.
-    const int left = std::max({x, clipLeft, 0});
-    const int top = std::max({y, clipTop, 0});
-    const int right = std::min({x + width, clipRight, surface.Width});
-    const int bottom = std::min({y + height, clipBottom, surface.Height});
+    // that overhang their cell (italics) are cut at the cell's edge. In 64
+    // bits: the cell's far edges may lie beyond the range of int.
+    if (surface.Stride < 3 * surface.Width) return;
+    const std::int64_t left = std::max<std::int64_t>({x, clipLeft, 0});
+    const std::int64_t top = std::max<std::int64_t>({y, clipTop, 0});
+    const std::int64_t right =
+        std::min<std::int64_t>({std::int64_t{x} + width, clipRight, surface.Width});
+    const std::int64_t bottom =
+        std::min<std::int64_t>({std::int64_t{y} + height, clipBottom, surface.Height});
     if (left >= right || top >= bottom) return;
 
-    const auto row = [&](int imageY) {
-        const int memoryRow = surface.BottomUp ? surface.Height - 1 - imageY : imageY;
+    const auto row = [&](std::int64_t imageY) {
+        const std::int64_t memoryRow = surface.BottomUp ? surface.Height - 1 - imageY : imageY;
         return surface.Bits + static_cast<std::size_t>(memoryRow) * surface.Stride;
     };
     const std::uint8_t fg[3] = {static_cast<std::uint8_t>(foreground >> 16),
@@ -186,9 +217,9 @@ void FontCache::DrawRun(TextSurface& surface, std::string_view text, const FontS
         const std::uint8_t bg[3] = {static_cast<std::uint8_t>(background >> 16),
                                     static_cast<std::uint8_t>(background >> 8),
                                     static_cast<std::uint8_t>(background)};
-        for (int py = top; py < bottom; ++py) {
+        for (std::int64_t py = top; py < bottom; ++py) {
             std::uint8_t* p = row(py) + 3 * left;
-            for (int px = left; px < right; ++px, p += 3) std::memcpy(p, bg, 3);
+            for (std::int64_t px = left; px < right; ++px, p += 3) std::memcpy(p, bg, 3);
         }
     }
 
@@ -202,11 +233,11 @@ void FontCache::DrawRun(TextSurface& surface, std::string_view text, const FontS
                 nullptr);
     GdiFlush();  // the section's pixels are read directly next
 
-    for (int py = top; py < bottom; ++py) {
+    for (std::int64_t py = top; py < bottom; ++py) {
         const std::uint32_t* coverage =
             s.ScratchBits + static_cast<std::size_t>(py - y) * s.ScratchWidth + (left - x);
         std::uint8_t* p = row(py) + 3 * left;
-        for (int px = left; px < right; ++px, ++coverage, p += 3) {
+        for (std::int64_t px = left; px < right; ++px, ++coverage, p += 3) {
             // Grey levels: the mean of the channels, in case the system
             // rendered sub-pixel coverage anyway.
             const std::uint32_t c = *coverage;
