@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation
   libcairo2-dev fonts-dejavu-core fonts-urw-base35
   xvfb xdotool imagemagick openbox x11-utils
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 )
 
 missing=()
