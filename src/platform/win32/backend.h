@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -48,6 +49,12 @@ struct PlatformWindow {
     int StretchHeight = 0;
     bool FlushQueued = false;   // a present request is on its way
     bool Painted = false;       // something was presented since the window was made
+
+    // Caption handed over from other threads. Guarded by StageLock.
+    std::wstring PendingTitle;
+    std::uint64_t TitleRequested = 0;
+    std::uint64_t TitleApplied = 0;
+    std::condition_variable TitleDone;
 };
 
 }  // namespace brixel::platform
@@ -59,7 +66,7 @@ using platform::WindowHandle;
 
 // Requests posted to the message-only window (WM_APP + code); lParam carries
 // the PlatformWindow (never freed, so a stale one stays safe to test).
-enum RequestCode : UINT { RequestWake = 1, RequestPresent, RequestClose };
+enum RequestCode : UINT { RequestWake = 1, RequestPresent, RequestClose, RequestCaption };
 
 // The UI thread: the thread that made the first window or ran the loop first.
 bool OnUiThread();
@@ -88,6 +95,9 @@ LRESULT CALLBACK RequestProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 // Shows what was staged for the window. UI thread.
 void FlushPresentation(PlatformWindow* window);
+// Applies a caption handed over from another thread; with `abandon`, only
+// releases the waiting threads (the window is going away). UI thread.
+void ApplyPendingTitle(PlatformWindow* window, bool abandon = false);
 // Forgets the pointer capture of a window that is going away. UI thread.
 void ForgetCapture(PlatformWindow* window);
 

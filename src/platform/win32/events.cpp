@@ -207,6 +207,9 @@ LRESULT CALLBACK RequestProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         case WM_APP + RequestPresent:
             if (IsLive(w)) FlushPresentation(w);
             return 0;
+        case WM_APP + RequestCaption:
+            if (IsLive(w)) ApplyPendingTitle(w);
+            return 0;
         case WM_APP + RequestClose:
             if (IsLive(w)) SendMessageW(w->Hwnd, WM_CLOSE, 0, 0);
             return 0;
@@ -241,11 +244,14 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             SendSimple(w, MessageKind::Destroy);
             return 0;
         case WM_NCDESTROY: {
-            std::lock_guard lock(WindowsMutex());
-            w->Alive = false;
-            w->Handler = nullptr;
-            w->Context = nullptr;
+            {
+                std::lock_guard lock(WindowsMutex());
+                w->Alive = false;
+                w->Handler = nullptr;
+                w->Context = nullptr;
+            }
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            ApplyPendingTitle(w, true);  // nobody waits for a caption any more
             break;
         }
         default:
@@ -270,26 +276,24 @@ namespace brixel::platform {
 bool WaitAndDispatch(int& quitCode) {
     win32::ClaimUiThreadIfFree();
     win32::MessageWindow();
-    for (;;) {
-        if (win32::QuitPending.exchange(false)) {
-            quitCode = win32::QuitCode;
-            return false;
-        }
-        MSG msg;
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1) {
-            // WM_QUIT posted by someone else, or a broken queue: end.
-            quitCode = got == 0 ? static_cast<int>(msg.wParam) : 0;
-            return false;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-        if (win32::QuitPending.exchange(false)) {
-            quitCode = win32::QuitCode;
-            return false;
-        }
+    // The quit request may come before the wait or during the dispatch (a
+    // modal loop inside a handler runs requests too).
+    const auto quitRequested = [&] {
+        if (!win32::QuitPending.exchange(false)) return false;
+        quitCode = win32::QuitCode;
         return true;
+    };
+    if (quitRequested()) return false;
+    MSG msg;
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+        // WM_QUIT posted by someone else, or a broken queue: end.
+        quitCode = got == 0 ? static_cast<int>(msg.wParam) : 0;
+        return false;
     }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return !quitRequested();
 }
 
 void PostWake() { win32::Post(win32::RequestWake); }

@@ -1,6 +1,7 @@
 // The window class, the window list and the window functions of platform.h.
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -97,6 +98,21 @@ bool Send(PlatformWindow* window, platform::Message& message) {
     return window->Handler(window->Context, message);
 }
 
+void ApplyPendingTitle(PlatformWindow* w, bool abandon) {
+    std::wstring title;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(w->StageLock);
+        if (w->TitleApplied == w->TitleRequested) return;
+        title = w->PendingTitle;
+        generation = w->TitleRequested;
+    }
+    if (!abandon && w->Hwnd) SetWindowTextW(w->Hwnd, title.c_str());
+    std::lock_guard lock(w->StageLock);
+    w->TitleApplied = std::max(w->TitleApplied, generation);
+    w->TitleDone.notify_all();
+}
+
 std::wstring Widen(std::string_view text) {
     if (text.empty()) return {};
     const int n = MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -184,12 +200,21 @@ void MoveWindow(WindowHandle window, int x, int y) {
 bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeoutMs) {
     PlatformWindow* w = Live(window);
     if (!w) return false;
-    const std::wstring wide = win32::Widen(text);
-    // Sent to the window's own thread, which may be busy (waiting for the
-    // engine lock that the caller holds): give up after the time-out.
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutW(w->Hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()),
-                               SMTO_NORMAL | SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+    if (win32::OnUiThread()) return SetWindowTextW(w->Hwnd, win32::Widen(text).c_str()) != 0;
+    // Another thread hands the text over (a copy the window keeps, so that a
+    // late delivery never reads the caller's memory) and waits at most the
+    // time-out for the UI thread, which may be busy waiting for the engine
+    // lock that the caller holds.
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(w->StageLock);
+        w->PendingTitle = win32::Widen(text);
+        generation = ++w->TitleRequested;
+    }
+    win32::Post(win32::RequestCaption, w);
+    std::unique_lock lock(w->StageLock);
+    return w->TitleDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return w->TitleApplied >= generation; });
 }
 
 void EnableWindow(WindowHandle window, bool enabled) {

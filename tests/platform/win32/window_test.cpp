@@ -157,6 +157,39 @@ TEST(Win32Backend, EndOfSessionReachesEveryWindowThenQuits) {
     DestroyWindow(b);
 }
 
+TEST(Win32Backend, CaptionsFromOtherThreadsWaitAtMostTheirTimeOut) {
+    Recorder recorder;
+    WindowHandle w = MakeWindow(recorder);
+    ASSERT_NE(w, nullptr);
+    const auto caption = [&] {
+        wchar_t text[32] = {};
+        GetWindowTextW(w->Hwnd, text, 32);
+        return std::wstring(text);
+    };
+    int code = 0;
+    // The UI thread is busy: the caller gives up after its time-out, and
+    // the text (Windows-1252) is applied when the UI thread gets to it.
+    bool accepted = true;
+    std::thread([&] { accepted = SetCaption(w, "Caf\xE9", 50); }).join();
+    EXPECT_FALSE(accepted);
+    Pump(code);
+    EXPECT_EQ(caption(), L"Caf\u00E9");
+    // The UI thread serves the request while the caller waits.
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        accepted = SetCaption(w, "Brixel", 5000);
+        done = true;
+    });
+    while (!done) {
+        Pump(code);
+        Sleep(1);
+    }
+    caller.join();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(caption(), L"Brixel");
+    DestroyWindow(w);
+}
+
 TEST(Win32Backend, PresentedRectanglesReachTheWindowRightSideUp) {
     Recorder recorder;
     WindowHandle w = MakeWindow(recorder);
