@@ -16,13 +16,13 @@
 #include <windows.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/backendshared.h"
 #include "platform/platform.h"
 
 namespace brixel::platform {
@@ -50,11 +50,8 @@ struct PlatformWindow {
     bool FlushQueued = false;   // a present request is on its way
     bool Painted = false;       // something was presented since the window was made
 
-    // Caption handed over from other threads. Guarded by StageLock.
-    std::wstring PendingTitle;
-    std::uint64_t TitleRequested = 0;
-    std::uint64_t TitleApplied = 0;
-    std::condition_variable TitleDone;
+    // Caption handed over from other threads.
+    CaptionHandover<std::wstring> Caption;
 };
 
 }  // namespace brixel::platform
@@ -95,9 +92,8 @@ LRESULT CALLBACK RequestProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 // Shows what was staged for the window. UI thread.
 void FlushPresentation(PlatformWindow* window);
-// Applies a caption handed over from another thread; with `abandon`, only
-// releases the waiting threads (the window is going away). UI thread.
-void ApplyPendingTitle(PlatformWindow* window, bool abandon = false);
+// Applies a caption handed over from another thread. UI thread.
+void ApplyPendingTitle(PlatformWindow* window);
 // Forgets the pointer capture of a window that is going away. UI thread.
 void ForgetCapture(PlatformWindow* window);
 

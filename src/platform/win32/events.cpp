@@ -251,7 +251,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
                 w->Context = nullptr;
             }
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            ApplyPendingTitle(w, true);  // nobody waits for a caption any more
+            w->Caption.Abandon();  // nobody waits for a caption any more
             break;
         }
         default:

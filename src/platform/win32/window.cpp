@@ -1,7 +1,6 @@
 // The window class, the window list and the window functions of platform.h.
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -98,19 +97,8 @@ bool Send(PlatformWindow* window, platform::Message& message) {
     return window->Handler(window->Context, message);
 }
 
-void ApplyPendingTitle(PlatformWindow* w, bool abandon) {
-    std::wstring title;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(w->StageLock);
-        if (w->TitleApplied == w->TitleRequested) return;
-        title = w->PendingTitle;
-        generation = w->TitleRequested;
-    }
-    if (!abandon && w->Hwnd) SetWindowTextW(w->Hwnd, title.c_str());
-    std::lock_guard lock(w->StageLock);
-    w->TitleApplied = std::max(w->TitleApplied, generation);
-    w->TitleDone.notify_all();
+void ApplyPendingTitle(PlatformWindow* w) {
+    w->Caption.Apply([w](const std::wstring& title) { SetWindowTextW(w->Hwnd, title.c_str()); });
 }
 
 std::wstring Widen(std::string_view text) {
@@ -205,16 +193,9 @@ bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeou
     // late delivery never reads the caller's memory) and waits at most the
     // time-out for the UI thread, which may be busy waiting for the engine
     // lock that the caller holds.
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(w->StageLock);
-        w->PendingTitle = win32::Widen(text);
-        generation = ++w->TitleRequested;
-    }
+    const std::uint64_t number = w->Caption.Leave(win32::Widen(text));
     win32::Post(win32::RequestCaption, w);
-    std::unique_lock lock(w->StageLock);
-    return w->TitleDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                 [&] { return w->TitleApplied >= generation; });
+    return w->Caption.WaitApplied(number, timeoutMs);
 }
 
 void EnableWindow(WindowHandle window, bool enabled) {
