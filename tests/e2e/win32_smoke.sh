@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under wine, as a player first meets it: the intro, the
 # game screen with a full board, a click that removes a block, a drag by the
-# panel that moves the window, and quitting through the exit screen, which
+# panel that moves the window, the options and top-ten screens opened and
+# closed, and quitting through the exit screen, which
 # writes "state.dat" and ends with code 0. Then a program folder whose name
 # has characters outside the ANSI code page, which still finds the art, and
 # one without CLP, where the game still opens.
@@ -51,6 +52,23 @@ read_board after after
 # Dragging the panel moves the window.
 window_position "$game_id"
 drag_moves_window "$game_id" $((win_x + 600)) $((win_y + 240)) "the panel"
+
+# Options and top ten open over the game with their sizes and close by their
+# buttons (the screenshots stay with KEEP_SCREENS for comparing layouts).
+click_at 673 104
+find_window "Dialog window" 400x500 30
+sleep 0.5
+screenshot options
+click_at 135 462
+wait_window_gone "Dialog window" 400x500 30
+window_position "$game_id"
+click_at 719 152
+find_window "Dialog window" 450x500 30
+sleep 0.5
+screenshot topten
+click_at 105 462
+wait_window_gone "Dialog window" 450x500 30
+window_position "$game_id"
 
 # Close button, "Yes" on the exit screen: code 0 and the settings stored.
 click_at 782 17
