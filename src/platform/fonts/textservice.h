@@ -1,7 +1,8 @@
 #pragma once
 // The platform text service shared by the desktop and headless backends:
 // measures single-line texts and draws them into a 24-bit blue-green-red
-// surface with FreeType glyphs, faces matched by fontconfig.
+// surface. On Linux and macOS with FreeType glyphs, faces matched by
+// fontconfig (textservice.cpp); on Windows with GDI (win32/gdifonts.cpp).
 //
 // Conventions (those of the Windows text calls the engine was written for):
 // - Text bytes are Windows-1252 characters (Latin-1 plus the 0x80-0x9F
