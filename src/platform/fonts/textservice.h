@@ -13,8 +13,9 @@
 // - Weights of 600 and more select the bold face; italic selects the italic
 //   face. A face without such a variant is emboldened or slanted synthetically.
 // - A non-zero width is the average character width; the face is stretched
-//   horizontally to reach it. Escapement and orientation are ignored: text is
-//   always horizontal.
+//   horizontally to reach it. FreeType ignores escapement and orientation
+//   (text is always horizontal); GDI applies them as Windows does. The game
+//   uses 0 for both.
 // - No kerning: the width of a text is the sum of the whole-pixel advances of
 //   its characters, so the width of a text is the sum of the widths of its parts.
 // - Unknown faces fall back to the default sans-serif face. A face name is read
