@@ -28,6 +28,16 @@ function(brixel_library name)
   brixel_warnings(${name})
 endfunction()
 
+# brixel_test_path(VAR PATH): PATH as a test program reads it. The Windows
+# test programs of a cross build run under wine, whose drive Z: is the build
+# machine's root: with the drive the path is absolute by Windows rules.
+function(brixel_test_path var path)
+  if(CMAKE_CROSSCOMPILING AND WIN32)
+    set(path "Z:${path}")
+  endif()
+  set(${var} "${path}" PARENT_SCOPE)
+endfunction()
+
 # brixel_test(NAME LABEL label SOURCES ... [DEPS ...]): a GoogleTest program whose
 # cases are registered with CTest under the given label.
 function(brixel_test name)
@@ -35,7 +45,28 @@ function(brixel_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE BRIXEL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  brixel_test_path(fixtures ${PROJECT_SOURCE_DIR}/tests/fixtures)
+  target_compile_definitions(${name} PRIVATE BRIXEL_FIXTURES="${fixtures}")
   brixel_warnings(${name})
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+  if(CMAKE_CROSSCOMPILING)
+    # Each program runs as one test through the emulator (wine): one start
+    # of the emulator per program instead of one per case.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# GoogleTest for a cross build, from the sources Debian's libgtest-dev installs
+# (or BRIXEL_GTEST_SOURCE), with the same GTest:: targets as find_package.
+function(brixel_cross_gtest)
+  set(BRIXEL_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${BRIXEL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(NOT TARGET GTest::gtest)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
 endfunction()

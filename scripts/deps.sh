@@ -12,6 +12,7 @@ packages=(
   libcairo2-dev fonts-dejavu-core fonts-urw-base35
   xvfb xdotool imagemagick openbox x11-utils
   dpkg-dev file lintian desktop-file-utils appstream
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 )
 
 missing=()

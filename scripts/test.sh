@@ -51,6 +51,22 @@ if [ "${CI:-}" = "true" ]; then
   bash tests/e2e/install_package.sh "$deb"
 fi
 
+# Windows: both presets cross-built with mingw-w64 (art from the native
+# artgen just built). The 64-bit test programs and the start-up smoke test
+# run under wine in this X server, in a wine prefix of their own; the 32-bit
+# build is the game and its ZIP only.
+artgen="$PWD/build/dev/bin/artgen"
+export WINEPREFIX="$PWD/build/win64/wine" WINEDEBUG=-all
+# No prompts to install wine's .NET and browser engines, and no debugger
+# holding a crashed program open: it fails at once instead.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+cmake --preset win64 -DBRIXEL_HOST_ARTGEN="$artgen" >/dev/null
+cmake --build --preset win64 -j "$jobs"
+wineboot --init >/dev/null 2>&1
+ctest --preset win64 -j "$jobs"
+cmake --preset win32 -DBRIXEL_HOST_ARTGEN="$artgen" >/dev/null
+cmake --build --preset win32 -j "$jobs" --target package
+
 if [ "$quick" -eq 0 ]; then
   # Loaders and the cipher read outside input: run the layers below the
   # screens under the address and undefined-behaviour sanitizers too.

@@ -165,4 +165,12 @@ int Run() {
 }  // namespace
 }  // namespace brixel
 
+#ifdef _WIN32
+#include <windows.h>
+
+// The GUI entry point: no console window; the command line and show state are
+// not used.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return brixel::Run(); }
+#else
 int main() { return brixel::Run(); }
+#endif

@@ -414,8 +414,11 @@ std::string ResolveDataPath(const char* name) {
     std::string n(name);
     const char sep = platform::PathSeparator();
     std::string path;
+    // A drive colon or a double backslash makes a name absolute; so does a
+    // leading '/' where that is the separator (a POSIX absolute path). A
+    // single leading backslash is dropped below.
     if (n.find("\\\\") != std::string::npos || n.find(':') != std::string::npos ||
-        n.front() == sep) {
+        (sep == '/' && n.front() == '/')) {
         path = n;
     } else {
         if (n.front() == '\\') n.erase(0, 1);

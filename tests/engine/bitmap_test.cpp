@@ -161,11 +161,20 @@ TEST_F(BitmapTest, BmpFileLoadsWithItsFirstPixelAsKey) {
 }
 
 TEST_F(BitmapTest, PathRule) {
-    const std::string base = dir_.string() + "/";
-    EXPECT_EQ(ResolveDataPath("CLP\\SKINS\\6.clp"), base + "CLP/SKINS/6.clp");
-    EXPECT_EQ(ResolveDataPath("\\CLP\\a.bmp"), base + "CLP/a.bmp");
-    EXPECT_EQ(ResolveDataPath("C:\\art\\a.bmp"), "C:/art/a.bmp");
-    EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
+    // Expected paths are written with '/' and compared in the platform's form.
+    const auto native = [](std::string path) {
+        for (char& c : path)
+            if (c == '/') c = platform::PathSeparator();
+        return path;
+    };
+    const std::string base = platform::ExecutableDirectory();
+    EXPECT_EQ(base, native(dir_.string() + "/"));
+    EXPECT_EQ(ResolveDataPath("CLP\\SKINS\\6.clp"), base + native("CLP/SKINS/6.clp"));
+    EXPECT_EQ(ResolveDataPath("\\CLP\\a.bmp"), base + native("CLP/a.bmp"));
+    EXPECT_EQ(ResolveDataPath("C:\\art\\a.bmp"), native("C:/art/a.bmp"));
+    if (platform::PathSeparator() == '/') {
+        EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
+    }
     EXPECT_EQ(ResolveDataPath("a"), "");
     // A chosen art folder takes the executable's place, with or without a
     // trailing separator.

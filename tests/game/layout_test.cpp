@@ -7,6 +7,7 @@
 #include "engine/obitmap.h"
 #include "game/settings.h"
 #include "gametest.h"
+#include "testenv.h"
 
 namespace brixel::test {
 namespace {
@@ -152,12 +153,12 @@ TEST_F(Layout, EndOfSessionStoresTheSettings) {
 
 TEST_F(Layout, GamesButtonOpensTheConfiguredAddress) {
     Open();
-    unsetenv("BRIXEL_GAMES_URL");
+    test::UnsetEnvironment("BRIXEL_GAMES_URL");
     ClickButton(w_->GamesButton);
     EXPECT_TRUE(Logged(std::string("OpenWebAddress ") + DefaultGamesPageAddress));
-    setenv("BRIXEL_GAMES_URL", "https://games.example.net/more", 1);
+    test::SetEnvironment("BRIXEL_GAMES_URL", "https://games.example.net/more");
     ClickButton(w_->GamesButton);
-    unsetenv("BRIXEL_GAMES_URL");
+    test::UnsetEnvironment("BRIXEL_GAMES_URL");
     EXPECT_TRUE(Logged("OpenWebAddress https://games.example.net/more"));
 }
 

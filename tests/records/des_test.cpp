@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "bitdes.h"
 #include "reference.h"
 
 namespace brixel {
@@ -92,6 +93,9 @@ TEST(DesCore, AgreesWithNettleOnRandomKeysAndBlocks) {
         ASSERT_EQ(cipher, test::NettleDesEncipher(key.data(), block));
         ASSERT_EQ(Decipher(key, block), test::NettleDesDecipher(key.data(), block));
         ASSERT_EQ(Decipher(key, cipher), block);
+        // The bit-at-a-time oracle of the builds without nettle.
+        ASSERT_EQ(test::BitDesEncipher(key.data(), block), cipher);
+        ASSERT_EQ(test::BitDesDecipher(key.data(), cipher), block);
     }
 }
 

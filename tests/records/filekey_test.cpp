@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "testenv.h"
+
 namespace brixel {
 namespace {
 
@@ -65,15 +67,15 @@ TEST(FileKeySetting, IsReadFromTheEnvironmentOnceOnFirstUse) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto exitWhenKeyIs = [](const char* expected) {
         const FileKeyBytes first = FileKey();
-        setenv(FileKeyVariable, "zzzzzzz", 1);
+        test::SetEnvironment(FileKeyVariable, "zzzzzzz");
         std::exit(first == KeyText(expected) && FileKey() == first ? 0 : 1);
     };
 
-    setenv(FileKeyVariable, "qwertyu", 1);
+    test::SetEnvironment(FileKeyVariable, "qwertyu");
     EXPECT_EXIT(exitWhenKeyIs("qwertyu"), testing::ExitedWithCode(0), "^$");
-    setenv(FileKeyVariable, "QWERTYU", 1);
+    test::SetEnvironment(FileKeyVariable, "QWERTYU");
     EXPECT_EXIT(exitWhenKeyIs(DefaultFileKey), testing::ExitedWithCode(0), "BRIXEL_FILE_KEY ignored");
-    unsetenv(FileKeyVariable);
+    test::UnsetEnvironment(FileKeyVariable);
     EXPECT_EXIT(exitWhenKeyIs(DefaultFileKey), testing::ExitedWithCode(0), "^$");
 }
 

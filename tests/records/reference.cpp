@@ -1,7 +1,11 @@
 #include "reference.h"
 
 #include <gtest/gtest.h>
+#ifdef BRIXEL_HAVE_NETTLE
 #include <nettle/des.h>
+#else
+#include "bitdes.h"
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -37,19 +41,27 @@ std::string ToText(const Bytes& bytes) {
 }
 
 Bytes NettleDesEncipher(const std::uint8_t key[8], const Bytes& block) {
+#ifndef BRIXEL_HAVE_NETTLE
+    return BitDesEncipher(key, block);
+#else
     des_ctx ctx;
     des_set_key(&ctx, key);
     Bytes out(8);
     des_encrypt(&ctx, 8, out.data(), block.data());
     return out;
+#endif
 }
 
 Bytes NettleDesDecipher(const std::uint8_t key[8], const Bytes& block) {
+#ifndef BRIXEL_HAVE_NETTLE
+    return BitDesDecipher(key, block);
+#else
     des_ctx ctx;
     des_set_key(&ctx, key);
     Bytes out(8);
     des_decrypt(&ctx, 8, out.data(), block.data());
     return out;
+#endif
 }
 
 Bytes ReferenceE(const std::uint8_t key[8], Bytes block) {

@@ -51,7 +51,7 @@ TEST_F(PlaySoundFileTest, TheWorkingDirectoryComesFirst) {
     Touch(root_ / "work" / "WAV" / "del.wav");
     Touch(root_ / "program" / "WAV" / "del.wav");
     PlaySoundFile("WAV\\del.wav");
-    EXPECT_EQ(Played(), (std::vector<std::string>{"WAV/del.wav"}));
+    EXPECT_EQ(Played(), (std::vector<std::string>{(fs::path("WAV") / "del.wav").string()}));
 }
 
 TEST_F(PlaySoundFileTest, BesideTheProgramWhenTheWorkingDirectoryHasNone) {

@@ -1,7 +1,8 @@
 #pragma once
 // The platform text service shared by the desktop and headless backends:
 // measures single-line texts and draws them into a 24-bit blue-green-red
-// surface with FreeType glyphs, faces matched by fontconfig.
+// surface. On Linux and macOS with FreeType glyphs, faces matched by
+// fontconfig (textservice.cpp); on Windows with GDI (win32/gdifonts.cpp).
 //
 // Conventions (those of the Windows text calls the engine was written for):
 // - Text bytes are Windows-1252 characters (Latin-1 plus the 0x80-0x9F
@@ -12,8 +13,9 @@
 // - Weights of 600 and more select the bold face; italic selects the italic
 //   face. A face without such a variant is emboldened or slanted synthetically.
 // - A non-zero width is the average character width; the face is stretched
-//   horizontally to reach it. Escapement and orientation are ignored: text is
-//   always horizontal.
+//   horizontally to reach it. FreeType ignores escapement and orientation
+//   (text is always horizontal); GDI applies them as Windows does. The game
+//   uses 0 for both.
 // - No kerning: the width of a text is the sum of the whole-pixel advances of
 //   its characters, so the width of a text is the sum of the widths of its parts.
 // - Unknown faces fall back to the default sans-serif face. A face name is read

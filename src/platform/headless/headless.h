@@ -37,6 +37,8 @@ void Reset();
 
 void SetNow(std::uint32_t ms);
 void Advance(std::uint32_t ms);
+// The folder ExecutableDirectory reports, in the platform's form: '/' becomes
+// the platform's separator, and one is appended when missing.
 void SetExecutableDirectory(const std::string& directory);
 void SetScreenSize(int width, int height);
 // What DesktopScale answers (1 after Reset).

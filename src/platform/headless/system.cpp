@@ -32,6 +32,22 @@ void PutLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+// The separator of the platform the tests run on, as the desktop backend
+// built there uses it.
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// A folder name in the platform's form, ending with its separator.
+std::string NativeFolder(std::string directory) {
+    for (char& c : directory)
+        if (c == '/') c = kSeparator;
+    if (!directory.empty() && directory.back() != kSeparator) directory += kSeparator;
+    return directory;
+}
+
 }  // namespace
 
 std::mutex& BackendMutex() {
@@ -59,8 +75,7 @@ void Advance(std::uint32_t ms) {
 
 void SetExecutableDirectory(const std::string& directory) {
     std::lock_guard lock(BackendMutex());
-    S().ExeDir = directory;
-    if (!S().ExeDir.empty() && S().ExeDir.back() != '/') S().ExeDir += '/';
+    S().ExeDir = NativeFolder(directory);
     S().ExeDirSet = true;
 }
 
@@ -212,12 +227,11 @@ std::string ExecutableDirectory() {
     std::lock_guard lock(BackendMutex());
     if (S().ExeDirSet) return S().ExeDir;
     std::error_code ec;
-    std::string dir = std::filesystem::current_path(ec).string();
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir;
+    const std::string dir = headless::NativeFolder(std::filesystem::current_path(ec).string());
+    return dir.empty() ? std::string(1, headless::kSeparator) : dir;
 }
 
-char PathSeparator() { return '/'; }
+char PathSeparator() { return headless::kSeparator; }
 
 void ShowMessage(WindowHandle, std::string_view text) {
     std::lock_guard lock(BackendMutex());

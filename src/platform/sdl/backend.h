@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backendshared.h"
 #include "platform/platform.h"
 
 namespace brixel::platform {
@@ -51,11 +52,8 @@ struct PlatformWindow {
     std::uint64_t BytesStaged = 0;    // pixel bytes copied from engine surfaces
     std::uint64_t PixelsShown = 0;    // pixels written to the window unstretched
 
-    // Caption handed over from other threads. Guarded by StageLock.
-    std::string PendingTitle;
-    std::uint64_t TitleRequested = 0;
-    std::uint64_t TitleApplied = 0;
-    std::condition_variable TitleDone;
+    // Caption handed over from other threads.
+    CaptionHandover<std::string> Caption;
 };
 
 }  // namespace brixel::platform

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "platform/backendshared.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/charset.h"
 #include "platform/sdl/keys.h"
@@ -207,13 +208,7 @@ void WindowEvent(const SDL_WindowEvent& e) {
 // Every live window is told that the session ends; windows made or destroyed
 // by a handler meanwhile are taken as they are.
 void EndSession() {
-    std::vector<PlatformWindow*> windows;
-    {
-        std::lock_guard lock(WindowsMutex());
-        for (PlatformWindow* w : Windows())
-            if (w->Alive) windows.push_back(w);
-    }
-    for (PlatformWindow* w : windows) {
+    for (PlatformWindow* w : platform::WindowRegistry<PlatformWindow>::Get().Alive()) {
         Message m;
         m.Kind = MessageKind::EndSession;
         if (IsLive(w)) Send(w, m);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backendshared.h"
 #include "platform/scale.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/testhooks.h"
@@ -133,14 +134,11 @@ void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* r
     std::unique_lock lock(w->StageLock);
     if (!sdl::PrepareStage(w, surface, scale)) return;
     for (int i = 0; i < count; ++i) {
-        const int left = std::max(rects[i].Left, 0);
-        const int top = std::max(rects[i].Top, 0);
-        const int right = std::min(rects[i].Right, surface.Width);
-        const int bottom = std::min(rects[i].Bottom, surface.Height);
-        if (left >= right || top >= bottom) continue;
-        sdl::StageArea(w, surface, left, top, right, bottom, scale);
-        w->Pending.push_back(
-            {left * scale, top * scale, (right - left) * scale, (bottom - top) * scale});
+        IntRect r;
+        if (!ClipToSurface(rects[i], surface, r)) continue;
+        sdl::StageArea(w, surface, r.Left, r.Top, r.Right, r.Bottom, scale);
+        w->Pending.push_back({r.Left * scale, r.Top * scale, (r.Right - r.Left) * scale,
+                              (r.Bottom - r.Top) * scale});
     }
     if (w->Pending.size() > sdl::kMaxPending) {
         SDL_Rect box = w->Pending.front();

@@ -7,10 +7,10 @@
 // as the client size.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 
+#include "platform/backendshared.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/charset.h"
 #include "platform/sdl/testhooks.h"
@@ -110,15 +110,11 @@ bool OnMainThread() {
     return s.Video && s.MainThread == std::this_thread::get_id();
 }
 
-std::mutex& WindowsMutex() {
-    static auto& m = *new std::mutex;
-    return m;
-}
+using Registry = platform::WindowRegistry<PlatformWindow>;
 
-std::vector<PlatformWindow*>& Windows() {
-    static auto& list = *new std::vector<PlatformWindow*>;
-    return list;
-}
+std::mutex& WindowsMutex() { return Registry::Get().Lock; }
+
+std::vector<PlatformWindow*>& Windows() { return Registry::Get().List; }
 
 PlatformWindow* FindBySdlId(std::uint32_t id) {
     std::lock_guard lock(WindowsMutex());
@@ -128,10 +124,7 @@ PlatformWindow* FindBySdlId(std::uint32_t id) {
 }
 
 bool IsLive(const PlatformWindow* window) {
-    if (!window) return false;
-    std::lock_guard lock(WindowsMutex());
-    return std::find(Windows().begin(), Windows().end(), window) != Windows().end() &&
-           window->Alive;
+    return Registry::Get().IsLive(window);
 }
 
 bool Send(PlatformWindow* window, platform::Message& message) {
@@ -140,18 +133,9 @@ bool Send(PlatformWindow* window, platform::Message& message) {
 }
 
 void ApplyPendingTitle(PlatformWindow* w) {
-    std::string title;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(w->StageLock);
-        if (w->TitleApplied == w->TitleRequested) return;
-        title = w->PendingTitle;
-        generation = w->TitleRequested;
-    }
-    if (w->Alive) SDL_SetWindowTitle(w->Sdl, Windows1252ToUtf8(title).c_str());
-    std::lock_guard lock(w->StageLock);
-    w->TitleApplied = std::max(w->TitleApplied, generation);
-    w->TitleDone.notify_all();
+    w->Caption.Apply([w](const std::string& title) {
+        if (w->Alive) SDL_SetWindowTitle(w->Sdl, Windows1252ToUtf8(title).c_str());
+    });
 }
 
 }  // namespace brixel::sdl
@@ -242,12 +226,7 @@ void MoveWindow(WindowHandle window, int x, int y) {
 bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeoutMs) {
     PlatformWindow* w = Live(window);
     if (!w) return false;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(w->StageLock);
-        w->PendingTitle = std::string(text);
-        generation = ++w->TitleRequested;
-    }
+    const std::uint64_t number = w->Caption.Leave(std::string(text));
     if (sdl::OnMainThread()) {
         sdl::ApplyPendingTitle(w);
         return true;
@@ -255,9 +234,7 @@ bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeou
     // Window calls belong to the main thread: hand the text over and wait
     // at most the time-out for it to be taken.
     sdl::Post(sdl::CodeCaption, w);
-    std::unique_lock lock(w->StageLock);
-    return w->TitleDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                 [&] { return w->TitleApplied >= generation; });
+    return w->Caption.WaitApplied(number, timeoutMs);
 }
 
 void EnableWindow(WindowHandle window, bool enabled) {
@@ -358,8 +335,7 @@ void DestroyWindow(WindowHandle window) {
         w->PendingStretch = false;
         w->Stage.clear();
         w->Stage.shrink_to_fit();
-        w->TitleApplied = w->TitleRequested;
-        w->TitleDone.notify_all();
+        w->Caption.Abandon();
     }
     SDL_DestroyWindow(native);
     w->Sdl = nullptr;

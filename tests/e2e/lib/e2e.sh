@@ -60,11 +60,13 @@ fail() {
 }
 
 # Starts the program (or the given copy of it) in the working folder
-# $work/run, with a fixed deal and silent sound.
+# $work/run, with a fixed deal and silent sound. E2E_LAUNCHER, if set, is the
+# command that runs the program (wine, for a Windows build).
 start_game() {
   local bin="${1:-$program}"
   mkdir -p "$work/run"
-  (cd "$work/run" && BRIXEL_SEED="${BRIXEL_SEED:-7}" SDL_AUDIODRIVER=dummy exec "$bin" >"$log" 2>&1) &
+  # shellcheck disable=SC2086
+  (cd "$work/run" && BRIXEL_SEED="${BRIXEL_SEED:-7}" SDL_AUDIODRIVER=dummy exec ${E2E_LAUNCHER:-} "$bin" >"$log" 2>&1) &
   app_pid=$!
 }
 

@@ -1,0 +1,106 @@
+#pragma once
+// State shared by the files of the Win32 backend. Not part of the platform
+// contract: only files of src/platform/win32 include it.
+//
+// What the backend implements: every function of platform.h on the Win32
+// user, GDI, multimedia and shell services. Windows of one class ("Engine
+// Window"), messages through one window procedure, requests of other threads
+// (presentation, close, wake-up, quit) posted to a hidden message-only window
+// so that modal loops (a message box, a window drag) deliver them too,
+// presentation with SetDIBitsToDevice and StretchDIBits on the UI thread,
+// text through the GDI text service (platform_fonts), PlaySoundA, timeGetTime.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backendshared.h"
+#include "platform/platform.h"
+
+namespace brixel::platform {
+
+struct PlatformWindow {
+    HWND Hwnd = nullptr;
+    bool Alive = true;           // UI thread writes; other threads read under WindowsMutex()
+    bool NativeDestroying = false;  // between WM_DESTROY and WM_NCDESTROY
+    std::uint32_t Style = 0;
+    std::uint32_t Background = 0;
+    MessageHandler Handler = nullptr;
+    void* Context = nullptr;
+
+    // Presentation staging, filled on any thread, shown on the UI thread.
+    // Guarded by StageLock. Stage is a bottom-up copy of the engine surface.
+    std::mutex StageLock;
+    std::vector<std::uint8_t> Stage;
+    int StageWidth = 0;
+    int StageHeight = 0;
+    int StageStride = 0;
+    std::vector<RECT> Pending;  // top-down image rectangles not shown yet
+    int PendingScale = 1;       // each shown as PendingScale x PendingScale squares
+    bool PendingStretch = false;
+    int StretchWidth = 0;       // source size of a pending stretched present
+    int StretchHeight = 0;
+    bool FlushQueued = false;   // a present request is on its way
+    bool Painted = false;       // something was presented since the window was made
+
+    // Caption handed over from other threads.
+    CaptionHandover<std::wstring> Caption;
+};
+
+}  // namespace brixel::platform
+
+namespace brixel::win32 {
+
+using platform::PlatformWindow;
+using platform::WindowHandle;
+
+// Requests posted to the message-only window (WM_APP + code); lParam carries
+// the PlatformWindow (never freed, so a stale one stays safe to test).
+enum RequestCode : UINT { RequestWake = 1, RequestPresent, RequestClose, RequestCaption };
+
+// The UI thread: the thread that made the first window or ran the loop first.
+bool OnUiThread();
+// Makes the calling thread the UI thread unless one is known already.
+void ClaimUiThreadIfFree();
+// Creates the message-only window on the UI thread, once. Returns it.
+HWND MessageWindow();
+// Posts a request to the UI thread. Any thread.
+void Post(RequestCode code, PlatformWindow* window = nullptr);
+
+// Guards the list of windows and their Alive flags against readers on other threads.
+std::mutex& WindowsMutex();
+// All windows ever made; destroyed ones stay, marked not Alive.
+std::vector<PlatformWindow*>& Windows();
+bool IsLive(const PlatformWindow* window);
+// The live window of a native handle, or nullptr.
+PlatformWindow* FromHwnd(HWND hwnd);
+
+// Calls the window's handler; returns its answer (false without a handler).
+bool Send(PlatformWindow* window, platform::Message& message);
+
+// The window procedure of the class "Engine Window".
+LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The window procedure of the message-only window.
+LRESULT CALLBACK RequestProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Shows what was staged for the window. UI thread.
+void FlushPresentation(PlatformWindow* window);
+// Applies a caption handed over from another thread. UI thread.
+void ApplyPendingTitle(PlatformWindow* window);
+// Forgets the pointer capture of a window that is going away. UI thread.
+void ForgetCapture(PlatformWindow* window);
+
+// Windows-1252 text (the engine's) as UTF-16, and one UTF-16 unit back to a
+// Windows-1252 byte (0 when it has none).
+std::wstring Widen(std::string_view text);
+std::uint8_t Narrow(wchar_t character);
+
+}  // namespace brixel::win32
