@@ -48,6 +48,9 @@ TEST_F(StartFoldersTest, TheBuildTreeKeepsArtBesideTheProgramAndTheWorkingFolder
 }
 
 TEST_F(StartFoldersTest, AnInstalledProgramWorksInThePlayersDataFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the installed layout, the XDG data folder and its modes are Linux's";
+#endif
     Install();
     const std::string data = (root_ / "share" / "brixel").string();
     struct Case {
@@ -91,6 +94,9 @@ TEST_F(StartFoldersTest, NoHomeAndNoDataHomeIsAProblem) {
 }
 
 TEST_F(StartFoldersTest, TheDataFolderIsCreatedWithItsParentsAndEntered) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the installed layout, the XDG data folder and its modes are Linux's";
+#endif
     Install();
     const StartFolders folders = Choose({"", Home(), ""});
     ASSERT_EQ(EnterWorkFolder(folders), "");

@@ -180,12 +180,14 @@ TEST_F(BitmapTest, PathRule) {
     // trailing separator.
     for (const char* folder : {"/usr/share/brixel", "/usr/share/brixel/"}) {
         SCOPED_TRACE(folder);
-        SetArtFolder(folder);
-        EXPECT_EQ(ResolveDataPath("CLP\\SKINS\\6.clp"), "/usr/share/brixel/CLP/SKINS/6.clp");
-        EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
+        SetArtFolder(native(folder));
+        EXPECT_EQ(ResolveDataPath("CLP\\SKINS\\6.clp"), native("/usr/share/brixel/CLP/SKINS/6.clp"));
+        if (platform::PathSeparator() == '/') {
+            EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
+        }
     }
     SetArtFolder("");
-    EXPECT_EQ(ResolveDataPath("CLP\\a.bmp"), base + "CLP/a.bmp");
+    EXPECT_EQ(ResolveDataPath("CLP\\a.bmp"), base + native("CLP/a.bmp"));
 }
 
 TEST_F(BitmapTest, ClipRecordChannelBitsChooseTheFormat) {
