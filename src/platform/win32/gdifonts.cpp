@@ -92,18 +92,18 @@ struct FontCache::Impl {
 
     // The font of a description, selected into the context; nullptr when GDI
     // cannot make it. Lock held.
-    HFONT Select(const FontSpec& spec) {
+    HFONT Select(const FontSpec& wanted) {
         if (!Dc) return nullptr;
-        if (spec.Height > kMaxPixelSize || spec.Height < -kMaxPixelSize ||
-            spec.Width > kMaxPixelSize || spec.Width < -kMaxPixelSize)
+        if (wanted.Height > kMaxPixelSize || wanted.Height < -kMaxPixelSize ||
+            wanted.Width > kMaxPixelSize || wanted.Width < -kMaxPixelSize)
             return nullptr;
-        const FontKey key = KeyOf(spec);
+        const FontKey key = KeyOf(wanted);
         auto found = Fonts.find(key);
         if (found == Fonts.end()) {
             if (Fonts.size() >= kMaxFonts) ForgetFonts();
             const std::wstring face = Widen(std::get<0>(key));
-            HFONT font = CreateFontW(spec.Height, spec.Width, spec.Escapement, spec.Orientation,
-                                     spec.Weight, spec.Italic, spec.Underline, FALSE,
+            HFONT font = CreateFontW(wanted.Height, wanted.Width, wanted.Escapement, wanted.Orientation,
+                                     wanted.Weight, wanted.Italic, wanted.Underline, FALSE,
                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                      ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                      face.c_str());
@@ -115,7 +115,7 @@ struct FontCache::Impl {
                 // layouts must not depend on the rasteriser, so it is taken
                 // as asked. Other heights get the font's real cell height.
                 TEXTMETRICW metrics{};
-                CellHeights[font] = spec.Height > 0                      ? spec.Height
+                CellHeights[font] = wanted.Height > 0                      ? wanted.Height
                                     : GetTextMetricsW(Dc, &metrics) ? metrics.tmHeight
                                                                     : 0;
             }
