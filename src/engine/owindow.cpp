@@ -441,9 +441,11 @@ void OWindow::SetModalBlocked(bool blocked) {
     if (!blocked && Handle) platform::ActivateWindow(Handle);
 }
 
+// Rounds down, not toward zero: a pointer one pixel left of or above a
+// scaled window must stay outside it (logical -1, not 0).
 void OWindow::ToLogical(int clientX, int clientY, int& x, int& y) const {
-    x = ClientWidth > 0 ? static_cast<int>(std::trunc(clientX * LogicalWidth / ClientWidth)) : clientX;
-    y = ClientHeight > 0 ? static_cast<int>(std::trunc(clientY * LogicalHeight / ClientHeight))
+    x = ClientWidth > 0 ? static_cast<int>(std::floor(clientX * LogicalWidth / ClientWidth)) : clientX;
+    y = ClientHeight > 0 ? static_cast<int>(std::floor(clientY * LogicalHeight / ClientHeight))
                          : clientY;
 }
 

@@ -122,6 +122,10 @@ public:
     // not move, or moved off the board); a real move over the board hides the
     // cursor and the pointer takes over (true).
     bool CursorYieldsTo(int x, int y);
+    // True when the next key goes to the board: no control has the focus, or
+    // the focused one was not chosen (neither Tab gave it the focus nor is
+    // the pointer on it), in which case its focus is dropped first.
+    bool KeysToBoard();
 
     // True while any animation phase runs.
     bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
@@ -157,6 +161,8 @@ public:
     // that really moves over the board hides it again.
     int CursorPointerX = 0;
     int CursorPointerY = 0;
+    // The control Tab focused last; forgotten once the pointer moves the focus.
+    OControl* TabFocus = nullptr;
 
     OButton* UndoButton = nullptr;
     OButton* CloseButton = nullptr;

@@ -407,7 +407,10 @@ void OAssemblerWindow::Redo() {
 
 void OAssemblerWindow::OnMouseMove(int x, int y) {
     EngineGuard guard(EngineLock());
+    OControl* const focused = FocusControl;
     OWindow::OnMouseMove(x, y);
+    // A focus the pointer gave is not Tab's.
+    if (FocusControl != focused) TabFocus = nullptr;
     if (State.GameOver) OpenResultScreen();
     if (!CursorYieldsTo(x, y)) return;
     if (Animating() || !State.PlayerToMove) return;

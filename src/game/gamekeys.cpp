@@ -1,11 +1,14 @@
 // Keyboard play on the game screen: the board cursor, removal with Space or
-// Enter, undo and redo from the keys. The keys reach the board only while no
-// control of the screen has the focus; Escape takes the focus back from a
-// control.
+// Enter, undo and redo from the keys. A focused control takes the keys only
+// when the player chose it: Tab gave it the focus, or the pointer is on it
+// now. A focus that the pointer left behind on its way across the panel is
+// dropped by the next key, which then goes to the board, so that no key aimed
+// at the board presses a button. Escape takes the focus back from a control.
 
 #include <algorithm>
 
 #include "engine/obitmap.h"
+#include "engine/ocontrol.h"
 #include "game/game.h"
 #include "platform/platform.h"
 
@@ -84,10 +87,19 @@ void OAssemblerWindow::HoverCursor() {
             CursorRow * CellPitch + BoardTop + CellPitch / 2);
 }
 
+bool OAssemblerWindow::KeysToBoard() {
+    if (!FocusControl) return true;
+    if (FocusControl == TabFocus || (FocusControl->State & OControl::StateHover)) return false;
+    SetFocusControl(nullptr);
+    return true;
+}
+
 void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
     EngineGuard guard(EngineLock());
-    const bool toBoard = FocusControl == nullptr;
+    // Tab moves the focus on from wherever it is, chosen or not.
+    const bool toBoard = key != platform::KeyTab && KeysToBoard();
     OWindow::OnKeyDown(key, x, y);
+    if (key == platform::KeyTab) TabFocus = FocusControl;
     if (!toBoard) {
         if (key == platform::KeyEscape) SetFocusControl(nullptr);
         return;
@@ -118,7 +130,7 @@ void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
 
 void OAssemblerWindow::OnChar(std::uint8_t character) {
     EngineGuard guard(EngineLock());
-    const bool toBoard = FocusControl == nullptr;
+    const bool toBoard = KeysToBoard();
     OWindow::OnChar(character);
     if (!toBoard || Animating() || !State.PlayerToMove) return;
     if (character == kCtrlZ) {

@@ -1,6 +1,7 @@
 // Windows shown at an integer scale: the picture, the pointer, placement,
 // and the scale chosen for a screen.
 
+#include <string>
 #include <vector>
 
 #include "enginetest.h"
@@ -82,9 +83,20 @@ TEST_F(ScaleTest, PointerPositionsAndDragAreasAreInWindowUnits) {
     WindowWidth = 100;
     WindowHeight = 80;
     auto* w = NewWindow<PointerWindow>();
-    headless::MovePointer(w->Handle, 299, 29);
-    EXPECT_EQ(w->X, 99);
-    EXPECT_EQ(w->Y, 9);
+    // Client pixels map down to window units; one pixel outside the window
+    // (left or above) stays outside, at -1.
+    struct Case {
+        int clientX, clientY, x, y;
+    };
+    const Case cases[] = {
+        {299, 29, 99, 9}, {0, 0, 0, 0}, {2, 2, 0, 0}, {-1, -1, -1, -1}, {-3, 5, -1, 1}, {-4, -4, -2, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clientX) + "," + std::to_string(c.clientY));
+        headless::MovePointer(w->Handle, c.clientX, c.clientY);
+        EXPECT_EQ(w->X, c.x);
+        EXPECT_EQ(w->Y, c.y);
+    }
 
     w->DragArea = {0, 0, 100, 20};
     platform::Message hit;

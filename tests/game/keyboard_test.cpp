@@ -17,11 +17,14 @@ protected:
     }
     // Shows the cursor, then walks it to (column, row) from wherever it is.
     void CursorTo(int column, int row) {
+        // Bounded: keys that do not reach the board leave the cursor short.
         Press(platform::KeyLeft);
-        while (w_->CursorColumn > column) Press(platform::KeyLeft);
-        while (w_->CursorColumn < column) Press(platform::KeyRight);
-        while (w_->CursorRow > row) Press(platform::KeyUp);
-        while (w_->CursorRow < row) Press(platform::KeyDown);
+        for (int i = 0; i < BoardSide; ++i) {
+            if (w_->CursorColumn > column) Press(platform::KeyLeft);
+            if (w_->CursorColumn < column) Press(platform::KeyRight);
+            if (w_->CursorRow > row) Press(platform::KeyUp);
+            if (w_->CursorRow < row) Press(platform::KeyDown);
+        }
     }
     bool FrameShown() const {
         return w_->CursorShown && IsLiveGraph(w_->CursorFrame) && w_->CursorFrame->Visible;
@@ -132,6 +135,54 @@ TEST_F(Keyboard, AFocusedControlKeepsTheKeysUntilEscape) {
     EXPECT_EQ(w_->FocusControl, nullptr);
     Press(platform::KeyDown);
     EXPECT_TRUE(FrameShown());
+}
+
+TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
+    Open(GameMode::Advanced);
+    SetBoard({"1122."});
+    w_->State.PlayerScore = 400;
+    OControl* const buttons[] = {w_->NewButton,     w_->ModeButton, w_->ScoresButton,
+                                 w_->OptionsButton, w_->GamesButton, w_->UndoButton,
+                                 w_->HelpButton,    w_->HideButton, w_->CloseButton};
+    for (OControl* b : buttons) {
+        ASSERT_TRUE(IsLiveGraph(b));
+        SCOPED_TRACE(b->GetCaption());
+        // Over the button, then off it onto the panel beside it: the button
+        // keeps the focus the pointer gave it, but not the keys.
+        MoveTo(static_cast<int>(b->Absolute.x + b->Size.x / 2),
+               static_cast<int>(b->Absolute.y + b->Size.y / 2));
+        MoveTo(static_cast<int>(b->Absolute.x + b->Size.x / 2),
+               static_cast<int>(b->Absolute.y + b->Size.y / 2));
+        ASSERT_EQ(w_->FocusControl, b);
+        MoveTo(555, 590);
+        CursorTo(0, 14);
+        EXPECT_TRUE(FrameShown());
+        EXPECT_EQ(w_->CursorColumn, 0);
+        EXPECT_EQ(w_->CursorRow, 14);
+        EXPECT_EQ(w_->FocusControl, nullptr);
+        Press(platform::KeyEscape);
+        Press(platform::KeyBack);
+    }
+    EXPECT_TRUE(requests_.empty());
+    // Enter then removes the block under the cursor: no new game.
+    Press(platform::KeyReturn);
+    TickUntilIdle();
+    EXPECT_EQ(w_->State.PlayerScore, 400 + ScoreForBlock(2, GameMode::Advanced));
+    EXPECT_EQ(w_->State.Position.Board[14 * BoardSide], 2);
+
+    // A focus the player chose keeps the keys: Tab's, or the one under the
+    // pointer now.
+    Press(platform::KeyTab);
+    ASSERT_NE(w_->FocusControl, nullptr);
+    Press(platform::KeyDown);
+    EXPECT_NE(w_->FocusControl, nullptr);
+    Press(platform::KeyEscape);
+    MoveTo(static_cast<int>(w_->ModeButton->Absolute.x + 5),
+           static_cast<int>(w_->ModeButton->Absolute.y + 5));
+    MoveTo(static_cast<int>(w_->ModeButton->Absolute.x + 5),
+           static_cast<int>(w_->ModeButton->Absolute.y + 5));
+    Press(platform::KeyDown);
+    EXPECT_EQ(w_->FocusControl, w_->ModeButton);
 }
 
 TEST_F(Keyboard, KeysWaitForTheRemovalAndTheEndOpensTheResult) {
