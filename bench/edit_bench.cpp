@@ -64,6 +64,7 @@ IntRect WindowRect(WindowHandle w) { return ClientRect(w); }
 void ScreenToClient(WindowHandle, int&, int&) {}
 void ClientToScreen(WindowHandle, int&, int&) {}
 void PostClose(WindowHandle) {}
+void PostTask(WindowHandle) {}
 void DestroyWindow(WindowHandle w) { delete w; }
 void SetMessageHandler(WindowHandle, MessageHandler, void*) {}
 bool WaitAndDispatch(int& code) {

@@ -334,6 +334,8 @@ void OWindow::OnTick(std::uint32_t now) {
 
 void OWindow::OnCaptureChanged() { SetCaptureControl(nullptr); }
 
+void OWindow::OnMouseLeave() {}
+
 void OWindow::OnMouseMove(int x, int y) {
     EngineGuard guard(EngineLock());
     if (CaptureControl) {
@@ -447,6 +449,34 @@ void OWindow::ToLogical(int clientX, int clientY, int& x, int& y) const {
     x = ClientWidth > 0 ? static_cast<int>(std::floor(clientX * LogicalWidth / ClientWidth)) : clientX;
     y = ClientHeight > 0 ? static_cast<int>(std::floor(clientY * LogicalHeight / ClientHeight))
                          : clientY;
+}
+
+namespace {
+
+// True on the thread that made the first window (or before there is one).
+bool OnEngineUiThread() {
+    const EngineState& e = Engine();
+    return !e.UiThreadId || *e.UiThreadId == std::this_thread::get_id();
+}
+
+}  // namespace
+
+void OWindow::RunOnUiThread(std::function<void()> work) {
+    EngineGuard guard(EngineLock());
+    if (OnEngineUiThread()) {
+        work();
+        return;
+    }
+    UiWork.push_back(std::move(work));
+    if (UiWork.size() == 1 && Handle) platform::PostTask(Handle);
+}
+
+void OWindow::RefreshPointer() {
+    RunOnUiThread([this] {
+        int x = 0, y = 0;
+        PointerPosition(x, y);
+        OnMouseMove(x, y);
+    });
 }
 
 void OWindow::PointerPosition(int& x, int& y) {
@@ -630,6 +660,17 @@ bool OWindow::HandleMessage(platform::Message& m, std::unique_lock<std::recursiv
         case MessageKind::Char:
             OnChar(static_cast<std::uint8_t>(m.Key & 0xFF));
             return false;
+        case MessageKind::PointerLeave:
+            OnMouseLeave();
+            return false;
+        case MessageKind::Task: {
+            // Work queued meanwhile waits for the Task message it posts.
+            std::vector<std::function<void()>> work;
+            work.swap(UiWork);
+            for (auto& item : work)
+                if (!Closing) item();
+            return true;
+        }
         case MessageKind::FrameHitTest: {
             int cx = m.X, cy = m.Y;
             platform::ScreenToClient(Handle, cx, cy);

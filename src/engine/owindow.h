@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -88,6 +89,8 @@ public:
     virtual void OnTick(std::uint32_t now);
     virtual void OnCaptureChanged();
     virtual void OnMouseMove(int x, int y);
+    // The pointer left the client area. Does nothing by default.
+    virtual void OnMouseLeave();
     virtual void OnKeyDown(std::uint32_t key, int x, int y);
     virtual void OnKeyUp(std::uint32_t key, int x, int y);
     virtual void OnChar(std::uint8_t character);
@@ -127,6 +130,15 @@ public:
     void DrawTextRun(std::string_view text, const FontSpec& font, int x, int y, const ORECT& clip,
                      int a, int b);
 
+    // Runs `work` on the UI thread under the lock: at once when called
+    // there, otherwise from a posted Task message, in the order of the
+    // calls. Work still queued when the window goes away is dropped.
+    void RunOnUiThread(std::function<void()> work);
+    // The window's reaction to the pointer where it is now, as if it had
+    // just moved there (OnMouseMove with the current position); on the UI
+    // thread, through RunOnUiThread.
+    void RefreshPointer();
+
     // Input.
     void PointerPosition(int& x, int& y);
     void SetCaptureControl(OControl* control);
@@ -163,6 +175,8 @@ public:
     std::vector<OGraphNotify> PendingNotifies;
     std::map<OGraph*, OGraphNotify> Scene;
     std::vector<ORECT> DirtyRects;
+    // Work queued by RunOnUiThread from other threads (under the lock).
+    std::vector<std::function<void()>> UiWork;
 
     OControl* CaptureControl = nullptr;
     OControl* FocusControl = nullptr;

@@ -76,6 +76,7 @@ public:
     bool OnClose() override;
     void OnTick(std::uint32_t now) override;
     void OnMouseMove(int x, int y) override;
+    void OnMouseLeave() override;
     void OnKeyDown(std::uint32_t key, int x, int y) override;
     void OnKeyUp(std::uint32_t key, int x, int y) override;
     void OnChar(std::uint8_t character) override;

@@ -341,9 +341,10 @@ void OAssemblerWindow::FinishMove() {
                 HoverCursor();
                 return;
             }
-            int x = 0, y = 0;
-            PointerPosition(x, y);
-            OnMouseMove(x, y);
+            // The block under the pointer lights up again; the pointer's
+            // reaction may take or release the pointer capture, which only
+            // the UI thread may do, and this runs on the tick thread.
+            RefreshPointer();
             return;
         }
         ResolveTurn(State, movesMade);
@@ -415,6 +416,14 @@ void OAssemblerWindow::OnMouseMove(int x, int y) {
     if (!CursorYieldsTo(x, y)) return;
     if (Animating() || !State.PlayerToMove) return;
     HoverAt(x, y);
+}
+
+void OAssemblerWindow::OnMouseLeave() {
+    EngineGuard guard(EngineLock());
+    OWindow::OnMouseLeave();
+    // The keyboard's cursor keeps its block lit; the pointer's goes out.
+    if (CursorShown || Animating() || !State.PlayerToMove) return;
+    HoverAt(BoardLeft - CellPitch, BoardTop - CellPitch);
 }
 
 void OAssemblerWindow::OnKeyUp(std::uint32_t key, int x, int y) {

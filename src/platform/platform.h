@@ -9,11 +9,14 @@
 // that the native backend maps them one to one.
 //
 // Threads: window, message-loop and pointer functions are called on the UI
-// thread (the thread that created the windows). PresentRects,
-// PresentStretched, NowMs, MeasureText, DrawTextRun and PostWake may be
-// called from any thread; the engine calls the presentation functions while
-// it holds its own lock, and the pixels it passes are only valid during the
-// call (a backend that presents later copies what it needs first).
+// thread (the thread that created the windows); backends assert it in debug
+// builds. PresentRects, PresentScaled, PresentStretched, NowMs, MeasureText,
+// DrawTextRun, SetCaption, PostClose, PostTask, PostWake, PostQuit,
+// PointerPosition, IsWindow and the size queries may be called from any
+// thread. The engine calls the presentation functions while it holds its own
+// lock, and the pixels it passes are only valid during the call (a backend
+// that presents later copies what it needs first). Work that another thread
+// needs done on the UI thread goes there through PostTask.
 
 #include <cstdint>
 #include <string>
@@ -111,6 +114,10 @@ void ClientToScreen(WindowHandle window, int& x, int& y);
 
 // Queues a close request (MessageKind::Close). Any thread.
 void PostClose(WindowHandle window);
+// Queues a MessageKind::Task message for the window: the engine's cue to run,
+// on the UI thread, the work it queued for that window. Any thread; nothing
+// happens for a destroyed window.
+void PostTask(WindowHandle window);
 
 // Destroys the window now. If a handler is still attached it receives
 // MessageKind::Destroy first; a detached window just goes away.
@@ -131,6 +138,7 @@ enum class MessageKind : std::uint8_t {
     ZOrderChanging,   // WM_WINDOWPOSCHANGING: Moved is put behind InsertAfter
     CaptureChanged,   // WM_CAPTURECHANGED: the pointer capture was lost
     PointerMove,      // WM_MOUSEMOVE (X, Y client)
+    PointerLeave,     // WM_MOUSELEAVE: the pointer left the client area
     LeftButtonDown,   // WM_LBUTTONDOWN (X, Y client)
     LeftButtonUp,
     RightButtonDown,
@@ -144,6 +152,7 @@ enum class MessageKind : std::uint8_t {
     EndSession,       // WM_ENDSESSION: the system ends the program (SIGTERM, SIGINT,
                       // log-off); what must survive is saved now. Every window is
                       // told, then the loop returns the quit message with code 0.
+    Task,             // posted by PostTask: run the engine's queued UI-thread work
 };
 
 enum class SizeKind : std::uint8_t { Restored, Minimised, Maximised };
@@ -201,6 +210,8 @@ void PostQuit(int code);
 // Pointer
 
 // Pointer position in client coordinates of the window (may lie outside).
+// Any thread: off the UI thread a backend may answer with the position it saw
+// last.
 bool PointerPosition(WindowHandle window, int& x, int& y);
 // Pointer capture: the window receives all pointer messages until released.
 void SetCapture(WindowHandle window);

@@ -3,6 +3,7 @@
 // end of a game.
 
 #include <algorithm>
+#include <thread>
 
 #include "gametest.h"
 
@@ -49,6 +50,43 @@ TEST_F(TurnFlow, HoverHighlightsRemovableBlockAndPreviewsPoints) {
     MoveTo(16 + 15 * 35 + 2, CellY(14));
     EXPECT_TRUE(w_->State.Position.Cells.empty());
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 0);
+}
+
+TEST_F(TurnFlow, LeavingTheWindowPutsTheHighlightOut) {
+    Open(GameMode::Advanced);
+    SetBoard({"1122."});
+    MoveTo(CellX(0), CellY(14));
+    ASSERT_EQ(w_->Sprites[14 * 15 + 0]->Current, 1);
+    headless::PointerLeaves(w_->Handle);
+    EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 0);
+    EXPECT_EQ(w_->Sprites[14 * 15 + 1]->Current, 0);
+    EXPECT_EQ(Text(w_->PointsText), "0");
+    EXPECT_TRUE(w_->State.Position.Cells.empty());
+    // Coming back lights the block again.
+    MoveTo(CellX(1), CellY(14));
+    EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 1);
+}
+
+TEST_F(TurnFlow, TheEndOfARemovalOnTheTickThreadLeavesThePointerToTheUiThread) {
+    Open(GameMode::Advanced);
+    SetBoard({"3....",
+              "1122."});
+    ClickCell(0, 14);
+    ASSERT_TRUE(w_->Animating());
+    // The pointer rests where the 2 2 will slide in under it.
+    headless::SetPointer(w_->Handle, CellX(1), CellY(14));
+    headless::ClearCalls();
+    std::thread ticks([this] { TickUntilIdle(); });
+    ticks.join();
+    ASSERT_FALSE(w_->Animating());
+    // Nothing of the pointer's reaction ran on the tick thread: the capture
+    // calls and the new highlight wait for the UI thread.
+    for (const std::string& call : headless::Calls())
+        EXPECT_EQ(call.find("Capture"), std::string::npos) << call;
+    EXPECT_EQ(w_->Sprites[14 * 15 + 1]->Current, 2 * 1);
+    headless::DispatchPending();
+    EXPECT_EQ(w_->Sprites[14 * 15 + 1]->Current, 2 * 1 + 1);
+    EXPECT_EQ(Text(w_->PointsText), std::to_string(ScoreForBlock(2, GameMode::Advanced)));
 }
 
 TEST_F(TurnFlow, ClickOnSinglePieceChangesNothing) {

@@ -16,7 +16,9 @@
 //   fonts as the desktop), unless fixed metrics are set
 //   (SetFixedTextMetrics); every DrawTextRun is logged;
 // - PlayWave, ShowMessage and OpenWebAddress are only logged.
-// All functions are safe to call from any thread.
+// All functions are safe to call from any thread, but the ones the contract
+// reserves to the UI thread assert in debug builds that they run on the
+// thread that last called Reset, which plays the UI thread.
 
 #include <cstdint>
 #include <string>
@@ -83,6 +85,8 @@ void MovePointer(WindowHandle window, int x, int y);  // also sets the pointer p
 bool Button(WindowHandle window, std::uint32_t key, bool down, int x, int y);
 bool Key(WindowHandle window, std::uint32_t virtualKey, bool down);
 bool Char(WindowHandle window, std::uint8_t character);
+// The pointer leaves the window's client area.
+void PointerLeaves(WindowHandle window);
 bool RequestClose(WindowHandle window);
 // The user resizes the client area: the client size changes and a restored
 // Size message is sent.

@@ -11,5 +11,7 @@ std::mutex& BackendMutex();
 // Appends a line to the call log; the caller holds BackendMutex.
 void Log(std::string line);
 void ResetWindows();
+// True on the thread that plays the UI thread: the one that last called Reset.
+bool OnUiThread();
 
 }  // namespace brixel::headless

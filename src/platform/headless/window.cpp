@@ -1,14 +1,17 @@
 // Headless windows, messages and the pointer.
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
+#include "platform/uithread.h"
 
 namespace brixel::platform {
 
@@ -55,6 +58,9 @@ struct WindowState {
     int ScreenWidth = 1920;
     int ScreenHeight = 1080;
     int DesktopScale = 1;
+    // The test's thread, which plays the UI thread: the one that last reset
+    // the backend.
+    std::atomic<std::thread::id> UiThread{std::this_thread::get_id()};
     std::condition_variable Wake;
 };
 
@@ -109,7 +115,10 @@ void ResetWindows() {
     s.ScreenWidth = 1920;
     s.ScreenHeight = 1080;
     s.DesktopScale = 1;
+    s.UiThread = std::this_thread::get_id();
 }
+
+bool OnUiThread() { return W().UiThread == std::this_thread::get_id(); }
 
 void SetScreenSize(int width, int height) {
     std::lock_guard lock(BackendMutex());
@@ -207,6 +216,12 @@ bool Char(WindowHandle window, std::uint8_t character) {
     return Dispatch(window, m);
 }
 
+void PointerLeaves(WindowHandle window) {
+    Message m;
+    m.Kind = MessageKind::PointerLeave;
+    Dispatch(window, m);
+}
+
 bool RequestClose(WindowHandle window) {
     Message m;
     m.Kind = MessageKind::Close;
@@ -276,6 +291,7 @@ using headless::N;
 using headless::W;
 
 WindowHandle CreateTopWindow(const WindowCreateParams& params) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     auto window = std::make_unique<PlatformWindow>();
     window->Number = static_cast<int>(W().Windows.size()) + 1;
@@ -319,6 +335,7 @@ int DesktopScale() {
 }
 
 void ShowWindow(WindowHandle window, ShowMode mode) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     if (!window || !window->Alive) return;
     window->Shown = true;
@@ -328,6 +345,7 @@ void ShowWindow(WindowHandle window, ShowMode mode) {
 }
 
 void MoveWindow(WindowHandle window, int x, int y) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     if (!window || !window->Alive) return;
     const int w = window->Outer.Width(), h = window->Outer.Height();
@@ -344,6 +362,7 @@ bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeou
 }
 
 void EnableWindow(WindowHandle window, bool enabled) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     if (!window || !window->Alive) return;
     window->Enabled = enabled;
@@ -356,6 +375,7 @@ bool IsWindowEnabled(WindowHandle window) {
 }
 
 void ActivateWindow(WindowHandle window) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     if (!window || !window->Alive) return;
     W().Active = window;
@@ -363,6 +383,7 @@ void ActivateWindow(WindowHandle window) {
 }
 
 void PlaceBehind(WindowHandle window, WindowHandle front) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     if (!window || !window->Alive || !front || !front->Alive || window == front) return;
     headless::RemoveFromZ(window);
@@ -416,6 +437,12 @@ void PostClose(WindowHandle window) {
     headless::Post(window, m);
 }
 
+void PostTask(WindowHandle window) {
+    Message m;
+    m.Kind = MessageKind::Task;
+    headless::Post(window, m);
+}
+
 void DestroyWindow(WindowHandle window) {
     MessageHandler handler = nullptr;
     void* context = nullptr;
@@ -445,6 +472,7 @@ void DestroyWindow(WindowHandle window) {
 }
 
 void SetMessageHandler(WindowHandle window, MessageHandler handler, void* context) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     if (!window) return;
     window->Handler = handler;
@@ -453,6 +481,7 @@ void SetMessageHandler(WindowHandle window, MessageHandler handler, void* contex
 }
 
 bool WaitAndDispatch(int& quitCode) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     headless::Queued q;
     {
         std::unique_lock lock(headless::BackendMutex());
@@ -502,18 +531,21 @@ bool PointerPosition(WindowHandle window, int& x, int& y) {
 }
 
 void SetCapture(WindowHandle window) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     W().Capture = window;
     Log("SetCapture " + N(window));
 }
 
 void ReleaseCapture() {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     W().Capture = nullptr;
     Log("ReleaseCapture");
 }
 
 bool HasCapture(WindowHandle window) {
+    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     return window && W().Capture == window;
 }

@@ -64,7 +64,7 @@ using platform::PlatformWindow;
 using platform::WindowHandle;
 
 // Requests that other threads hand to the main thread.
-enum UserCode : std::int32_t { CodePresent = 1, CodeWake, CodeQuit, CodeClose, CodeCaption };
+enum UserCode : std::int32_t { CodePresent = 1, CodeWake, CodeQuit, CodeClose, CodeCaption, CodeTask };
 
 struct Posted {
     UserCode Code = CodeWake;

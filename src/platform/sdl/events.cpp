@@ -10,6 +10,7 @@
 #include "platform/sdl/charset.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/testhooks.h"
+#include "platform/uithread.h"
 
 namespace brixel::sdl {
 namespace {
@@ -200,6 +201,13 @@ void WindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             LoseCapture(w);
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (w->Enabled) {
+                Message m;
+                m.Kind = MessageKind::PointerLeave;
+                Send(w, m);
+            }
+            break;
         default:
             break;
     }
@@ -244,6 +252,13 @@ bool HandlePosted(const Posted& request, int& quitCode) {
             break;
         case CodeCaption:
             if (IsLive(w)) ApplyPendingTitle(w);
+            break;
+        case CodeTask:
+            if (IsLive(w)) {
+                Message m;
+                m.Kind = MessageKind::Task;
+                Send(w, m);
+            }
             break;
         case CodeWake:
             break;  // a wake-up only ends the wait
@@ -388,6 +403,7 @@ bool PointerPosition(WindowHandle window, int& x, int& y) {
 }
 
 void SetCapture(WindowHandle window) {
+    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     if (!sdl::IsLive(window)) return;
     if (sdl::Capture && sdl::Capture != window) sdl::LoseCapture(sdl::Capture);
     sdl::Capture = window;
@@ -397,10 +413,14 @@ void SetCapture(WindowHandle window) {
 }
 
 void ReleaseCapture() {
+    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     sdl::Capture = nullptr;
     SDL_CaptureMouse(SDL_FALSE);
 }
 
-bool HasCapture(WindowHandle window) { return window && sdl::Capture == window; }
+bool HasCapture(WindowHandle window) {
+    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
+    return window && sdl::Capture == window;
+}
 
 }  // namespace brixel::platform

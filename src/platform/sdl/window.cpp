@@ -14,6 +14,7 @@
 #include "platform/sdl/backend.h"
 #include "platform/sdl/charset.h"
 #include "platform/sdl/testhooks.h"
+#include "platform/uithread.h"
 
 namespace brixel::sdl {
 namespace {
@@ -190,6 +191,7 @@ void ScreenSize(int& width, int& height) {
 }
 
 void ShowWindow(WindowHandle window, ShowMode mode) {
+    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
     switch (mode) {
@@ -215,6 +217,7 @@ void ShowWindow(WindowHandle window, ShowMode mode) {
 }
 
 void MoveWindow(WindowHandle window, int x, int y) {
+    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
     int top, left, bottom, right;
@@ -238,6 +241,7 @@ bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeou
 }
 
 void EnableWindow(WindowHandle window, bool enabled) {
+    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
     w->Enabled = enabled;
@@ -251,12 +255,14 @@ bool IsWindowEnabled(WindowHandle window) {
 }
 
 void ActivateWindow(WindowHandle window) {
+    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     PlatformWindow* w = Live(window);
     if (!w || !w->Shown) return;
     SDL_RaiseWindow(w->Sdl);
 }
 
 void PlaceBehind(WindowHandle window, WindowHandle front) {
+    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     PlatformWindow* back = Live(window);
     PlatformWindow* w = Live(front);
     if (!back || !w || back == w) return;
@@ -309,6 +315,10 @@ void PostClose(WindowHandle window) {
     if (sdl::IsLive(window)) sdl::Post(sdl::CodeClose, window);
 }
 
+void PostTask(WindowHandle window) {
+    if (sdl::IsLive(window)) sdl::Post(sdl::CodeTask, window);
+}
+
 void DestroyWindow(WindowHandle window) {
     PlatformWindow* w = Live(window);
     if (!w) return;
@@ -342,6 +352,7 @@ void DestroyWindow(WindowHandle window) {
 }
 
 void SetMessageHandler(WindowHandle window, MessageHandler handler, void* context) {
+    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
     w->Handler = handler;

@@ -50,6 +50,7 @@ struct PlatformWindow {
     int StretchHeight = 0;
     bool FlushQueued = false;   // a present request is on its way
     bool Painted = false;       // something was presented since the window was made
+    bool TrackingLeave = false;  // UI thread: WM_MOUSELEAVE is asked for
 
     // Caption handed over from other threads.
     CaptionHandover<std::wstring> Caption;
@@ -64,7 +65,7 @@ using platform::WindowHandle;
 
 // Requests posted to the message-only window (WM_APP + code); lParam carries
 // the PlatformWindow (never freed, so a stale one stays safe to test).
-enum RequestCode : UINT { RequestWake = 1, RequestPresent, RequestClose, RequestCaption };
+enum RequestCode : UINT { RequestWake = 1, RequestPresent, RequestClose, RequestCaption, RequestTask };
 
 // The UI thread: the thread that made the first window or ran the loop first.
 bool OnUiThread();

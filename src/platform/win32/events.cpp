@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "platform/backendshared.h"
+#include "platform/uithread.h"
 #include "platform/win32/backend.h"
 
 // After <windows.h> (backend.h): the GET_X_LPARAM family.
@@ -145,7 +146,16 @@ bool Dispatch(PlatformWindow* w, UINT message, WPARAM wParam, LPARAM lParam, LRE
             SendSimple(w, MessageKind::CaptureChanged);
             return false;
         case WM_MOUSEMOVE:
+            if (!w->TrackingLeave) {
+                // Windows reports the pointer leaving only when asked, once.
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, w->Hwnd, 0};
+                w->TrackingLeave = TrackMouseEvent(&track) != 0;
+            }
             SendPointer(w, MessageKind::PointerMove, lParam);
+            return false;
+        case WM_MOUSELEAVE:
+            w->TrackingLeave = false;
+            SendSimple(w, MessageKind::PointerLeave);
             return false;
         case WM_LBUTTONDOWN:
             SendPointer(w, MessageKind::LeftButtonDown, lParam);
@@ -212,6 +222,9 @@ LRESULT CALLBACK RequestProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_APP + RequestClose:
             if (IsLive(w)) SendMessageW(w->Hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_APP + RequestTask:
+            if (IsLive(w)) SendSimple(w, MessageKind::Task);
             return 0;
         case WM_APP + RequestWake:
             return 0;  // a wake-up only ends the wait
@@ -314,16 +327,21 @@ bool PointerPosition(WindowHandle window, int& x, int& y) {
 }
 
 void SetCapture(WindowHandle window) {
+    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
     if (!win32::IsLive(window)) return;
     ::SetCapture(window->Hwnd);  // the old holder gets WM_CAPTURECHANGED first
     win32::Capture = window;
 }
 
 void ReleaseCapture() {
+    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
     win32::Capture = nullptr;
     ::ReleaseCapture();
 }
 
-bool HasCapture(WindowHandle window) { return window && win32::Capture == window; }
+bool HasCapture(WindowHandle window) {
+    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
+    return window && win32::Capture == window;
+}
 
 }  // namespace brixel::platform

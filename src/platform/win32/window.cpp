@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/backendshared.h"
+#include "platform/uithread.h"
 #include "platform/win32/backend.h"
 
 namespace brixel::win32 {
@@ -182,6 +183,7 @@ int DesktopScale() {
 }
 
 void ShowWindow(WindowHandle window, ShowMode mode) {
+    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
     const int command = mode == ShowMode::Show      ? SW_SHOW
@@ -191,6 +193,7 @@ void ShowWindow(WindowHandle window, ShowMode mode) {
 }
 
 void MoveWindow(WindowHandle window, int x, int y) {
+    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
     SetWindowPos(w->Hwnd, HWND_NOTOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
@@ -210,6 +213,7 @@ bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeou
 }
 
 void EnableWindow(WindowHandle window, bool enabled) {
+    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
     PlatformWindow* w = Live(window);
     if (w) ::EnableWindow(w->Hwnd, enabled ? TRUE : FALSE);
 }
@@ -220,11 +224,13 @@ bool IsWindowEnabled(WindowHandle window) {
 }
 
 void ActivateWindow(WindowHandle window) {
+    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
     PlatformWindow* w = Live(window);
     if (w) SetActiveWindow(w->Hwnd);
 }
 
 void PlaceBehind(WindowHandle window, WindowHandle front) {
+    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
     PlatformWindow* back = Live(window);
     PlatformWindow* w = Live(front);
     if (!back || !w || back == w) return;
@@ -271,6 +277,10 @@ void PostClose(WindowHandle window) {
     if (win32::IsLive(window)) win32::Post(win32::RequestClose, window);
 }
 
+void PostTask(WindowHandle window) {
+    if (win32::IsLive(window)) win32::Post(win32::RequestTask, window);
+}
+
 void DestroyWindow(WindowHandle window) {
     PlatformWindow* w = Live(window);
     if (!w) return;
@@ -289,6 +299,7 @@ void DestroyWindow(WindowHandle window) {
 }
 
 void SetMessageHandler(WindowHandle window, MessageHandler handler, void* context) {
+    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
     w->Handler = handler;
