@@ -50,6 +50,7 @@ void ScreenSize(int& w, int& h) {
     w = 1920;
     h = 1080;
 }
+IntRect WorkArea() { return {0, 0, 1920, 1080}; }
 int DesktopScale() { return 1; }
 void ShowWindow(WindowHandle, ShowMode) {}
 void MoveWindow(WindowHandle, int, int) {}

@@ -32,6 +32,8 @@ constexpr const char* kCaption = "Brixel";
 constexpr const char* kCouldNotRead = "Could not read clip";
 constexpr int kGameWidth = 800;
 constexpr int kGameHeight = 600;
+// The game screen's frame: a thin border, no caption, no sizing border.
+constexpr std::uint32_t kGameStyle = 7;
 
 // Test aid: BRIXEL_SEED (a decimal number) fixes the first deal and the
 // computer's tie-breaks, so that end-to-end tests see a known board.
@@ -55,7 +57,7 @@ void ReportIntroPresented() {
 }
 
 // The scale of every window: BRIXEL_SCALE (a whole number from 1 to 8) when
-// set, else the desktop's; reduced until the game screen fits the screen.
+// set, else the desktop's; reduced until the game screen fits the work area.
 void ChooseWindowScale() {
     int wanted = 0;
     if (const char* forced = std::getenv("BRIXEL_SCALE"); forced && *forced) {
@@ -64,7 +66,7 @@ void ChooseWindowScale() {
         if (end && *end == '\0' && value >= 1 && value <= 8) wanted = static_cast<int>(value);
     }
     if (wanted == 0) wanted = platform::DesktopScale();
-    WindowScale = FittingScale(wanted, kGameWidth, kGameHeight);
+    WindowScale = FittingScale(wanted, kGameWidth, kGameHeight, kGameStyle);
 }
 
 void WireSecondaryScreens() {
@@ -132,7 +134,7 @@ int Run() {
             WindowBackground = 0xFFD7A7;
             WindowWidth = kGameWidth;
             WindowHeight = kGameHeight;
-            WindowStyle = 7;
+            WindowStyle = kGameStyle;
             game = new OAssemblerWindow(nullptr);
             if (game->CreateFailed) {
                 game->Destroy();

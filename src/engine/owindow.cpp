@@ -164,11 +164,31 @@ bool ClickByKey(OControl* button) {
 
 std::recursive_mutex& EngineLock() { return Engine().Lock; }
 
-int FittingScale(int wanted, int width, int height) {
-    int screenWidth = 0, screenHeight = 0;
-    platform::ScreenSize(screenWidth, screenHeight);
+namespace {
+
+// The platform's frame style bits for the engine's WindowStyle value.
+std::uint32_t PlatformStyle(std::uint32_t windowStyle) {
+    std::uint32_t style = platform::StyleCaption | platform::StyleSystemMenu |
+                          platform::StyleSizingBorder | platform::StyleMinimiseBox |
+                          platform::StyleMaximiseBox;
+    if (windowStyle & 1) style &= ~(platform::StyleCaption | platform::StyleSystemMenu);
+    if (windowStyle & 2) style &= ~platform::StyleSizingBorder;
+    if (windowStyle & 4)
+        style |= (windowStyle & 1) ? platform::StyleDialogFrame : platform::StyleThinBorder;
+    return style;
+}
+
+}  // namespace
+
+int FittingScale(int wanted, int width, int height, std::uint32_t windowStyle) {
+    const platform::IntRect area = platform::WorkArea();
+    const std::uint32_t style = PlatformStyle(windowStyle);
     int scale = std::max(wanted, 1);
-    while (scale > 1 && (width * scale > screenWidth || height * scale > screenHeight)) --scale;
+    for (; scale > 1; --scale) {
+        int outerWidth = width * scale, outerHeight = height * scale;
+        platform::AdjustOuterSize(style, width * scale, height * scale, outerWidth, outerHeight);
+        if (outerWidth <= area.Width() && outerHeight <= area.Height()) break;
+    }
     return scale;
 }
 
@@ -198,12 +218,7 @@ OWindow::OWindow(OWindow* parent) : Parent(parent) {
     if (AutoStartTickThread) e.StartThread();
     EngineGuard guard(e.Lock);
 
-    std::uint32_t style = platform::StyleCaption | platform::StyleSystemMenu |
-                          platform::StyleSizingBorder | platform::StyleMinimiseBox |
-                          platform::StyleMaximiseBox;
-    if (WindowStyle & 1) style &= ~(platform::StyleCaption | platform::StyleSystemMenu);
-    if (WindowStyle & 2) style &= ~platform::StyleSizingBorder;
-    if (WindowStyle & 4) style |= (WindowStyle & 1) ? platform::StyleDialogFrame : platform::StyleThinBorder;
+    const std::uint32_t style = PlatformStyle(WindowStyle);
     Style = style;
 
     Scale = std::max(WindowScale, 1);

@@ -42,9 +42,11 @@ extern std::uint32_t WindowPlacement;
 // square and pointer positions are divided back.
 extern int WindowScale;
 
-// The largest scale from 1 to `wanted` at which a width x height client area
-// fits on the screen (platform::ScreenSize); 1 when none does.
-int FittingScale(int wanted, int width, int height);
+// The largest scale from 1 to `wanted` at which a window of style
+// `windowStyle` (a WindowStyle value) with a width x height client area fits
+// with its frame into the screen's work area (platform::WorkArea: panels and
+// task bars left free); 1 when none does.
+int FittingScale(int wanted, int width, int height, std::uint32_t windowStyle);
 
 // Whether the first window's construction starts the tick thread. The
 // program always leaves it on; tests that drive ticks themselves through

@@ -76,6 +76,10 @@ bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int
 
 // Size of the primary screen in pixels.
 void ScreenSize(int& width, int& height);
+// The part of the primary screen that windows may use, in screen
+// coordinates: the screen without the task bars and panels that the desktop
+// keeps on it; the whole screen when the backend cannot tell.
+IntRect WorkArea();
 
 // The integer scale the desktop asks windows to be drawn at (its font
 // resolution or scale setting: 2 on a 192-dpi desktop); 1 when it asks for

@@ -131,19 +131,26 @@ TEST_F(ScaleTest, ChildrenOpenCentredOverTheirOpenerAtTheSameScale) {
     EXPECT_EQ(inner.Top, outer.Top + (outer.Height() - 100) / 2);
 }
 
-TEST_F(ScaleTest, TheScaleShrinksUntilTheScreenHoldsTheWindow) {
+TEST_F(ScaleTest, TheScaleShrinksUntilTheWorkAreaHoldsTheFramedWindow) {
+    // The headless frames: style 7 a 3-pixel dialog frame; style 0 a 4-pixel
+    // sizing border under a 20-pixel caption.
     struct Case {
-        int screenWidth, screenHeight, wanted, expected;
+        int areaWidth, areaHeight, wanted;
+        std::uint32_t style;
+        int expected;
     };
     const Case cases[] = {
-        {3840, 2160, 2, 2}, {3840, 2160, 4, 3}, {1920, 1080, 2, 1},
-        {1600, 1200, 2, 2}, {1599, 1200, 2, 1}, {640, 480, 1, 1}, {3840, 2160, 0, 1},
+        {3840, 2160, 2, 7, 2}, {3840, 2160, 4, 7, 3}, {1920, 1080, 2, 7, 1},
+        {1606, 1206, 2, 7, 2}, {1605, 1206, 2, 7, 1}, {1606, 1205, 2, 7, 1},
+        {1608, 1228, 2, 0, 2}, {1608, 1227, 2, 0, 1}, {640, 480, 1, 7, 1}, {3840, 2160, 0, 7, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.screenWidth << "x" << c.screenHeight << " wanted "
-                                        << c.wanted);
-        headless::SetScreenSize(c.screenWidth, c.screenHeight);
-        EXPECT_EQ(FittingScale(c.wanted, 800, 600), c.expected);
+        SCOPED_TRACE(testing::Message() << c.areaWidth << "x" << c.areaHeight << " wanted "
+                                        << c.wanted << " style " << c.style);
+        headless::SetScreenSize(4000, 3000);
+        // A panel along the top: only the area below it counts.
+        headless::SetWorkArea({0, 40, c.areaWidth, 40 + c.areaHeight});
+        EXPECT_EQ(FittingScale(c.wanted, 800, 600, c.style), c.expected);
     }
 }
 

@@ -42,7 +42,10 @@ void Advance(std::uint32_t ms);
 // The folder ExecutableDirectory reports, in the platform's form: '/' becomes
 // the platform's separator, and one is appended when missing.
 void SetExecutableDirectory(const std::string& directory);
+// Sets the screen size; the work area becomes the whole screen.
 void SetScreenSize(int width, int height);
+// What WorkArea answers (the whole screen unless set).
+void SetWorkArea(const IntRect& area);
 // What DesktopScale answers (1 after Reset).
 void SetDesktopScale(int scale);
 // Fixed text metrics for tests: every character is charWidth pixels wide and

@@ -58,6 +58,7 @@ struct WindowState {
     int ScreenWidth = 1920;
     int ScreenHeight = 1080;
     int DesktopScale = 1;
+    IntRect WorkArea{0, 0, 1920, 1080};
     // The test's thread, which plays the UI thread: the one that last reset
     // the backend.
     std::atomic<std::thread::id> UiThread{std::this_thread::get_id()};
@@ -115,6 +116,7 @@ void ResetWindows() {
     s.ScreenWidth = 1920;
     s.ScreenHeight = 1080;
     s.DesktopScale = 1;
+    s.WorkArea = {0, 0, s.ScreenWidth, s.ScreenHeight};
     s.UiThread = std::this_thread::get_id();
 }
 
@@ -124,6 +126,12 @@ void SetScreenSize(int width, int height) {
     std::lock_guard lock(BackendMutex());
     W().ScreenWidth = width;
     W().ScreenHeight = height;
+    W().WorkArea = {0, 0, width, height};
+}
+
+void SetWorkArea(const IntRect& area) {
+    std::lock_guard lock(BackendMutex());
+    W().WorkArea = area;
 }
 
 void SetDesktopScale(int scale) {
@@ -327,6 +335,11 @@ void ScreenSize(int& width, int& height) {
     std::lock_guard lock(headless::BackendMutex());
     width = W().ScreenWidth;
     height = W().ScreenHeight;
+}
+
+IntRect WorkArea() {
+    std::lock_guard lock(headless::BackendMutex());
+    return W().WorkArea;
 }
 
 int DesktopScale() {

@@ -190,6 +190,16 @@ void ScreenSize(int& width, int& height) {
     }
 }
 
+IntRect WorkArea() {
+    SDL_Rect bounds;
+    if (sdl::EnsureVideo() && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 &&
+        bounds.h > 0)
+        return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    IntRect screen;
+    ScreenSize(screen.Right, screen.Bottom);
+    return screen;
+}
+
 void ShowWindow(WindowHandle window, ShowMode mode) {
     BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     PlatformWindow* w = Live(window);

@@ -171,6 +171,16 @@ void ScreenSize(int& width, int& height) {
     if (screen) ReleaseDC(nullptr, screen);
 }
 
+IntRect WorkArea() {
+    RECT area{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) && area.right > area.left &&
+        area.bottom > area.top)
+        return {area.left, area.top, area.right, area.bottom};
+    IntRect screen;
+    ScreenSize(screen.Right, screen.Bottom);
+    return screen;
+}
+
 int DesktopScale() {
     // The desktop's font resolution: 96 dpi is scale 1, a scale is used from
     // 7/4 of it upwards (as on Linux). A program that has not declared itself
