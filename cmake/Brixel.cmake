@@ -28,6 +28,11 @@ function(brixel_library name)
   brixel_warnings(${name})
 endfunction()
 
+# The command prefix of every end-to-end test: the test runs in an X server
+# and window manager of its own (tests/e2e/lib/xsession.sh), never on the
+# developer's display, so end-to-end tests can run side by side.
+set(BRIXEL_XSESSION bash ${PROJECT_SOURCE_DIR}/tests/e2e/lib/xsession.sh)
+
 # brixel_test_path(VAR PATH): PATH as a test program reads it. The Windows
 # test programs of a cross build run under wine, whose drive Z: is the build
 # machine's root: with the drive the path is absolute by Windows rules.

@@ -37,6 +37,9 @@ struct EngineState {
     std::mutex QuitMutex;
     std::condition_variable QuitEvent;
     bool QuitSignalled = false;
+    // A window joined the tick list: the thread's wait, computed without it,
+    // ends early. Under QuitMutex.
+    bool TickListGrew = false;
     bool ThreadFinished = false;
     std::thread Thread;
     bool ThreadExists = false;
@@ -107,9 +110,10 @@ void TickThreadMain() {
     for (;;) {
         {
             std::unique_lock l(e.QuitMutex);
-            if (e.QuitEvent.wait_for(l, std::chrono::milliseconds(wait),
-                                     [&e] { return e.QuitSignalled; }))
-                break;
+            e.QuitEvent.wait_for(l, std::chrono::milliseconds(wait),
+                                 [&e] { return e.QuitSignalled || e.TickListGrew; });
+            if (e.QuitSignalled) break;
+            e.TickListGrew = false;
         }
         EngineGuard guard(e.Lock);
         wait = RunTickPass(platform::NowMs());
@@ -301,8 +305,15 @@ bool OWindow::OnCreate() {
     Stopped = false;
     if (TickRate <= 0) TickRate = 1;
     // Without the thread (tests driving RunTickPass) the window still joins.
-    if ((Engine().ThreadExists || !AutoStartTickThread) && !Listed(Engine().TickList, this))
-        Engine().TickList.push_back(this);
+    EngineState& e = Engine();
+    if ((e.ThreadExists || !AutoStartTickThread) && !Listed(e.TickList, this)) {
+        e.TickList.push_back(this);
+        // A thread that found no window waits a whole second (the rate of an
+        // empty list): this window's first tick must not wait for that.
+        std::lock_guard l(e.QuitMutex);
+        e.TickListGrew = true;
+        e.QuitEvent.notify_all();
+    }
     Redraw();
     return true;
 }

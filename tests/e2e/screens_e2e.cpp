@@ -545,6 +545,62 @@ TEST_F(ProgramTest, A192DpiDesktopGetsTheDoubledWindow) {
     Quit();
 }
 
+// The intro window fades in from black at once: its first ticks never wait
+// for a tick thread that looked before the window joined it. Each start is
+// timed from the program's "intro presented" line (BRIXEL_TIMING) to the first
+// screenshot of the window that is not black; a start that waits for such a
+// thread stays black for a second.
+TEST_F(ProgramTest, TheIntroFadesInAtOnceWithAndWithoutSavedSettings) {
+    using Clock = std::chrono::system_clock;
+    const auto msNow = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   Clock::now().time_since_epoch())
+            .count();
+    };
+    for (int run = 0; run < 6; ++run) {
+        const bool saved = run % 2 == 1;
+        SCOPED_TRACE(std::string(saved ? "with" : "without") + " state.dat, run " +
+                     std::to_string(run));
+        std::filesystem::remove(dir_ / "state.dat");
+        if (saved) {
+            SaveSettings();
+            ASSERT_TRUE(std::filesystem::exists(dir_ / "state.dat"));
+        }
+        ASSERT_TRUE(WaitWindow("Brixel", 400, 400, false).has_value()) << "an old intro";
+        const std::filesystem::path timing = dir_ / "timing.txt";
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("BRIXEL_TIMING", "1", 1);
+            setenv("BRIXEL_SCALE", "1", 1);
+            if (!std::freopen(timing.c_str(), "w", stderr)) _exit(126);
+            execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::optional<Rect> intro = WaitWindow("Brixel", 400, 400);
+        ASSERT_TRUE(intro.has_value()) << "no intro";
+        long long firstColour = 0;
+        for (int i = 0; i < 100 && !firstColour; ++i) {
+            const Image shot = Screenshot(intro->X, intro->Y, intro->W, intro->H);
+            if (std::any_of(shot.Pixels.begin(), shot.Pixels.end(),
+                            [](std::uint32_t p) { return p != 0; }))
+                firstColour = msNow();
+        }
+        ASSERT_NE(firstColour, 0) << "the intro stayed black";
+        std::ifstream in(timing);
+        std::string word1, word2;
+        long long presented = 0;
+        in >> word1 >> word2 >> presented;
+        ASSERT_EQ(word2, "presented");
+        // The first fade step is due 40 ms after the first frame; the rest is
+        // the screenshot's own time.
+        EXPECT_LT(firstColour - presented, 700);
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
 TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
     Start((dir_ / "first.raw").string());
     ASSERT_TRUE(WaitFullBoard(SkinPalette(6)));
