@@ -13,7 +13,9 @@
 // builds. PresentRects, PresentScaled, PresentStretched, NowMs, MeasureText,
 // DrawTextRun, SetCaption, PostClose, PostTask, PostWake, PostQuit,
 // PointerPosition, IsWindow and the size queries may be called from any
-// thread. The engine calls the presentation functions while it holds its own
+// thread, and so may DestroyWindow and detaching a handler, for a window
+// that destroys itself from its own tick (off the UI thread a backend may
+// only detach the window and leave the native one to the UI thread). The engine calls the presentation functions while it holds its own
 // lock, and the pixels it passes are only valid during the call (a backend
 // that presents later copies what it needs first). Work that another thread
 // needs done on the UI thread goes there through PostTask.

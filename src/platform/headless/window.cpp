@@ -485,7 +485,6 @@ void DestroyWindow(WindowHandle window) {
 }
 
 void SetMessageHandler(WindowHandle window, MessageHandler handler, void* context) {
-    BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
     std::lock_guard lock(headless::BackendMutex());
     if (!window) return;
     window->Handler = handler;

@@ -362,7 +362,6 @@ void DestroyWindow(WindowHandle window) {
 }
 
 void SetMessageHandler(WindowHandle window, MessageHandler handler, void* context) {
-    BRIXEL_UI_THREAD_ONLY(sdl::OnMainThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
     w->Handler = handler;

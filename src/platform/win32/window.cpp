@@ -309,7 +309,6 @@ void DestroyWindow(WindowHandle window) {
 }
 
 void SetMessageHandler(WindowHandle window, MessageHandler handler, void* context) {
-    BRIXEL_UI_THREAD_ONLY(win32::OnUiThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
     w->Handler = handler;
