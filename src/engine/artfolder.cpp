@@ -30,12 +30,12 @@ void PlayWaveFromDataFolders(const std::string& name) {
     for (char& c : relative)
         if (c == '\\') c = platform::PathSeparator();
     std::error_code error;
-    if (std::filesystem::is_regular_file(relative, error)) {
+    if (std::filesystem::is_regular_file(platform::FilePath(relative), error)) {
         platform::PlayWave(relative);
         return;
     }
     const std::string inArtFolder = ArtFolder() + relative;
-    if (std::filesystem::is_regular_file(inArtFolder, error)) platform::PlayWave(inArtFolder);
+    if (std::filesystem::is_regular_file(platform::FilePath(inArtFolder), error)) platform::PlayWave(inArtFolder);
 }
 
 }  // namespace brixel

@@ -546,7 +546,7 @@ bool OBitmap::LoadFile(const char* name) {
     Unload();
     const std::string path = ResolveDataPath(name);
     if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::FilePath(path), std::ios::binary);
     if (!in) return false;
 
     in.seekg(14, std::ios::beg);

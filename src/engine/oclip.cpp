@@ -147,7 +147,7 @@ void OClip::ShiftFrames() {
 bool OClip::LoadFile(const char* name) {
     const std::string path = ResolveDataPath(name);
     if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::FilePath(path), std::ios::binary);
     if (!in) return false;
     return LoadStream(in, -1);
 }

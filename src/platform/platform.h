@@ -21,6 +21,7 @@
 // needs done on the UI thread goes there through PostTask.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -273,6 +274,10 @@ void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, 
 // Milliseconds since an arbitrary start; wraps around at 2^32.
 std::uint32_t NowMs();
 
+// File paths in the engine and its backends are UTF-8 (on Windows too, where
+// the system's own calls take them as UTF-16); plain ASCII names such as
+// "CLP\\intro.clp" are the same either way.
+
 // Plays a wave file asynchronously. A request while a sound plays is dropped;
 // a missing file is silent.
 void PlayWave(const std::string& path);
@@ -281,6 +286,17 @@ void PlayWave(const std::string& path);
 std::string ExecutableDirectory();
 // The separator of file paths on this platform.
 char PathSeparator();
+
+// A UTF-8 path for the standard library's file functions, which on Windows
+// would read a plain std::string in the ANSI code page.
+inline std::filesystem::path FilePath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+// The other way: a path as UTF-8.
+inline std::string Utf8Path(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
 
 // A message box with one text and an OK button; returns when it is closed.
 void ShowMessage(WindowHandle owner, std::string_view text);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -108,9 +109,26 @@ bool FlushToDisk(std::FILE* file) {
 #endif
 }
 
+// File names are UTF-8. On Windows they reach the system as UTF-16 (the
+// path's native form there): the narrow calls would read them in the ANSI
+// code page.
+std::filesystem::path NativeName(const std::string& fileName) {
+    return std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
+}
+
+// Opens the file to read or to write from the start, in binary mode.
+std::FILE* OpenFile(const std::string& fileName, bool forWriting) {
+#ifdef _WIN32
+    return _wfopen(NativeName(fileName).c_str(), forWriting ? L"wb" : L"rb");
+#else
+    return std::fopen(fileName.c_str(), forWriting ? "wb" : "rb");
+#endif
+}
+
 bool MoveOver(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(NativeName(from).c_str(), NativeName(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
     return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
@@ -152,7 +170,7 @@ std::optional<std::uint64_t> OpenFileSize(std::FILE* file) {
 // reading, and the read itself stops past the bound in case the file grows
 // meanwhile or its size cannot be told.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName, std::size_t maxBytes) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    std::FILE* file = OpenFile(fileName, false);
     if (file == nullptr) {
         return std::nullopt;
     }
@@ -271,7 +289,7 @@ bool WriteProtectedFile(const std::string& fileName, const std::string& text, co
     }
 
     const std::string tempName = ProtectedTempFileName(fileName);
-    std::FILE* file = std::fopen(tempName.c_str(), "wb");
+    std::FILE* file = OpenFile(tempName, true);
     if (file == nullptr) {
         return false;
     }
@@ -284,7 +302,8 @@ bool WriteProtectedFile(const std::string& fileName, const std::string& text, co
 #endif
         return true;
     }
-    std::remove(tempName.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(NativeName(tempName), ignored);
     return false;
 }
 

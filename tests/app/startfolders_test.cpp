@@ -82,6 +82,21 @@ TEST_F(StartFoldersTest, AWorkFolderGivenToTheBuildTreeIsNotCreated) {
     EXPECT_FALSE(folders.CreateWork);
 }
 
+// Folder names are UTF-8 on every platform: a work folder named outside any
+// one code page is entered.
+TEST_F(StartFoldersTest, AWorkFolderNamedInAnyScriptIsEntered) {
+    for (const std::u8string name : {u8"Παιχνίδια", u8"游戏", u8"été"}) {
+        const fs::path folder = root_ / name;
+        fs::create_directories(folder);
+        const std::u8string utf8 = folder.u8string();
+        const std::string work(utf8.begin(), utf8.end());
+        SCOPED_TRACE(work);
+        EXPECT_EQ(EnterWorkFolder(Choose({"", Home(), work})), "");
+        EXPECT_TRUE(fs::equivalent(fs::current_path(), folder));
+        fs::current_path(previous_);
+    }
+}
+
 TEST_F(StartFoldersTest, NoHomeAndNoDataHomeIsAProblem) {
     Install();
     for (const char* home : {"", "relative/home"}) {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/artfolder.h"
 #include "enginetest.h"
@@ -158,6 +161,26 @@ TEST_F(BitmapTest, BmpFileLoadsWithItsFirstPixelAsKey) {
     EXPECT_FALSE(b.LoadFile("x"));
     EXPECT_FALSE(b.LoadFile(nullptr));
     b.Unload();
+}
+
+// Paths are UTF-8: an art folder named outside any one code page holds the
+// pictures the engine reads.
+TEST_F(BitmapTest, AnArtFolderNamedInAnyScriptIsRead) {
+    const std::vector<std::uint8_t> rows(static_cast<std::size_t>(RowStride(1, 24)), 0x40);
+    const std::vector<std::uint8_t> file = EncodeBmp24(1, 1, rows);
+    for (const std::u8string name : {u8"Παιχνίδια", u8"游戏", u8"été"}) {
+        const std::filesystem::path folder = dir_ / name / "CLP";
+        SCOPED_TRACE(platform::Utf8Path(folder));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "a.bmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        SetArtFolder(platform::Utf8Path(dir_ / name));
+        OBitmap b;
+        EXPECT_TRUE(b.LoadFile("CLP\\a.bmp"));
+        EXPECT_EQ(b.Size.x, 1);
+        b.Unload();
+    }
+    SetArtFolder("");
 }
 
 TEST_F(BitmapTest, PathRule) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "records/scorestable.h"
 #include "reference.h"
@@ -233,6 +234,30 @@ TEST(ProtectedFile, RoundTripsTextsWithTheDocumentedLayout) {
         EXPECT_EQ(ReadProtectedFile(name, TestKey, report), text);
         EXPECT_EQ(report.str(), "");
         EXPECT_FALSE(std::filesystem::exists(ProtectedTempFileName(name)));
+    }
+}
+
+// File names are UTF-8 on every platform. In folders named outside any one
+// code page the file is written (through its temporary file and the rename
+// over an existing file) and read back under its own name.
+TEST(ProtectedFile, WritesAndReadsInFoldersNamedInAnyScript) {
+    const std::u8string folders[] = {u8"Παιχνίδια", u8"游戏", u8"été"};
+    test::ScratchDir dir;
+    for (const std::u8string& folder : folders) {
+        const std::filesystem::path where = dir.Path / folder;
+        ASSERT_TRUE(std::filesystem::create_directory(where));
+        const std::u8string utf8 = (where / u8"state.dat").u8string();
+        const std::string name(utf8.begin(), utf8.end());
+        SCOPED_TRACE(name);
+        for (const std::string text : {"first", "second, over the first"}) {
+            ASSERT_TRUE(WriteProtectedFile(name, text, TestKey));
+            std::ostringstream report;
+            EXPECT_EQ(ReadProtectedFile(name, TestKey, report), text);
+            EXPECT_EQ(report.str(), "");
+        }
+        std::vector<std::filesystem::path> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(where)) entries.push_back(entry.path().filename());
+        EXPECT_EQ(entries, std::vector<std::filesystem::path>{u8"state.dat"});
     }
 }
 

@@ -227,7 +227,7 @@ std::string ExecutableDirectory() {
     std::lock_guard lock(BackendMutex());
     if (S().ExeDirSet) return S().ExeDir;
     std::error_code ec;
-    const std::string dir = headless::NativeFolder(std::filesystem::current_path(ec).string());
+    const std::string dir = headless::NativeFolder(Utf8Path(std::filesystem::current_path(ec)));
     return dir.empty() ? std::string(1, headless::kSeparator) : dir;
 }
 

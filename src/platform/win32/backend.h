@@ -8,7 +8,11 @@
 // (presentation, close, wake-up, quit) posted to a hidden message-only window
 // so that modal loops (a message box, a window drag) deliver them too,
 // presentation with SetDIBitsToDevice and StretchDIBits on the UI thread,
-// text through the GDI text service (platform_fonts), PlaySoundA, timeGetTime.
+// text through the GDI text service (platform_fonts), PlaySoundW, timeGetTime
+// with the system timer at 1 ms. The program declares itself aware of each
+// monitor's resolution (its manifest): the windows are never stretched by
+// the system, and a window moved to a monitor of another resolution keeps
+// its client size.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -51,6 +55,11 @@ struct PlatformWindow {
     bool FlushQueued = false;   // a present request is on its way
     bool Painted = false;       // something was presented since the window was made
     bool TrackingLeave = false;  // UI thread: WM_MOUSELEAVE is asked for
+
+    // The client size in pixels, kept when the window's monitor resolution
+    // changes. UI thread.
+    int ClientWidth = 0;
+    int ClientHeight = 0;
 
     // Caption handed over from other threads.
     CaptionHandover<std::wstring> Caption;
@@ -98,6 +107,15 @@ void FlushPresentation(PlatformWindow* window);
 void ApplyPendingTitle(PlatformWindow* window);
 // Forgets the pointer capture of a window that is going away. UI thread.
 void ForgetCapture(PlatformWindow* window);
+// Answers WM_DPICHANGED: the window goes where the system suggests, with its
+// frame measured at the new resolution `dpi` around the same client size.
+// UI thread.
+void KeepClientSizeAtDpi(PlatformWindow* window, UINT dpi, const RECT& suggested);
+
+// Sets the system timer to 1 ms for the rest of the process, once, so that
+// the tick thread's waits end on time instead of at the next 15.6 ms step;
+// it is set back at exit.
+void UseFineTimer();
 
 // Windows-1252 text (the engine's) as UTF-16, and one UTF-16 unit back to a
 // Windows-1252 byte (0 when it has none).

@@ -267,6 +267,15 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             w->Caption.Abandon();  // nobody waits for a caption any more
             break;
         }
+        case WM_SIZE:
+            if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
+                w->ClientWidth = LOWORD(lParam);
+                w->ClientHeight = HIWORD(lParam);
+            }
+            break;
+        case WM_DPICHANGED:
+            KeepClientSizeAtDpi(w, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         default:
             break;
     }

@@ -1,4 +1,5 @@
-// Clock, sound, paths, the message box and the web browser.
+// Clock, sound, paths, the message box and the web browser. Paths are UTF-8
+// (platform.h) and reach the system as UTF-16.
 
 #include "platform/win32/backend.h"
 
@@ -7,35 +8,17 @@
 #include <shellapi.h>
 
 namespace brixel::win32 {
-namespace {
 
-// A wide path as bytes that the C runtime's narrow file functions (which use
-// the ANSI code page) open again. When some character has no ANSI form, the
-// short (8.3) form of the path is used, whose names are plain ASCII.
-std::string NarrowPath(const std::wstring& path) {
-    const auto convert = [](const std::wstring& wide, std::string& out) {
-        BOOL defaulted = FALSE;
-        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(),
-                                          static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                          &defaulted);
-        if (n <= 0 || defaulted) return false;
-        out.assign(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(),
-                            static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-        return true;
+void UseFineTimer() {
+    struct FineTimer {
+        bool Set = timeBeginPeriod(1) == TIMERR_NOERROR;
+        ~FineTimer() {
+            if (Set) timeEndPeriod(1);
+        }
     };
-    std::string narrow;
-    if (convert(path, narrow)) return narrow;
-    std::wstring shortPath(MAX_PATH, L'\0');
-    const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), MAX_PATH);
-    if (length > 0 && length < MAX_PATH) {
-        shortPath.resize(length);
-        if (convert(shortPath, narrow)) return narrow;
-    }
-    return {};
+    static const FineTimer timer;
 }
 
-}  // namespace
 }  // namespace brixel::win32
 
 namespace brixel::platform {
@@ -45,7 +28,7 @@ std::uint32_t NowMs() { return timeGetTime(); }
 void PlayWave(const std::string& path) {
     // Asynchronous; SND_NOSTOP drops the request while a sound plays, and
     // SND_NODEFAULT keeps a missing file silent.
-    PlaySoundA(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT | SND_NOSTOP);
+    PlaySoundW(FilePath(path).c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT | SND_NOSTOP);
 }
 
 std::string ExecutableDirectory() {
@@ -61,9 +44,7 @@ std::string ExecutableDirectory() {
     }
     const std::size_t slash = path.find_last_of(L"\\/");
     path.resize(slash == std::wstring::npos ? 0 : slash);
-    std::string directory = win32::NarrowPath(path);
-    if (directory.empty()) return ".\\";
-    return directory + '\\';
+    return Utf8Path(std::filesystem::path(path)) + '\\';
 }
 
 char PathSeparator() { return '\\'; }

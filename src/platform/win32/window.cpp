@@ -55,7 +55,31 @@ DWORD NativeStyle(std::uint32_t style) {
 
 PlatformWindow* Live(WindowHandle w) { return IsLive(w) ? w : nullptr; }
 
+// AdjustWindowRectEx at a given resolution where the system has it (Windows
+// 10 from 1607); elsewhere at the system's.
+BOOL AdjustForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
+    using Adjust = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const Adjust adjust = [] {
+        const HMODULE user = GetModuleHandleW(L"user32.dll");
+        const FARPROC found = user ? GetProcAddress(user, "AdjustWindowRectExForDpi") : nullptr;
+        return reinterpret_cast<Adjust>(reinterpret_cast<void (*)()>(found));
+    }();
+    return adjust ? adjust(&rect, style, FALSE, exStyle, dpi) : AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+}
+
 }  // namespace
+
+void KeepClientSizeAtDpi(PlatformWindow* w, UINT dpi, const RECT& suggested) {
+    // The engine draws at its own whole-number scale on every monitor, so
+    // the client area stays as it is; the system's suggestion would scale it
+    // by the ratio of the resolutions, blurring or cutting the picture.
+    RECT outer{0, 0, w->ClientWidth, w->ClientHeight};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(w->Hwnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(w->Hwnd, GWL_EXSTYLE));
+    if (w->ClientWidth <= 0 || w->ClientHeight <= 0 || !AdjustForDpi(outer, style, exStyle, dpi)) return;
+    SetWindowPos(w->Hwnd, nullptr, suggested.left, suggested.top, outer.right - outer.left,
+                 outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 bool OnUiThread() { return UiThread == GetCurrentThreadId(); }
 
@@ -130,6 +154,7 @@ using win32::Live;
 WindowHandle CreateTopWindow(const WindowCreateParams& params) {
     win32::ClaimUiThreadIfFree();
     if (!win32::OnUiThread() || params.OuterWidth <= 0 || params.OuterHeight <= 0) return nullptr;
+    win32::UseFineTimer();
     if (!win32::RegisterEngineClass(params.Background) || !win32::MessageWindow()) return nullptr;
     auto window = std::make_unique<PlatformWindow>();
     window->Style = params.Style;
@@ -151,6 +176,11 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
         std::lock_guard lock(win32::WindowsMutex());
         w->Alive = false;  // stays listed, like every destroyed window
         return nullptr;
+    }
+    RECT client{};
+    if (GetClientRect(w->Hwnd, &client)) {
+        w->ClientWidth = client.right;
+        w->ClientHeight = client.bottom;
     }
     return w;
 }
@@ -182,9 +212,10 @@ IntRect WorkArea() {
 }
 
 int DesktopScale() {
-    // The desktop's font resolution: 96 dpi is scale 1, a scale is used from
-    // 7/4 of it upwards (as on Linux). A program that has not declared itself
-    // resolution-aware is told 96 and scaled by the system instead.
+    // The desktop's resolution: 96 dpi is scale 1, a scale is used from 7/4
+    // of it upwards (as on Linux). The program's manifest declares it aware
+    // of the resolution, so this is the real one (the primary monitor's);
+    // an unaware program would be told 96 and stretched by the system.
     HDC screen = GetDC(nullptr);
     const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (screen) ReleaseDC(nullptr, screen);
