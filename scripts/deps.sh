@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing Brixel need.
-# Does nothing when every package is present already.
+# Installs the Debian packages that Brixel needs. Does nothing when every
+# package is present already.
+#   scripts/deps.sh play    building and playing the game
+#   scripts/deps.sh         everything the tests need too: test libraries,
+#                           the X tools of the end-to-end tests, packaging
+#                           checks, the Windows cross compilers and wine, and
+#                           clang 16 for the sanitizer and fuzz builds
 set -euo pipefail
 
-packages=(
+play=(
   g++ cmake ninja-build pkg-config
-  clang-16 libclang-rt-16-dev
-  libgtest-dev libgmock-dev
-  nettle-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation
   libcairo2-dev fonts-dejavu-core fonts-urw-base35
+)
+tests=(
+  libgtest-dev libgmock-dev nettle-dev
   xvfb xdotool imagemagick openbox x11-utils
   dpkg-dev file lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
+  clang-16 libclang-rt-16-dev
 )
+
+packages=("${play[@]}")
+[ "${1:-}" = "play" ] || packages+=("${tests[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

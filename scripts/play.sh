@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Brixel and starts the game.
+# Installs what building and playing need, builds the game (no tests) and
+# starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$(nproc)"
+bash scripts/deps.sh play
+cmake --preset play >/dev/null
+cmake --build --preset play -j "$(nproc)"
 # "state.dat" and "table.dat" are kept in the working directory: the
 # repository root.
-exec build/dev/bin/brixel
+exec build/play/bin/brixel

@@ -1,60 +1,77 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Brixel and runs every test.
-#   scripts/test.sh          the optimised build, all tests, then the sanitizer builds
-#   scripts/test.sh --quick  skip the sanitizer and fuzz builds
-# End-to-end tests run the real program in a private X server (Xvfb) with a
-# small window manager, so no display is needed and none is disturbed.
-# Under CI (CI=true, as root) the .deb is also checked with lintian,
-# installed, played, and removed again: that installs a system package, so
-# elsewhere the packages are only built.
+#   scripts/test.sh          every stage below
+#   scripts/test.sh --quick  the Linux build and its tests only
+# Stages:
+#   linux     the optimised build and every CTest case of it; end-to-end cases
+#             each run in an X server of their own (tests/e2e/lib/xsession.sh),
+#             several at once, since they mostly wait for animations
+#   packages  the .deb and .tar.gz; under CI (CI=true, as root) the .deb is
+#             also checked with lintian, installed, played and removed again,
+#             which changes the machine, so elsewhere it is only built
+#   windows   both Windows presets cross-built; the 64-bit test programs, the
+#             zip and its journeys run under wine
+#   sanitize  clang 16 with the address and undefined-behaviour sanitizers
+#             (and the fuzzer's coverage) on all code: every suite but the
+#             end-to-end ones, then the fuzz targets replay their kept inputs
+#             and each fuzzes briefly
+# The time of each stage is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 
-bash scripts/deps.sh
-
-# A private X display for the end-to-end tests.
-xvfb_pid=""
-wm_pid=""
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+jobs=$(nproc)
+# End-to-end cases spend most of their time waiting, so more of them run at
+# once than there are processors.
+ctest_jobs=$((jobs * 3))
+timings=()
+stage_start=0
+begin() {
+  stage_name=$1
+  stage_start=$SECONDS
+  echo "== stage $stage_name"
 }
-trap cleanup EXIT
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$display_file")"
-rm -f "$display_file"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
+end() {
+  timings+=("$stage_name $((SECONDS - stage_start)) s")
+}
+report() {
+  echo "== stage times"
+  printf '   %s\n' "${timings[@]}"
+}
+trap report EXIT
+
+begin deps
+bash scripts/deps.sh
+end
+
 # Sounds go nowhere unless a test chooses an audio driver itself.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-jobs=$(nproc)
+begin linux
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
+ctest --preset dev -j "$ctest_jobs"
+end
 
-# The packages (.deb and .tar.gz) from their own release configuration.
+[ "$quick" -eq 1 ] && exit 0
+
+begin packages
 cmake --preset package >/dev/null
 cmake --build --preset package -j "$jobs" --target package
 if [ "${CI:-}" = "true" ]; then
   deb=$(ls build/package/brixel_*.deb)
   lintian --fail-on error "$deb"
-  bash tests/e2e/install_package.sh "$deb"
+  bash tests/e2e/lib/xsession.sh bash tests/e2e/install_package.sh "$deb"
 fi
+end
 
 # Windows: both presets cross-built with mingw-w64 (art from the native
-# artgen just built). The 64-bit test programs and the start-up smoke test
-# run under wine in this X server, in a wine prefix of their own; the 32-bit
-# build is the game and its ZIP only.
+# artgen just built). The 64-bit test programs and the journeys of its zip
+# run under wine, in a wine prefix of their own; the 32-bit build is the game
+# and its zip only.
+begin windows
 artgen="$PWD/build/dev/bin/artgen"
 export WINEPREFIX="$PWD/build/win64/wine" WINEDEBUG=-all
 # No prompts to install wine's .NET and browser engines, and no debugger
@@ -62,23 +79,18 @@ export WINEPREFIX="$PWD/build/win64/wine" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 cmake --preset win64 -DBRIXEL_HOST_ARTGEN="$artgen" >/dev/null
 cmake --build --preset win64 -j "$jobs"
-wineboot --init >/dev/null 2>&1
-ctest --preset win64 -j "$jobs"
+# Wine's programs make real windows: they run in an X session of their own.
+bash tests/e2e/lib/xsession.sh bash -c \
+  'wineboot --init >/dev/null 2>&1 && ctest --preset win64 -j "$1"' windows "$jobs"
 cmake --preset win32 -DBRIXEL_HOST_ARTGEN="$artgen" >/dev/null
 cmake --build --preset win32 -j "$jobs" --target package
+end
 
-if [ "$quick" -eq 0 ]; then
-  # Loaders and the cipher read outside input: run the layers below the
-  # screens under the address and undefined-behaviour sanitizers too.
-  cmake --preset asan >/dev/null
-  cmake --build --preset asan -j "$jobs"
-  ctest --preset asan -j "$jobs" -L 'rules|records|engine'
-
-  # clang 16 builds every library and test with the fuzzer's coverage and the
-  # sanitizers; the fuzz targets replay their kept inputs, then each gets a
-  # short fresh run (five targets, about two minutes in all).
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
-  bash scripts/fuzz.sh replay
-  bash scripts/fuzz.sh run "${BRIXEL_FUZZ_SECONDS:-20}"
-fi
+# One sanitizer build serves both the suites and the fuzz targets.
+begin sanitize
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset sanitize -j "$jobs"
+bash scripts/fuzz.sh replay
+bash scripts/fuzz.sh run "${BRIXEL_FUZZ_SECONDS:-20}"
+end
