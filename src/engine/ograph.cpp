@@ -234,6 +234,9 @@ ORECT OGraph::Bounds() const {
 bool OGraph::CloneInto(OGraph* copy) {
     copy->Unload();
     if (copy->ShareCount > 0) return false;
+    // The one allocation comes first: if it fails, the copy is not yet
+    // counted as a share of its source and can simply be released.
+    copy->Commands = Commands;
     OGraph* source = IsLiveGraph(Source) ? Source : this;
     copy->Source = source;
     source->ShareCount += 1;
@@ -243,7 +246,6 @@ bool OGraph::CloneInto(OGraph* copy) {
     copy->SetVisible(source->Visible);
     copy->ColourKey = source->ColourKey;
     copy->Transparency = source->Transparency;
-    copy->Commands = Commands;
     copy->Alignment = Alignment;
     return true;
 }
