@@ -42,12 +42,19 @@ constexpr std::int64_t LoadMemoryBound(std::int64_t fileBytes) {
     return kLoadAllowanceBytes + kLoadBytesPerFileByte * fileBytes;
 }
 
-// The bytes one load has left under LoadMemoryBound. A loader takes its
-// charge before it allocates and gives back what it frees before the load
-// ends; a charge that does not fit fails the load.
+// What a load holds without charging it, whatever the file: the open file's
+// buffer, the resolved path, the objects that receive the result and the
+// allocator's bookkeeping of a few blocks.
+inline constexpr std::int64_t kLoadUnchargedBytes = std::int64_t{64} << 10;
+
+// The bytes one load has left under LoadMemoryBound, less the uncharged
+// part. A loader takes its charge before it allocates (each block it may
+// hold at once, container growth included) and gives back what it frees
+// before the load ends; a charge that does not fit fails the load.
 class LoadBudget {
 public:
-    explicit constexpr LoadBudget(std::int64_t fileBytes) : limitBytes(LoadMemoryBound(fileBytes)) {}
+    explicit constexpr LoadBudget(std::int64_t fileBytes)
+        : limitBytes(LoadMemoryBound(fileBytes) - kLoadUnchargedBytes) {}
 
     // Charges `bytes` (negative counts as more than any budget); false, and
     // nothing charged, when they do not fit in what is left.

@@ -209,6 +209,8 @@ bool OClip::LoadStream(std::istream& stream, std::int64_t) try {
     if (static_cast<std::uint64_t>(resourceCount) * kResourceEntrySize > dataSize) return false;
 
     LoadedBitmaps loaded;
+    if (!memory.Take(resourceCount * static_cast<std::int64_t>(sizeof(OBitmap*)))) return false;
+    loaded.List.reserve(static_cast<std::size_t>(resourceCount));
     for (std::int32_t i = 0; i < resourceCount; ++i) {
         const std::uint8_t* entry = data.data() + i * kResourceEntrySize;
         if (GetU16(entry + 8) != 1) continue;
@@ -226,8 +228,10 @@ bool OClip::LoadStream(std::istream& stream, std::int64_t) try {
     std::size_t at = static_cast<std::size_t>(resourceCount) * kResourceEntrySize;
     // Room for every frame the block can hold, so that adding one allocates
     // nothing (a frame is never left outside both the list and the clip).
-    Frames.reserve(Frames.size() +
-                   std::min<std::size_t>(static_cast<std::size_t>(frameCount), (dataSize - at) / kFrameEntrySize));
+    const std::size_t frameRoom =
+        std::min<std::size_t>(static_cast<std::size_t>(frameCount), (dataSize - at) / kFrameEntrySize);
+    if (!memory.Take(static_cast<std::int64_t>(frameRoom * sizeof(OGraph*)))) return false;
+    Frames.reserve(Frames.size() + frameRoom);
     for (std::int32_t f = 0; f < frameCount; ++f) {
         if (dataSize - at < kFrameEntrySize) return false;
         const std::uint8_t* entry = data.data() + at;

@@ -80,23 +80,28 @@ void TScoresTable::AddRecord(std::int32_t score, TScoresTableRec rec) {
     records.emplace(score, std::move(rec));
 }
 
-// Memory: the text and one record per line are charged to the budget of the
-// text (a line of four bytes makes a record of some hundred); a text that
-// needs more, like an allocation failure, is a rejected file and adds
-// nothing. The records are gathered apart and joined at the end, which
-// allocates nothing.
+// Memory: the text, the field being gathered and every record are charged to
+// the budget of the text (a line of four bytes makes a record of some
+// hundred); a text that needs more, like an allocation failure, is a
+// rejected file and adds nothing. The records are gathered apart and joined
+// at the end, which allocates nothing.
 void TScoresTable::Load(const std::string& fileName) try {
     const std::string text = ReadProtected(fileName);
     LoadBudget memory(static_cast<std::int64_t>(text.size()));
-    // A record node: the value, the tree's links and the allocator's bookkeeping.
+    // A record node: the value, the tree's links and the allocator's
+    // bookkeeping; its fields' own blocks are charged with it.
     constexpr std::int64_t kRecordBytes = sizeof(Records::value_type) + 4 * sizeof(void*) + 16;
-    if (!memory.Take(static_cast<std::int64_t>(text.size()))) return;
+    // The text, and the field, which grows by doubling up to twice the
+    // longest line.
+    if (!memory.Take(3 * static_cast<std::int64_t>(text.size()))) return;
     Records loaded;
     bool tooLarge = false;
     LineFields line;
     auto endLine = [&] {
         if (line.Tabs == 3) {
-            if (memory.Take(kRecordBytes))
+            const auto fieldBytes = static_cast<std::int64_t>(line.Rec.date.size() + line.Rec.name.size() +
+                                                              line.Rec.mode.size() + 3 * 16);
+            if (memory.Take(kRecordBytes + fieldBytes))
                 loaded.emplace(LeadingInteger(line.Field), line.Rec);
             else
                 tooLarge = true;
