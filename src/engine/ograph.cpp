@@ -234,8 +234,9 @@ ORECT OGraph::Bounds() const {
 bool OGraph::CloneInto(OGraph* copy) {
     copy->Unload();
     if (copy->ShareCount > 0) return false;
-    // The one allocation comes first: if it fails, the copy is not yet
-    // counted as a share of its source and can simply be released.
+    // Copying the command list may fail for lack of memory: it comes first,
+    // while the copy is not yet a share of its source and can simply be
+    // released.
     copy->Commands = Commands;
     OGraph* source = IsLiveGraph(Source) ? Source : this;
     copy->Source = source;
