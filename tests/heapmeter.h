@@ -10,7 +10,8 @@
 namespace brixel::test {
 
 // Measures the peak of the bytes held from its construction on, above what
-// was held at its construction.
+// was held at its construction; allocations of every thread count. One
+// measurement at a time: a new one restarts the peak.
 class HeapPeak {
 public:
     HeapPeak();
