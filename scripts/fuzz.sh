@@ -23,6 +23,18 @@ cmake --build --preset fuzz -j "$(nproc)" "${build_targets[@]}"
 
 bin=build/fuzz/bin
 seeds=tests/fixtures/fuzz
+# Every load is bounded by the size of its file (LoadMemoryBound: 4 MiB plus
+# 32 bytes per file byte), so a process that grows past 512 MB, or a single
+# allocation past that, is a finding. Clip and BMP inputs may be as large as
+# 1 MiB, so that the bound is tried with files larger than the allowance.
+# The other targets keep libFuzzer's own choice (their largest seed, at
+# least 4096 bytes).
+rss_limit=(-rss_limit_mb=512)
+input_limit() {
+  case "$1" in
+    fuzz_bmp|fuzz_clip) echo -max_len=1048576 ;;
+  esac
+}
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 # Reports name functions and lines when a symbolizer is installed.
 if symbolizer=$(command -v llvm-symbolizer-16 || command -v llvm-symbolizer); then
@@ -34,7 +46,7 @@ case "$mode" in
     # -runs=0: each input of the folders (crashes/ included) once, no mutation.
     for t in "${targets[@]}"; do
       echo "== $t: replaying $(find "$seeds/$t" -type f | wc -l) inputs"
-      if ! "$bin/$t" -runs=0 -artifact_prefix="$PWD/build/fuzz/$t-" "$seeds/$t" >"build/fuzz/$t-replay.log" 2>&1; then
+      if ! "$bin/$t" -runs=0 "${rss_limit[@]}" -artifact_prefix="$PWD/build/fuzz/$t-" "$seeds/$t" >"build/fuzz/$t-replay.log" 2>&1; then
         tail -n 60 "build/fuzz/$t-replay.log" >&2
         echo "$t: a kept input fails" >&2
         exit 1
@@ -55,7 +67,7 @@ case "$mode" in
       # The first folder receives new inputs; the seeds are only read.
       # An input that runs for over 30 s counts as a finding (a hang).
       if ! "$bin/$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
-          -artifact_prefix="$findings/$t-" "$corpus" "$seeds/$t" >"build/fuzz/$t.log" 2>&1; then
+          "${rss_limit[@]}" $(input_limit "$t") -artifact_prefix="$findings/$t-" "$corpus" "$seeds/$t" >"build/fuzz/$t.log" 2>&1; then
         tail -n 60 "build/fuzz/$t.log" >&2
         echo "$t: finding written to $findings/" >&2
         exit 1

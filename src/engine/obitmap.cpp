@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <new>
 
+#include "budget/loadbudget.h"
 #include "engine/artfolder.h"
 #include "engine/owindow.h"
 #include "platform/platform.h"
@@ -61,6 +63,15 @@ bool SaneGeometry(std::int32_t width, std::int32_t height, std::int32_t bits) {
     if (height < -MaxBitmapSide || height > MaxBitmapSide) return false;
     if (bits <= 0 || bits > 32) return false;
     return Stride(width, bits) * std::abs(static_cast<std::int64_t>(height)) <= MaxBitmapBytes;
+}
+
+// Bytes a load holds at its peak for the pixels of a picture: the stored rows
+// and, when they are not 24-bit, their converted copy (both with their 4
+// spare bytes). Only for geometry that SaneGeometry accepts.
+std::int64_t PixelPeakBytes(std::int32_t width, std::int32_t height, int storedBits) {
+    const std::int64_t rows = std::abs(static_cast<std::int64_t>(height));
+    const std::int64_t stored = Stride(width, storedBits) * rows + 4;
+    return storedBits == 24 ? stored : stored + Stride(width, 24) * rows + 4;
 }
 
 // BMP compression values the loader reads; every other one is refused.
@@ -493,7 +504,13 @@ void OBitmap::Unload() {
 
 OGraph* OBitmap::Clone() {
     auto* copy = new OBitmap();
-    if (!CloneInto(copy)) {
+    bool cloned = false;
+    try {
+        cloned = CloneInto(copy);
+    } catch (const std::bad_alloc&) {
+        // Not yet a share of its source: CloneInto allocates before it links.
+    }
+    if (!cloned) {
         copy->Release();
         return nullptr;
     }
@@ -541,13 +558,16 @@ void OBitmap::RestoreGeometry() {
     SetVisible(wasVisible);
 }
 
-bool OBitmap::LoadFile(const char* name) {
+// An allocation failure fails the load; the content is only adopted at the
+// end, so a failed load leaves the bitmap empty.
+bool OBitmap::LoadFile(const char* name) try {
     if (ShareCount > 0) return false;
     Unload();
     const std::string path = ResolveDataPath(name);
     if (path.empty()) return false;
     std::ifstream in(platform::FilePath(path), std::ios::binary);
     if (!in) return false;
+    LoadBudget memory(Remaining(in));
 
     in.seekg(14, std::ios::beg);
     std::uint8_t sizeBytes[4] = {};
@@ -605,6 +625,10 @@ bool OBitmap::LoadFile(const char* name) {
         default: return false;
     }
     if (!SaneGeometry(width, height, layout.Bits) || !SaneGeometry(width, height, 24)) return false;
+    // Short files are padded with blank rows, so the header alone decides the
+    // size of the pixel block: it must fit the file's budget.
+    if (!memory.Take(headerSize + kExtraInfo + PixelPeakBytes(width, height, layout.Bits)))
+        return false;
 
     std::uint8_t* after = info + headerSize;
     if (masks && headerSize == 40) {
@@ -651,9 +675,22 @@ bool OBitmap::LoadFile(const char* name) {
     // The first stored pixel, as a 24-bit colour.
     ColourKey = GetU32(Pixels->Pixels.data()) & 0xFFFFFF;
     return true;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 bool OBitmap::LoadStream(std::istream& stream, std::int64_t budget) {
+    // The whole stream counts as the file.
+    const std::istream::pos_type here = stream.tellg();
+    const std::int64_t left = Remaining(stream);
+    const std::int64_t streamBytes =
+        here == std::istream::pos_type(-1) || left < 0 ? -1 : static_cast<std::int64_t>(here) + left;
+    LoadBudget memory(streamBytes);
+    return LoadStream(stream, budget, memory);
+}
+
+// As LoadFile: an allocation failure fails the load and leaves the bitmap empty.
+bool OBitmap::LoadStream(std::istream& stream, std::int64_t budget, LoadBudget& memory) try {
     if (ShareCount > 0) return false;
     Unload();
     if (budget >= 0 && budget <= 16) return false;
@@ -685,6 +722,12 @@ bool OBitmap::LoadStream(std::istream& stream, std::int64_t budget) {
     // read after allocating the block.
     const std::int64_t left = Remaining(stream);
     if (left >= 0 && imageSize > left) return false;
+    // Records are charged whole, even when several entries name one record:
+    // each entry is a bitmap of its own.
+    constexpr std::int64_t kDataBytes = sizeof(BitmapData) + 32;
+    if (!memory.Take(kBitmapGraphBytes + kDataBytes + 40 + kExtraInfo +
+                     PixelPeakBytes(width, height, bits == 24 ? 24 : 16)))
+        return false;
 
     auto data = std::make_shared<BitmapData>();
     data->Info = MakeInfo(width, height, bits, static_cast<std::uint32_t>(imageSize));
@@ -698,7 +741,10 @@ bool OBitmap::LoadStream(std::istream& stream, std::int64_t budget) {
                     static_cast<std::streamsize>(imageSize));
         if (!stream) return false;
     }
-    if (bits != 24) AdoptAs24(*data, layout, 40);
+    if (bits != 24) {
+        AdoptAs24(*data, layout, 40);
+        memory.Give(imageSize + 4);  // the stored rows are gone
+    }
     Size.x = width;
     Size.y = std::abs(height);
     PrevSize = Size;
@@ -709,6 +755,8 @@ bool OBitmap::LoadStream(std::istream& stream, std::int64_t budget) {
     else
         ColourKey = key > 0xFFFF ? kUnmatchedKey : WordColour(layout, key);
     return true;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 void OBitmap::CreateBlank(double width, double height) {

@@ -11,6 +11,8 @@
 
 namespace brixel {
 
+class LoadBudget;
+
 // Pixel content of a bitmap, shared between a source and its clones.
 struct BitmapData {
     // Device-independent header (BITMAPINFOHEADER layout) followed by room for
@@ -26,7 +28,9 @@ struct BitmapData {
     std::int32_t Stride = 0;    // bytes per row
 };
 
-// Largest width or height a loader accepts, and the largest pixel block.
+// Largest width or height a loader accepts, and the largest pixel block
+// whatever the file's size; below these, the memory a load may take is
+// bounded by the size of its file (LoadMemoryBound).
 inline constexpr std::int32_t MaxBitmapSide = 16384;
 inline constexpr std::int64_t MaxBitmapBytes = 256 << 20;
 
@@ -88,6 +92,10 @@ bool BlendableData(const BitmapData& data);
 // rows, sized for 15 bits a pixel, are too short to hold the 16-bit words);
 // any other sum is refused.
 //
+// Memory: a load holds at most LoadMemoryBound(size of the file or stream)
+// bytes; a file or record whose pixels (stored and converted) would need
+// more is refused, and so is one whose allocation fails.
+//
 // Colour key: BlendPixels compares the key with the 24-bit value of each
 // pixel (its low 24 bits), so after loading the key is always a 24-bit colour.
 // A BMP file's key is its first stored pixel, converted like the rest. A 15-
@@ -113,6 +121,10 @@ public:
     bool ShiftBy(double dx, double dy, double dz) override;
     bool LoadFile(const char* name) override;
     bool LoadStream(std::istream& stream, std::int64_t budget) override;
+    // LoadStream as one part of a larger load (a clip file): the graph, its
+    // info block and its pixels are charged to `memory`, the budget of the
+    // whole load, and stay charged while the bitmap holds them.
+    bool LoadStream(std::istream& stream, std::int64_t budget, LoadBudget& memory);
     void Draw(ORECT* clip) override;
     void SetVisible(bool visible) override;
     void SetTransparency(int transparency) override;
@@ -134,5 +146,9 @@ protected:
 
     std::shared_ptr<BitmapData> Pixels;
 };
+
+// What one more bitmap graph costs a load before its pixels: the object, its
+// entry in the live-graph registry and the allocator's bookkeeping.
+inline constexpr std::int64_t kBitmapGraphBytes = sizeof(OBitmap) + 64;
 
 }  // namespace brixel

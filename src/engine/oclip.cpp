@@ -5,7 +5,9 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <new>
 
+#include "budget/loadbudget.h"
 #include "engine/obitmap.h"
 #include "engine/owindow.h"
 #include "platform/platform.h"
@@ -39,6 +41,20 @@ std::int64_t StreamSize(std::istream& stream) {
     if (end == std::istream::pos_type(-1)) return -1;
     return static_cast<std::int64_t>(end);
 }
+
+// The bitmaps a clip load has read so far. Those that no frame took (no live
+// parent) are released when the load ends, whichever way it ends.
+struct LoadedBitmaps {
+    std::vector<OBitmap*> List;
+
+    LoadedBitmaps() = default;
+    LoadedBitmaps(const LoadedBitmaps&) = delete;
+    LoadedBitmaps& operator=(const LoadedBitmaps&) = delete;
+    ~LoadedBitmaps() {
+        for (OBitmap* b : List)
+            if (IsLiveGraph(b) && !IsLiveGraph(b->Parent)) b->Release();
+    }
+};
 
 }  // namespace
 
@@ -144,17 +160,27 @@ void OClip::ShiftFrames() {
         if (IsLiveGraph(g)) g->ShiftBy(d.x, d.y, d.z);
 }
 
-bool OClip::LoadFile(const char* name) {
+// An allocation failure fails the load (LoadStream below).
+bool OClip::LoadFile(const char* name) try {
     const std::string path = ResolveDataPath(name);
     if (path.empty()) return false;
     std::ifstream in(platform::FilePath(path), std::ios::binary);
     if (!in) return false;
     return LoadStream(in, -1);
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
-bool OClip::LoadStream(std::istream& stream, std::int64_t) {
+// Memory: the whole stream counts as the file; the data block, every bitmap
+// (each resource entry decodes its own, even when several name one record)
+// and every frame are charged to one LoadBudget, and a file that needs more
+// fails. An allocation failure fails the load like any other failure: the
+// frames added so far stay, the untaken bitmaps are released.
+bool OClip::LoadStream(std::istream& stream, std::int64_t) try {
     if (ShareCount >= 1) return true;
     Unload();
+    const std::int64_t total = StreamSize(stream);
+    LoadBudget memory(total);
     std::uint8_t header[kHeaderSize];
     stream.read(reinterpret_cast<char*>(header), kHeaderSize);
     if (!stream || GetU32(header) != kClipMagic) return false;
@@ -173,8 +199,8 @@ bool OClip::LoadStream(std::istream& stream, std::int64_t) {
     if (resourceCount < 0 || frameCount < 0) return false;
     // The data block must be in the stream; reading it would fail anyway, but
     // only after allocating it.
-    const std::int64_t total = StreamSize(stream);
     if (total >= 0 && static_cast<std::int64_t>(stream.tellg()) + dataSize > total) return false;
+    if (!memory.Take(dataSize)) return false;
     std::vector<std::uint8_t> data(dataSize);
     if (dataSize > 0) {
         stream.read(reinterpret_cast<char*>(data.data()), dataSize);
@@ -182,62 +208,57 @@ bool OClip::LoadStream(std::istream& stream, std::int64_t) {
     }
     if (static_cast<std::uint64_t>(resourceCount) * kResourceEntrySize > dataSize) return false;
 
-    std::vector<OBitmap*> loaded;
-    auto releaseUntaken = [&loaded] {
-        for (OBitmap* b : loaded)
-            if (IsLiveGraph(b) && !IsLiveGraph(b->Parent)) b->Release();
-    };
-
+    LoadedBitmaps loaded;
+    if (!memory.Take(resourceCount * static_cast<std::int64_t>(sizeof(OBitmap*)))) return false;
+    loaded.List.reserve(static_cast<std::size_t>(resourceCount));
     for (std::int32_t i = 0; i < resourceCount; ++i) {
         const std::uint8_t* entry = data.data() + i * kResourceEntrySize;
         if (GetU16(entry + 8) != 1) continue;
         stream.clear();
         stream.seekg(static_cast<std::streamoff>(GetU32(entry)), std::ios::beg);
-        if (!stream) {
-            releaseUntaken();
-            return false;
-        }
+        if (!stream) return false;
+        // In the list before it is made, so that it is released however the
+        // load ends.
+        loaded.List.push_back(nullptr);
         auto* bitmap = new OBitmap();
-        if (!bitmap->LoadStream(stream, GetU32(entry + 4))) {
-            bitmap->Release();
-            releaseUntaken();
-            return false;
-        }
-        loaded.push_back(bitmap);
+        loaded.List.back() = bitmap;
+        if (!bitmap->LoadStream(stream, GetU32(entry + 4), memory)) return false;
     }
 
     std::size_t at = static_cast<std::size_t>(resourceCount) * kResourceEntrySize;
+    // Room for every frame the block can hold, so that adding one allocates
+    // nothing (a frame is never left outside both the list and the clip).
+    const std::size_t frameRoom =
+        std::min<std::size_t>(static_cast<std::size_t>(frameCount), (dataSize - at) / kFrameEntrySize);
+    if (!memory.Take(static_cast<std::int64_t>(frameRoom * sizeof(OGraph*)))) return false;
+    Frames.reserve(Frames.size() + frameRoom);
     for (std::int32_t f = 0; f < frameCount; ++f) {
-        if (dataSize - at < kFrameEntrySize) {
-            releaseUntaken();
-            return false;
-        }
+        if (dataSize - at < kFrameEntrySize) return false;
         const std::uint8_t* entry = data.data() + at;
         const auto index = static_cast<std::int16_t>(GetU16(entry + 24));
         const std::uint16_t commandCount = GetU16(entry + 26);
-        if (index < 0 || static_cast<std::size_t>(index) >= loaded.size() ||
-            (dataSize - at - kFrameEntrySize) / 4 < commandCount) {
-            releaseUntaken();
+        if (index < 0 || static_cast<std::size_t>(index) >= loaded.List.size() ||
+            (dataSize - at - kFrameEntrySize) / 4 < commandCount)
             return false;
-        }
-        OBitmap* b = loaded[static_cast<std::size_t>(index)];
-        OGraph* frame = IsLiveGraph(b->Parent) ? b->Clone() : b;
-        if (!frame) {
-            releaseUntaken();
+        OBitmap* b = loaded.List[static_cast<std::size_t>(index)];
+        const bool clone = IsLiveGraph(b->Parent);
+        if (!memory.Take((clone ? kBitmapGraphBytes : 0) + 4 * static_cast<std::int64_t>(commandCount)))
             return false;
-        }
+        std::vector<std::int32_t> commands(commandCount);
+        for (std::uint16_t c = 0; c < commandCount; ++c)
+            commands[c] = static_cast<std::int32_t>(GetU32(entry + kFrameEntrySize + 4 * c));
+        OGraph* frame = clone ? b->Clone() : b;
+        if (!frame) return false;
         Size.x = std::max(Size.x, frame->Size.x);
         Size.y = std::max(Size.y, frame->Size.y);
-        frame->Commands.resize(commandCount);
-        for (std::uint16_t c = 0; c < commandCount; ++c)
-            frame->Commands[c] =
-                static_cast<std::int32_t>(GetU32(entry + kFrameEntrySize + 4 * c));
+        frame->Commands = std::move(commands);
         frame->SetPosition(GetF64(entry), GetF64(entry + 8), GetF64(entry + 16));
         AddChild(frame);
         at += kFrameEntrySize + 4u * commandCount;
     }
-    releaseUntaken();
     return true;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 void OClip::Tick(std::uint32_t now) {

@@ -234,6 +234,10 @@ ORECT OGraph::Bounds() const {
 bool OGraph::CloneInto(OGraph* copy) {
     copy->Unload();
     if (copy->ShareCount > 0) return false;
+    // Copying the command list may fail for lack of memory: it comes first,
+    // while the copy is not yet a share of its source and can simply be
+    // released.
+    copy->Commands = Commands;
     OGraph* source = IsLiveGraph(Source) ? Source : this;
     copy->Source = source;
     source->ShareCount += 1;
@@ -243,7 +247,6 @@ bool OGraph::CloneInto(OGraph* copy) {
     copy->SetVisible(source->Visible);
     copy->ColourKey = source->ColourKey;
     copy->Transparency = source->Transparency;
-    copy->Commands = Commands;
     copy->Alignment = Alignment;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "game/settings.h"
 
+#include <new>
+
 #include "shared/shared.h"
 #include "records/scorestable.h"
 
@@ -48,9 +50,11 @@ void SaveSettings() {
     table.WriteProtected(SettingsFile, SettingsText());
 }
 
-void LoadSettings() {
+// An allocation failure keeps the settings not yet applied, like a damaged file.
+void LoadSettings() try {
     TScoresTable table;
     ApplySettingsText(table.ReadProtected(SettingsFile, MaxSettingsFileBytes));
+} catch (const std::bad_alloc&) {
 }
 
 }  // namespace brixel

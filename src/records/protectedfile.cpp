@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -307,8 +308,11 @@ bool WriteProtectedFile(const std::string& fileName, const std::string& text, co
     return false;
 }
 
+// Holds at most four times the file (its bytes in a buffer grown by
+// doubling, the deciphered blocks and the text) plus one read chunk, well
+// within LoadMemoryBound; an allocation failure reads as a damaged file.
 std::string ReadProtectedFile(const std::string& fileName, const FileKeyBytes& key, std::ostream& report,
-                              std::size_t maxFileBytes) {
+                              std::size_t maxFileBytes) try {
     const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(fileName, maxFileBytes);
     if (!file || file->size() < 4) {
         return {};
@@ -332,6 +336,8 @@ std::string ReadProtectedFile(const std::string& fileName, const FileKeyBytes& k
         report.flush();
     }
     return text;
+} catch (const std::bad_alloc&) {
+    return {};
 }
 
 }  // namespace brixel

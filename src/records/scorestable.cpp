@@ -2,8 +2,10 @@
 
 #include <iostream>
 #include <limits>
+#include <new>
 #include <utility>
 
+#include "budget/loadbudget.h"
 #include "records/protectedfile.h"
 
 namespace brixel {
@@ -78,17 +80,36 @@ void TScoresTable::AddRecord(std::int32_t score, TScoresTableRec rec) {
     records.emplace(score, std::move(rec));
 }
 
-void TScoresTable::Load(const std::string& fileName) {
+// Memory: the text, the field being gathered and every record are charged to
+// the budget of the text (a line of four bytes makes a record of some
+// hundred); a text that needs more, like an allocation failure, is a
+// rejected file and adds nothing. The records are gathered apart and joined
+// at the end, which allocates nothing.
+void TScoresTable::Load(const std::string& fileName) try {
     const std::string text = ReadProtected(fileName);
+    LoadBudget memory(static_cast<std::int64_t>(text.size()));
+    // A record node: the value, the tree's links and the allocator's
+    // bookkeeping; its fields' own blocks are charged with it.
+    constexpr std::int64_t kRecordBytes = sizeof(Records::value_type) + 4 * sizeof(void*) + 16;
+    // The text, and the field, which grows by doubling up to twice the
+    // longest line.
+    if (!memory.Take(3 * static_cast<std::int64_t>(text.size()))) return;
+    Records loaded;
+    bool tooLarge = false;
     LineFields line;
     auto endLine = [&] {
         if (line.Tabs == 3) {
-            AddRecord(LeadingInteger(line.Field), line.Rec);
+            const auto fieldBytes = static_cast<std::int64_t>(line.Rec.date.size() + line.Rec.name.size() +
+                                                              line.Rec.mode.size() + 3 * 16);
+            if (memory.Take(kRecordBytes + fieldBytes))
+                loaded.emplace(LeadingInteger(line.Field), line.Rec);
+            else
+                tooLarge = true;
         }
         line.Field.clear();
         line.Tabs = 0;
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size() && !tooLarge; ++i) {
         const char c = text[i];
         if (i + 1 == text.size() && c != LineFeed) {
             // A last line without its LF still counts.
@@ -102,6 +123,9 @@ void TScoresTable::Load(const std::string& fileName) {
             line.Field.push_back(c);
         }
     }
+    // Records of equal score keep their order: each goes after those already held.
+    if (!tooLarge) records.merge(loaded);
+} catch (const std::bad_alloc&) {
 }
 
 void TScoresTable::AddRecordLine(const std::string& text) {

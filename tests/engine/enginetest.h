@@ -55,6 +55,31 @@ inline ClipBitmapRecord SolidRecord(int w, int h, std::uint32_t rgb, std::uint32
     return r;
 }
 
+// A 16-bit (5-6-5) record whose row bytes are all `fill`.
+inline ClipBitmapRecord SixteenBitRecord(int w, int h, std::uint8_t fill = 0) {
+    ClipBitmapRecord r;
+    r.Width = w;
+    r.Height = h;
+    r.ChannelBits[0] = 5;
+    r.ChannelBits[1] = 6;
+    r.ChannelBits[2] = 5;
+    r.Pixels.assign(static_cast<std::size_t>(RowStride(w, 16)) * h, fill);
+    return r;
+}
+
+// A small clip of every kind of part: a 24-bit and a 16-bit record, frames
+// with command words, and a frame that reuses bitmap 0 (built as a clone).
+inline ClipFileContent MixedClipContent() {
+    ClipFileContent content;
+    content.FrameRate = 5;
+    content.Bitmaps.push_back(SolidRecord(3, 2, 0x123456));
+    content.Bitmaps.push_back(SixteenBitRecord(2, 2));
+    content.Frames.push_back({1, 2, 3, 0, {3, 1}});
+    content.Frames.push_back({0, 0, 0, 1, {4}});
+    content.Frames.push_back({0, 0, 0, 0, {}});
+    return content;
+}
+
 // One clip bitmap record as bytes (16-byte header and rows).
 inline std::string RecordBytes(const ClipBitmapRecord& r) {
     std::string out(16, '\0');

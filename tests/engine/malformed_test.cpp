@@ -79,20 +79,8 @@ TEST_F(MalformedTest, ClipFiles) {
 }
 
 TEST_F(MalformedTest, EveryTruncationOfAGoodFileIsSafe) {
-    // Frame 1 reuses bitmap 0, so clones are built on the way.
-    ClipFileContent content;
-    content.FrameRate = 5;
-    content.Bitmaps.push_back(SolidRecord(3, 2, 0x123456));
-    ClipBitmapRecord sixteen = SolidRecord(2, 2, 0);
-    sixteen.ChannelBits[0] = 5;
-    sixteen.ChannelBits[1] = 6;
-    sixteen.ChannelBits[2] = 5;
-    sixteen.Pixels.resize(static_cast<std::size_t>(RowStride(2, 16)) * 2);
-    content.Bitmaps.push_back(sixteen);
-    content.Frames.push_back({1, 2, 3, 0, {3, 1}});
-    content.Frames.push_back({0, 0, 0, 1, {4}});
-    content.Frames.push_back({0, 0, 0, 0, {}});
-    const std::vector<std::uint8_t> bytes = EncodeClipFile(content);
+    // The last frame reuses bitmap 0, so clones are built on the way.
+    const std::vector<std::uint8_t> bytes = EncodeClipFile(MixedClipContent());
     const std::string whole(bytes.begin(), bytes.end());
     for (std::size_t n = 0; n <= whole.size(); ++n) {
         OClip clip;
