@@ -226,7 +226,7 @@ void OAssemblerWindow::OpenChild(const ScreenOpener& opener, int width, int heig
 }
 
 void OAssemblerWindow::OpenResultScreen() {
-    State.GameOver = false;
+    ResultDue = false;
     OpenChild(SecondaryScreens.Result, 400, 350);
 }
 
