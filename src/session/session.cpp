@@ -18,6 +18,8 @@ Node Probe(const Node& position) {
 
 }  // namespace
 
+void GameSession::SeedDeals(std::uint32_t seed) { SeedRandom(seed); }
+
 void GameSession::NewGame(GameMode mode) {
     brixel::NewGame(state_, mode);
     history_.clear();
@@ -25,7 +27,7 @@ void GameSession::NewGame(GameMode mode) {
 }
 
 void GameSession::NewGame(GameMode mode, std::uint32_t seed) {
-    SeedRandom(seed);
+    SeedDeals(seed);
     NewGame(mode);
 }
 

@@ -61,9 +61,12 @@ struct MoveEnd {
 
 class GameSession {
 public:
-    // Deals a new board from the shared random source and forgets the
-    // history. The second form seeds the source with `seed` first, so that
-    // the deal and the computer's tie-breaks that follow are fixed.
+    // Seeds the random source that deals and breaks the computer's ties, so
+    // that the games that follow are fixed. The source is shared by all
+    // sessions.
+    void SeedDeals(std::uint32_t seed);
+    // Deals a new board from that source and forgets the history; the second
+    // form seeds the source first.
     void NewGame(GameMode mode);
     void NewGame(GameMode mode, std::uint32_t seed);
 
