@@ -185,6 +185,29 @@ TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     EXPECT_EQ(w_->FocusControl, w_->ModeButton);
 }
 
+// Ctrl+Z at the dealt board with a block lit under the resting pointer: the
+// board is drawn again, so no block stays lit that a click would not take.
+TEST_F(Keyboard, AnUndoAtTheDealtBoardLeavesNoBlockLit) {
+    Open(GameMode::Simple);
+    SetBoard({"33", "22", "11"});
+    ClickCell(0, 14);
+    TickUntilIdle();
+    headless::Char(w_->Handle, 26);
+    ASSERT_EQ(w_->Session.HistoryPos(), 0u);
+    MoveTo(CellX(5), CellY(5));
+    MoveTo(CellX(0), CellY(14));
+    ASSERT_EQ(Frame(0, 14) % 2, 1);
+    headless::Char(w_->Handle, 26);
+    MoveTo(CellX(5), CellY(5));
+    for (int cell = 0; cell < BoardCells; ++cell) {
+        if (w_->Sprites[cell]) {
+            EXPECT_EQ(w_->Sprites[cell]->Current % 2, 0) << "cell " << cell;
+        }
+    }
+    EXPECT_TRUE(w_->Block.empty());
+    ExpectSpritesMatchBoard();
+}
+
 TEST_F(Keyboard, KeysWaitForTheRemovalAndTheEndOpensTheResult) {
     Open(GameMode::Simple);
     SetBoard({"11"});
