@@ -1,5 +1,6 @@
-// Plays whole "Computer" games from seeded deals, both sides choosing their
-// blocks with ChooseMove, and times every ChooseMove call.
+// Plays whole "Computer" games in a game session from seeded deals, both
+// sides choosing their blocks with the computer's search, and times every
+// search.
 //   opponent_bench --games N --seed S
 // Last line: games=N calls=C mean_ms=... p99_ms=... max_ms=... peak_nodes=...
 // peak_nodes is the largest number of positions one call looked at; the
@@ -12,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "rules/cubes.h"
+#include "session/session.h"
 
 namespace {
 
@@ -39,26 +40,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: opponent_bench --games N --seed S\n");
         return 2;
     }
-    SeedRandom(static_cast<std::uint32_t>(seed));
     std::vector<double> times;
     std::int64_t peakNodes = 0;
+    GameSession session;
     for (long game = 0; game < games; ++game) {
-        GameState state;
-        NewGame(state, GameMode::Computer);
-        std::int32_t moves = 0;
-        while (!state.GameOver) {
-            if (CountMoves(state.Position) == 0) {
-                ResolveTurn(state, moves);
+        // One seed for the whole run: each deal goes on from the last.
+        if (game == 0) {
+            session.NewGame(GameMode::Computer, static_cast<std::uint32_t>(seed));
+        } else {
+            session.NewGame(GameMode::Computer);
+        }
+        while (!session.State().GameOver) {
+            // A dealt board without a pair passes the turn at once.
+            if (session.MovesLeft() == 0) {
+                session.EndMove();
                 continue;
             }
-            const std::int32_t limit = state.Position.MaxNumDel - state.Position.MinNumDel + 1;
-            peakNodes = std::max(peakNodes, RankFirstBlocks(state.Position, limit).NodesVisited);
+            const Node& position = session.State().Position;
+            const std::int32_t limit = position.MaxNumDel - position.MinNumDel + 1;
+            peakNodes = std::max(peakNodes, RankFirstBlocks(position, limit).NodesVisited);
             const auto start = std::chrono::steady_clock::now();
-            ChooseMove(state.Position, limit);
+            const std::vector<std::int32_t> block = session.ChooseBlock();
             const auto stop = std::chrono::steady_clock::now();
             times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-            CreditMove(state, static_cast<std::int32_t>(state.Position.Cells.size()));
-            ResolveTurn(state, ++moves);
+            session.Remove(block.front());
+            session.EndMove();
         }
     }
     std::vector<double> sorted = times;

@@ -131,7 +131,7 @@ bool OAssemblerWindow::OnCreate() {
 
     DragArea = {548, 0, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight)};
 
-    SeedRandom(FixedDealSeed ? *FixedDealSeed : platform::NowMs());
+    Session.SeedDeals(FixedDealSeed ? *FixedDealSeed : platform::NowMs());
     TickRate = 12;
 
     ScoreText = MakeText(24, 400, 0x32FF00);
@@ -226,7 +226,7 @@ void OAssemblerWindow::OpenChild(const ScreenOpener& opener, int width, int heig
 }
 
 void OAssemblerWindow::OpenResultScreen() {
-    State.GameOver = false;
+    ResultDue = false;
     OpenChild(SecondaryScreens.Result, 400, 350);
 }
 

@@ -3,14 +3,15 @@
 // one clip sprite per piece, the scores, a status line and the buttons that
 // start games, switch modes, undo and open the secondary screens.
 //
-// The rules live in GameState (rules/cubes.h); this class only keeps the
-// sprites in step with them. A click removes the block at once from the
-// board, then the sprites catch up over the following ticks in four phases:
-// the computer's blink (its moves only), the fade, the fall (one row per
-// tick) and the slide of emptied columns.
+// The game in progress lives in Session (session/session.h); this class keeps
+// the sprites in step with it, runs the animation phases and turns input into
+// session calls. A click removes the block from the session at once, then the
+// sprites catch up over the following ticks in four phases: the computer's
+// blink (its moves only), the fade, the fall (one row per tick) and the slide
+// of emptied columns; at the end of the slide the session ends the move.
 //
 // Every entry point runs inside one of the window's handlers, that is with
-// the engine lock held; the game state has no lock of its own.
+// the engine lock held; the session has no lock of its own.
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,7 @@
 #include <vector>
 
 #include "engine/owindow.h"
-#include "rules/cubes.h"
+#include "session/session.h"
 
 namespace brixel {
 
@@ -43,7 +44,7 @@ struct SecondaryScreenOpeners {
     ScreenOpener Exit;     // 400 x 350
     ScreenOpener Options;  // 400 x 500
     ScreenOpener Scores;   // 450 x 500; shows the records of shared::GameMode
-    ScreenOpener Result;   // 400 x 350; takes State.PlayerScore and State.Mode
+    ScreenOpener Result;   // 400 x 350; takes the session's PlayerScore and Mode
 };
 extern SecondaryScreenOpeners SecondaryScreens;
 
@@ -89,16 +90,17 @@ public:
     void NewGame();
     // Highlights the block under (x, y) and previews its points.
     void HoverAt(int x, int y);
-    // Starts the removal of Position.Cells; false when the block may not be
+    // Starts the removal of the listed Block; false when it may not be
     // removed (nothing changes then).
     bool PerformMove();
-    // End of a removal: texts, the end of the game, the computer's turn.
+    // End of a removal: the session ends the move; texts, the end of the
+    // game, the computer's turn.
     void FinishMove();
     // Refreshes every text; returns the number of removable blocks.
     std::int32_t UpdateStatus();
     void Undo();
     void Redo();
-    // Recreates every sprite from the board (and recounts the colours).
+    // Recreates every sprite from the session's board and forgets the Block.
     void RebuildSprites();
     // Reads skin shared::SkinNumber and recreates every sprite from it. A
     // skin that cannot be read, or has not exactly 10 frames, leaves the
@@ -131,14 +133,16 @@ public:
     // True while any animation phase runs.
     bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
 
-    GameState State;
+    GameSession Session;
+    // Set when a game has ended; the next pointer move, button release or
+    // key for the board opens the result screen and clears it.
+    bool ResultDue = false;
     OClip* Sprites[BoardCells] = {};
     OClip* SkinTemplate = nullptr;
-    // Positions and scores before each move; HistoryPos indexes the shown one.
-    std::vector<Node> History;
-    std::vector<std::int32_t> PlayerScoreHistory;
-    std::vector<std::int32_t> ComputerScoreHistory;
-    std::uint32_t HistoryPos = 0;
+    // The cells of the block under the pointer or cursor (listed even when
+    // it may not be removed), of the computer's block while it blinks, or of
+    // the block being removed (sorted ascending) while its phases run.
+    std::vector<std::int32_t> Block;
     int HoverColumn = -1;
     int HoverRow = -1;
     bool Blinking = false;
@@ -149,10 +153,8 @@ public:
     std::int32_t BlinkTick = 0;
     std::int32_t FadeLevel = 0;
     std::int32_t FallingRow = NoFallingRow;
-    std::int32_t SlideOffset = 0;
+    // Something moved during the current slide.
     bool SlidMark = false;
-    // Colour value (1..5) of the block being removed, for the colour counts.
-    std::int32_t RemovedColour = 0;
     // The board cursor's cell; it starts in the middle of the board.
     int CursorColumn = BoardSide / 2;
     int CursorRow = BoardSide / 2;
@@ -189,13 +191,15 @@ private:
     void VanishStep();
     void FallStep();
     void SlideStep();
-    // Stops every phase and forgets the block in Position.Cells.
+    // Stops every phase and forgets the Block.
     void StopPhases();
     // Shows frame 2k + offset on the sprite of `cell`, if any.
     void ShowFrame(std::int32_t cell, int offset);
     // A new sprite for colour value v (1..5) at `cell`, or nullptr without a skin.
     OClip* MakeSprite(std::int32_t cell, std::int32_t v);
     void ReleaseSprite(std::int32_t cell);
+    // Releases every sprite and makes one per piece of the session's board.
+    void SpritesFromBoard();
     void PlaceSprite(OClip* sprite, int column, int row);
     void SetNumber(OText* text, std::int32_t value);
     void SetString(OText* text, const std::string& value);

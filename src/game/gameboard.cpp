@@ -1,5 +1,6 @@
 // The playing half of the game screen: sprites, pointer highlight, the
-// removal phases, the computer's turns, undo and redo, and the texts.
+// removal phases, the computer's blink, and the texts. What a move, an undo
+// or a redo does to the game is the session's.
 
 #include <algorithm>
 #include <cassert>
@@ -24,8 +25,6 @@ void PlayIfSoundOn(const char* file) {
 
 // Weight of the background in 256ths at each fade step: 10, 30, 70, 150, 310.
 constexpr std::int32_t kFadeGone = 200;
-// Pixels per slide step; capped at one column, so one step finishes the slide.
-constexpr std::int32_t kSlideStep = 48;
 constexpr int kBlinkTicksPerPhase = 4;
 constexpr int kBlinkPhases = 4;
 // Virtual key of F2, the redo key.
@@ -75,25 +74,22 @@ void OAssemblerWindow::StopPhases() {
     BlinkPhase = BlinkTick = 0;
     FadeLevel = 0;
     FallingRow = NoFallingRow;
-    SlideOffset = 0;
     SlidMark = false;
-    State.Position.Cells.clear();
+    Block.clear();
+}
+
+void OAssemblerWindow::SpritesFromBoard() {
+    const Node& position = Session.State().Position;
+    for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
+        ReleaseSprite(cell);
+        const std::int32_t v = position.Board[cell];
+        if (v >= 1 && v <= ColourCount) Sprites[cell] = MakeSprite(cell, v);
+    }
 }
 
 void OAssemblerWindow::RebuildSprites() {
-    std::fill(std::begin(State.ColourCounts), std::end(State.ColourCounts), 0);
-    State.Position.Children.clear();
-    State.Position.Cells.clear();
-    for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
-        ReleaseSprite(cell);
-        const std::int32_t v = State.Position.Board[cell];
-        if (v < 1 || v > ColourCount) {
-            State.Position.Board[cell] = 0;
-            continue;
-        }
-        Sprites[cell] = MakeSprite(cell, v);
-        State.ColourCounts[v - 1] += 1;
-    }
+    Block.clear();
+    SpritesFromBoard();
 }
 
 bool OAssemblerWindow::LoadSkin() {
@@ -114,11 +110,7 @@ bool OAssemblerWindow::LoadSkin() {
     }
     SkinTemplate = skin;
     SkinTemplate->SetPersistent(true);
-    for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
-        ReleaseSprite(cell);
-        const std::int32_t v = State.Position.Board[cell];
-        if (v >= 1 && v <= ColourCount) Sprites[cell] = MakeSprite(cell, v);
-    }
+    SpritesFromBoard();
     return true;
 }
 
@@ -141,24 +133,22 @@ void OAssemblerWindow::NewGame() {
     // block: stop it and forget the block first.
     StopPhases();
     ShowModeLook();
-    brixel::NewGame(State, shared::GameMode);
+    Session.NewGame(shared::GameMode);
+    ResultDue = false;
     LoadSkin();
-    History.clear();
-    PlayerScoreHistory.clear();
-    ComputerScoreHistory.clear();
-    HistoryPos = 0;
     HoverColumn = HoverRow = -1;
     UpdateStatus();
     HoverCursor();
 }
 
 std::int32_t OAssemblerWindow::UpdateStatus() {
-    const std::int32_t moves = CountMoves(State.Position);
-    SetNumber(ScoreText, State.PlayerScore);
-    SetNumber(PointsText, State.ComputerScore);
-    for (int k = 0; k < ColourCount; ++k) SetNumber(ColourCountTexts[k], State.ColourCounts[k]);
-    if (State.Mode == GameMode::Computer) {
-        SetString(StatusText, State.PlayerToMove ? "Your turn" : "Computer's turn");
+    const GameState& state = Session.State();
+    const std::int32_t moves = Session.MovesLeft();
+    SetNumber(ScoreText, state.PlayerScore);
+    SetNumber(PointsText, state.ComputerScore);
+    for (int k = 0; k < ColourCount; ++k) SetNumber(ColourCountTexts[k], state.ColourCounts[k]);
+    if (state.Mode == GameMode::Computer) {
+        SetString(StatusText, state.PlayerToMove ? "Your turn" : "Computer's turn");
     } else if (moves > 0) {
         char buffer[40];
         std::snprintf(buffer, sizeof buffer, "Possible moves: %d", moves);
@@ -174,19 +164,19 @@ void OAssemblerWindow::HoverAt(int x, int y) {
     const int column = (x - BoardLeft) / CellPitch;
     const int row = (y - BoardTop) / CellPitch;
     if (column == HoverColumn && row == HoverRow) return;
-    Node& position = State.Position;
-    for (std::int32_t cell : position.Cells) ShowFrame(cell, 0);
-    position.Cells.clear();
+    for (std::int32_t cell : Block) ShowFrame(cell, 0);
+    Block.clear();
     HoverColumn = HoverRow = -1;
-    if (State.Mode != GameMode::Computer) SetString(PointsText, "0");
+    const bool previews = Session.State().Mode != GameMode::Computer;
+    if (previews) SetString(PointsText, "0");
     if (column < 0 || column >= BoardSide || row < 0 || row >= BoardSide) return;
     const std::int32_t cell = CellAt(column, row);
     if (!IsLiveGraph(Sprites[cell])) return;
-    ClearVisitMarks();
-    const std::int32_t n = FloodBlock(position, cell, Sprites[cell]->Tag + 1);
-    if (n >= position.MinNumDel && n <= position.MaxNumDel) {
-        for (std::int32_t c : position.Cells) ShowFrame(c, 1);
-        if (State.Mode != GameMode::Computer) SetNumber(PointsText, ScoreForBlock(n, State.Mode));
+    BlockInfo block = Session.BlockAt(cell);
+    Block = std::move(block.Cells);
+    if (block.Removable) {
+        for (std::int32_t c : Block) ShowFrame(c, 1);
+        if (previews) SetNumber(PointsText, block.Points);
     }
     // The block stays listed even when it may not be removed; a click on it
     // then does nothing.
@@ -195,21 +185,12 @@ void OAssemblerWindow::HoverAt(int x, int y) {
 }
 
 bool OAssemblerWindow::PerformMove() {
-    Node& position = State.Position;
-    const auto n = static_cast<std::int32_t>(position.Cells.size());
-    if (n < position.MinNumDel || n > position.MaxNumDel) return false;
-    if (HistoryPos < History.size()) {
-        History.resize(HistoryPos);
-        PlayerScoreHistory.resize(HistoryPos);
-        ComputerScoreHistory.resize(HistoryPos);
-    }
-    History.push_back(position);
-    History.back().Children.clear();
-    PlayerScoreHistory.push_back(State.PlayerScore);
-    ComputerScoreHistory.push_back(State.ComputerScore);
-    HistoryPos += 1;
-    RemovedColour = position.Board[position.Cells.front()];
-    CreditMove(State, n);
+    if (Block.empty()) return false;
+    // Every change of the board empties the Block, so its first cell still
+    // names the block that was listed.
+    std::optional<Removal> removal = Session.Remove(Block.front());
+    if (!removal) return false;
+    Block = std::move(removal->Cells);
     Vanishing = true;
     HoverColumn = HoverRow = -1;
     return true;
@@ -217,7 +198,7 @@ bool OAssemblerWindow::PerformMove() {
 
 void OAssemblerWindow::BlinkStep() {
     const int offset = (BlinkPhase % 2 == 1) ? 1 : 0;
-    for (std::int32_t cell : State.Position.Cells) ShowFrame(cell, offset);
+    for (std::int32_t cell : Block) ShowFrame(cell, offset);
     BlinkTick += 1;
     if (BlinkTick % kBlinkTicksPerPhase == 0) BlinkPhase += 1;
     if (BlinkPhase >= kBlinkPhases) {
@@ -231,7 +212,7 @@ void OAssemblerWindow::BlinkStep() {
 
 void OAssemblerWindow::VanishStep() {
     FadeLevel = 2 * FadeLevel + 10;
-    for (std::int32_t cell : State.Position.Cells) {
+    for (std::int32_t cell : Block) {
         OClip* sprite = Sprites[cell];
         if (!IsLiveGraph(sprite)) continue;
         const std::int32_t frame = FramesPerColour * sprite->Tag + 1;
@@ -244,19 +225,13 @@ void OAssemblerWindow::VanishStep() {
     Vanishing = false;
     Falling = true;
     FadeLevel = 0;
-    for (std::int32_t cell : State.Position.Cells) {
-        const std::int32_t colour =
-            IsLiveGraph(Sprites[cell]) ? Sprites[cell]->Tag + 1 : RemovedColour;
-        if (colour >= 1 && colour <= ColourCount) State.ColourCounts[colour - 1] -= 1;
-        ReleaseSprite(cell);
-    }
+    for (std::int32_t cell : Block) ReleaseSprite(cell);
 }
 
 void OAssemblerWindow::FallStep() {
-    const std::vector<std::int32_t>& cells = State.Position.Cells;
-    if (FallingRow == NoFallingRow && !cells.empty()) FallingRow = RowOf(cells.front());
+    if (FallingRow == NoFallingRow && !Block.empty()) FallingRow = RowOf(Block.front());
     bool any = false;
-    for (std::int32_t cell : cells) {
+    for (std::int32_t cell : Block) {
         if (RowOf(cell) != FallingRow) continue;
         any = true;
         const int column = ColumnOf(cell);
@@ -277,47 +252,42 @@ void OAssemblerWindow::FallStep() {
         FallingRow += 1;
         return;
     }
-    State.Position.Cells.clear();
+    Block.clear();
     Falling = false;
     Sliding = true;
     FallingRow = NoFallingRow;
 }
 
 void OAssemblerWindow::SlideStep() {
-    SlideOffset = std::min(SlideOffset + kSlideStep, CellPitch);
-    const bool full = SlideOffset == CellPitch;
+    // The columns standing on the floor close up to the left, each into its
+    // final column at once: a step moves 48 units, capped at one column, so
+    // no column is ever seen between two. The next step finds nothing to move
+    // and ends the phase. Pieces always rest on a column that reaches the
+    // floor, so a column without a floor piece is empty.
+    OClip* slid[BoardCells] = {};
     bool moved = false;
-    for (int n = BoardSide - 1; n >= 0; --n) {
-        if (Sprites[CellAt(n, BoardSide - 1)]) continue;
-        bool columnEmpty = false;
-        for (int j = n + 1; j < BoardSide && !columnEmpty; ++j) {
-            for (int r = BoardSide - 1; r >= 0; --r) {
-                OClip* sprite = Sprites[CellAt(j, r)];
-                if (!sprite) {
-                    if (full) Sprites[CellAt(j - 1, r)] = nullptr;
-                    if (r == BoardSide - 1) {
-                        columnEmpty = true;
-                        break;
-                    }
-                    continue;
-                }
+    int target = 0;
+    for (int column = 0; column < BoardSide; ++column) {
+        if (!Sprites[CellAt(column, BoardSide - 1)]) continue;
+        for (int row = 0; row < BoardSide; ++row) {
+            OClip* sprite = Sprites[CellAt(column, row)];
+            if (!sprite) continue;
+            if (target != column) {
+                PlaceSprite(sprite, target, row);
                 moved = true;
-                SlidMark = true;
-                sprite->SetPosition(j * CellPitch - SlideOffset + BoardLeft, sprite->Relative.y,
-                                    sprite->Relative.z);
-                if (full) {
-                    Sprites[CellAt(j - 1, r)] = sprite;
-                    Sprites[CellAt(j, r)] = nullptr;
-                }
             }
+            slid[CellAt(target, row)] = sprite;
         }
+        target += 1;
     }
-    if (full) SlideOffset = 0;
-    if (moved) return;
+    std::copy(std::begin(slid), std::end(slid), std::begin(Sprites));
+    if (moved) {
+        SlidMark = true;
+        return;
+    }
     if (SlidMark) PlayIfSoundOn("WAV\\del.wav");
     SlidMark = false;
     Sliding = false;
-    SlideOffset = 0;
     FinishMove();
 }
 
@@ -333,76 +303,40 @@ void OAssemblerWindow::OnTick(std::uint32_t now) {
 }
 
 void OAssemblerWindow::FinishMove() {
-    std::int32_t moves = UpdateStatus();
-    const auto movesMade = static_cast<std::int32_t>(PlayerScoreHistory.size());
-    if (State.Mode != GameMode::Computer) {
-        if (moves > 0) {
-            if (CursorShown) {
-                HoverCursor();
-                return;
-            }
-            // The block under the pointer lights up again; the pointer's
-            // reaction may take or release the pointer capture, which only
-            // the UI thread may do, and this runs on the tick thread.
-            RefreshPointer();
-            return;
-        }
-        ResolveTurn(State, movesMade);
-        SetNumber(ScoreText, State.PlayerScore);
-        const bool cleared =
-            std::all_of(std::begin(State.ColourCounts), std::end(State.ColourCounts),
-                        [](std::int32_t count) { return count == 0; });
-        PlayIfSoundOn(State.Mode == GameMode::Simple && cleared ? "WAV\\congr.wav"
-                                                                : "WAV\\end.wav");
+    const MoveEnd end = Session.EndMove();
+    UpdateStatus();
+    const GameState& state = Session.State();
+    if (end.GameOver) {
+        PlayIfSoundOn(end.Won ? "WAV\\congr.wav" : "WAV\\end.wav");
         SetString(StatusText, "Game Over!");
-        State.GameOver = true;
+        ResultDue = true;
         return;
     }
-    if (moves == 0) {
-        const bool behind = State.ComputerScore > State.PlayerScore;
-        ResolveTurn(State, movesMade);
-        moves = UpdateStatus();
-        if (moves == 0) {
-            // ResolveTurn has added the computer's points when the player
-            // is not behind.
-            SetNumber(ScoreText, State.PlayerScore);
-            PlayIfSoundOn(behind ? "WAV\\end.wav" : "WAV\\congr.wav");
-            SetString(StatusText, "Game Over!");
-            State.PlayerToMove = true;
-            State.GameOver = true;
-            return;
-        }
-    }
-    if (!State.PlayerToMove) {
-        Node& position = State.Position;
-        position.Cells.clear();
-        ChooseMove(position, position.MaxNumDel - position.MinNumDel + 1);
-        position.Children.clear();
+    if (!state.PlayerToMove) {
+        Block = Session.ChooseBlock();
         Blinking = true;
         return;
     }
-    HoverCursor();
+    if (CursorShown || state.Mode == GameMode::Computer) {
+        // The pointer is tested again by its next move in "Computer" mode.
+        HoverCursor();
+        return;
+    }
+    // The block under the pointer lights up again; the pointer's reaction
+    // may take or release the pointer capture, which only the UI thread may
+    // do, and this runs on the tick thread.
+    RefreshPointer();
 }
 
 void OAssemblerWindow::Undo() {
-    if (State.Mode == GameMode::Computer || PlayerScoreHistory.empty()) return;
-    if (HistoryPos > 0) {
-        HistoryPos -= 1;
-        State.Position = History[HistoryPos];
-        RebuildSprites();
-    }
-    State.PlayerScore = PlayerScoreHistory[HistoryPos];
-    State.ComputerScore = ComputerScoreHistory[HistoryPos];
+    if (!Session.Undo()) return;
+    RebuildSprites();
     UpdateStatus();
 }
 
 void OAssemblerWindow::Redo() {
-    if (HistoryPos + 1 >= History.size()) return;
-    HistoryPos += 1;
-    State.Position = History[HistoryPos];
+    if (!Session.Redo()) return;
     RebuildSprites();
-    State.PlayerScore = PlayerScoreHistory[HistoryPos];
-    State.ComputerScore = ComputerScoreHistory[HistoryPos];
     UpdateStatus();
 }
 
@@ -412,9 +346,9 @@ void OAssemblerWindow::OnMouseMove(int x, int y) {
     OWindow::OnMouseMove(x, y);
     // A focus the pointer gave is not Tab's.
     if (FocusControl != focused) TabFocus = nullptr;
-    if (State.GameOver) OpenResultScreen();
+    if (ResultDue) OpenResultScreen();
     if (!CursorYieldsTo(x, y)) return;
-    if (Animating() || !State.PlayerToMove) return;
+    if (Animating() || !Session.State().PlayerToMove) return;
     HoverAt(x, y);
 }
 
@@ -422,15 +356,15 @@ void OAssemblerWindow::OnMouseLeave() {
     EngineGuard guard(EngineLock());
     OWindow::OnMouseLeave();
     // The keyboard's cursor keeps its block lit; the pointer's goes out.
-    if (CursorShown || Animating() || !State.PlayerToMove) return;
+    if (CursorShown || Animating() || !Session.State().PlayerToMove) return;
     HoverAt(BoardLeft - CellPitch, BoardTop - CellPitch);
 }
 
 void OAssemblerWindow::OnKeyUp(std::uint32_t key, int x, int y) {
     EngineGuard guard(EngineLock());
     OWindow::OnKeyUp(key, x, y);
-    if (State.GameOver) OpenResultScreen();
-    if (Animating() || !State.PlayerToMove) return;
+    if (ResultDue) OpenResultScreen();
+    if (Animating() || !Session.State().PlayerToMove) return;
     if (key == platform::KeyLeftButton) {
         PerformMove();
     } else if (key == kKeyF2) {

@@ -80,7 +80,7 @@ void OAssemblerWindow::MoveCursor(int dx, int dy) {
 }
 
 void OAssemblerWindow::HoverCursor() {
-    if (!CursorShown || Animating() || !State.PlayerToMove) return;
+    if (!CursorShown || Animating() || !Session.State().PlayerToMove) return;
     // Forget the last hovered cell so that the block is looked up again.
     HoverColumn = HoverRow = -1;
     HoverAt(CursorColumn * CellPitch + BoardLeft + CellPitch / 2,
@@ -104,7 +104,7 @@ void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
         if (key == platform::KeyEscape) SetFocusControl(nullptr);
         return;
     }
-    if (State.GameOver) {
+    if (ResultDue) {
         OpenResultScreen();
         return;
     }
@@ -115,12 +115,12 @@ void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
         case platform::KeyDown: MoveCursor(0, 1); break;
         case platform::KeySpace:
         case platform::KeyReturn:
-            if (!CursorShown || Animating() || !State.PlayerToMove) break;
+            if (!CursorShown || Animating() || !Session.State().PlayerToMove) break;
             HoverCursor();
             PerformMove();
             break;
         case platform::KeyBack:
-            if (Animating() || !State.PlayerToMove) break;
+            if (Animating() || !Session.State().PlayerToMove) break;
             Undo();
             HoverCursor();
             break;
@@ -132,7 +132,7 @@ void OAssemblerWindow::OnChar(std::uint8_t character) {
     EngineGuard guard(EngineLock());
     const bool toBoard = KeysToBoard();
     OWindow::OnChar(character);
-    if (!toBoard || Animating() || !State.PlayerToMove) return;
+    if (!toBoard || Animating() || !Session.State().PlayerToMove) return;
     if (character == kCtrlZ) {
         Undo();
         HoverCursor();

@@ -23,8 +23,8 @@ void InstallScreenOpeners(SecondaryScreenOpeners& openers) {
     };
     openers.Result = [](OAssemblerWindow& parent) -> OWindow* {
         auto* result = new OWndResult(&parent);
-        result->Score = parent.State.PlayerScore;
-        result->Mode = static_cast<std::int32_t>(parent.State.Mode);
+        result->Score = parent.Session.State().PlayerScore;
+        result->Mode = static_cast<std::int32_t>(parent.Session.State().Mode);
         return result;
     };
 }

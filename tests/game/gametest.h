@@ -51,7 +51,7 @@ protected:
             return [this, name](OAssemblerWindow& parent) -> OWindow* {
                 requests_.push_back(std::string(name) + " " + std::to_string(WindowWidth) + "x" +
                                     std::to_string(WindowHeight));
-                lastResultScore_ = parent.State.PlayerScore;
+                lastResultScore_ = parent.Session.State().PlayerScore;
                 return nullptr;
             };
         };
@@ -85,14 +85,14 @@ protected:
     // floor ('.' empty, '1'..'5' colours, shorter rows padded with empty
     // cells on the right). Sprites and texts follow.
     void SetBoard(const std::vector<std::string>& rows) {
-        Node& p = w_->State.Position;
-        std::fill(std::begin(p.Board), std::end(p.Board), 0);
+        std::int8_t board[BoardCells] = {};
         const int top = BoardSide - static_cast<int>(rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r)
             for (std::size_t c = 0; c < rows[r].size(); ++c)
                 if (rows[r][c] != '.')
-                    p.Board[(top + static_cast<int>(r)) * BoardSide + static_cast<int>(c)] =
+                    board[(top + static_cast<int>(r)) * BoardSide + static_cast<int>(c)] =
                         static_cast<std::int8_t>(rows[r][c] - '0');
+        w_->Session.SetBoard(board);
         w_->RebuildSprites();
         w_->UpdateStatus();
     }
@@ -150,7 +150,7 @@ protected:
         int pieces = 0;
         for (int cell = 0; cell < BoardCells; ++cell) {
             SCOPED_TRACE("cell " + std::to_string(cell));
-            const int v = w_->State.Position.Board[cell];
+            const int v = w_->Session.State().Position.Board[cell];
             OClip* s = w_->Sprites[cell];
             if (v == 0) {
                 EXPECT_EQ(s, nullptr);

@@ -53,12 +53,12 @@ TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
     Press(platform::KeySpace);
     EXPECT_TRUE(w_->Animating());
     TickUntilIdle();
-    EXPECT_EQ(w_->State.PlayerScore, ScoreForBlock(2, GameMode::Advanced));
+    EXPECT_EQ(w_->Session.State().PlayerScore, ScoreForBlock(2, GameMode::Advanced));
     ExpectSpritesMatchBoard();
     // The cursor stays where it was, now on the fallen 3, which is alone.
     EXPECT_TRUE(FrameShown());
-    EXPECT_EQ(w_->State.Position.Board[14 * BoardSide], 3);
-    EXPECT_EQ(w_->State.Position.Cells.size(), 1u);
+    EXPECT_EQ(w_->Session.State().Position.Board[14 * BoardSide], 3);
+    EXPECT_EQ(w_->Block.size(), 1u);
 
     // Then: the 2 2 beside it, two undos and a redo (a redo reaches the
     // position before the last move).
@@ -85,8 +85,8 @@ TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
         else
             headless::Char(w_->Handle, s.character);
         TickUntilIdle();
-        EXPECT_EQ(w_->State.PlayerScore, s.score);
-        EXPECT_EQ(w_->State.Position.Board[14 * BoardSide + 1], s.second);
+        EXPECT_EQ(w_->Session.State().PlayerScore, s.score);
+        EXPECT_EQ(w_->Session.State().Position.Board[14 * BoardSide + 1], s.second);
         ExpectSpritesMatchBoard();
         // The block under the cursor is highlighted again at once.
         if (s.second != 0) {
@@ -140,7 +140,7 @@ TEST_F(Keyboard, AFocusedControlKeepsTheKeysUntilEscape) {
 TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     Open(GameMode::Advanced);
     SetBoard({"1122."});
-    w_->State.PlayerScore = 400;
+    w_->Session.SetScores(400, 0);
     OControl* const buttons[] = {w_->NewButton,     w_->ModeButton, w_->ScoresButton,
                                  w_->OptionsButton, w_->GamesButton, w_->UndoButton,
                                  w_->HelpButton,    w_->HideButton, w_->CloseButton};
@@ -167,8 +167,8 @@ TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     // Enter then removes the block under the cursor: no new game.
     Press(platform::KeyReturn);
     TickUntilIdle();
-    EXPECT_EQ(w_->State.PlayerScore, 400 + ScoreForBlock(2, GameMode::Advanced));
-    EXPECT_EQ(w_->State.Position.Board[14 * BoardSide], 2);
+    EXPECT_EQ(w_->Session.State().PlayerScore, 400 + ScoreForBlock(2, GameMode::Advanced));
+    EXPECT_EQ(w_->Session.State().Position.Board[14 * BoardSide], 2);
 
     // A focus the player chose keeps the keys: Tab's, or the one under the
     // pointer now.
@@ -185,6 +185,29 @@ TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     EXPECT_EQ(w_->FocusControl, w_->ModeButton);
 }
 
+// Ctrl+Z at the dealt board with a block lit under the resting pointer: the
+// board is drawn again, so no block stays lit that a click would not take.
+TEST_F(Keyboard, AnUndoAtTheDealtBoardLeavesNoBlockLit) {
+    Open(GameMode::Simple);
+    SetBoard({"33", "22", "11"});
+    ClickCell(0, 14);
+    TickUntilIdle();
+    headless::Char(w_->Handle, 26);
+    ASSERT_EQ(w_->Session.HistoryPos(), 0u);
+    MoveTo(CellX(5), CellY(5));
+    MoveTo(CellX(0), CellY(14));
+    ASSERT_EQ(Frame(0, 14) % 2, 1);
+    headless::Char(w_->Handle, 26);
+    MoveTo(CellX(5), CellY(5));
+    for (int cell = 0; cell < BoardCells; ++cell) {
+        if (w_->Sprites[cell]) {
+            EXPECT_EQ(w_->Sprites[cell]->Current % 2, 0) << "cell " << cell;
+        }
+    }
+    EXPECT_TRUE(w_->Block.empty());
+    ExpectSpritesMatchBoard();
+}
+
 TEST_F(Keyboard, KeysWaitForTheRemovalAndTheEndOpensTheResult) {
     Open(GameMode::Simple);
     SetBoard({"11"});
@@ -194,8 +217,9 @@ TEST_F(Keyboard, KeysWaitForTheRemovalAndTheEndOpensTheResult) {
     Press(platform::KeyBack);
     Press(platform::KeySpace);
     TickUntilIdle();
-    EXPECT_EQ(w_->History.size(), 1u);
-    EXPECT_TRUE(w_->State.GameOver);
+    EXPECT_EQ(w_->Session.History().size(), 1u);
+    EXPECT_TRUE(w_->Session.State().GameOver);
+    EXPECT_TRUE(w_->ResultDue);
     Press(platform::KeyDown);
     EXPECT_EQ(requests_, (std::vector<std::string>{"result 400x350"}));
 }

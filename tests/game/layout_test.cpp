@@ -67,7 +67,7 @@ TEST_F(Layout, ModeButtonCyclesModesAndLabels) {
         SCOPED_TRACE(s.caption);
         ClickButton(w_->ModeButton);
         EXPECT_EQ(shared::GameMode, s.mode);
-        EXPECT_EQ(w_->State.Mode, s.mode);
+        EXPECT_EQ(w_->Session.State().Mode, s.mode);
         EXPECT_EQ(w_->ModeButton->GetCaption(), s.caption);
         EXPECT_EQ(w_->ScoreLabel->Visible, !s.computerLabels);
         EXPECT_EQ(w_->PointsLabel->Visible, !s.computerLabels);
@@ -83,12 +83,12 @@ TEST_F(Layout, NewButtonDealsAnotherBoardAndForgetsHistory) {
     SetBoard({"23", "11"});
     ClickCell(0, 14);
     TickUntilIdle();
-    ASSERT_EQ(w_->History.size(), 1u);
+    ASSERT_EQ(w_->Session.History().size(), 1u);
     ClickButton(w_->NewButton);
-    EXPECT_TRUE(w_->History.empty());
-    EXPECT_EQ(w_->State.PlayerScore, 0);
+    EXPECT_TRUE(w_->Session.History().empty());
+    EXPECT_EQ(w_->Session.State().PlayerScore, 0);
     int pieces = 0;
-    for (int k = 0; k < ColourCount; ++k) pieces += w_->State.ColourCounts[k];
+    for (int k = 0; k < ColourCount; ++k) pieces += w_->Session.State().ColourCounts[k];
     EXPECT_EQ(pieces, BoardCells);
     ExpectSpritesMatchBoard();
 }
@@ -205,11 +205,11 @@ TEST_F(Layout, UnreadableSkinLeavesTheBoardEmpty) {
         shared::SkinNumber = c.skin;
         EXPECT_FALSE(w_->LoadSkin());
         for (OClip* s : w_->Sprites) EXPECT_EQ(s, nullptr);
-        const Node before = w_->State.Position;
+        const Node before = w_->Session.State().Position;
         ClickCell(3, 3);
         EXPECT_FALSE(w_->Animating());
         EXPECT_TRUE(std::equal(std::begin(before.Board), std::end(before.Board),
-                               std::begin(w_->State.Position.Board)));
+                               std::begin(w_->Session.State().Position.Board)));
         ClickButton(w_->NewButton);  // still without pieces
         for (OClip* s : w_->Sprites) EXPECT_EQ(s, nullptr);
 

@@ -17,8 +17,8 @@ TEST_F(TurnFlow, DealtBoardHasOneSpritePerPiece) {
     ExpectSpritesMatchBoard();
     int total = 0;
     for (int k = 0; k < ColourCount; ++k) {
-        EXPECT_EQ(Text(w_->ColourCountTexts[k]), std::to_string(w_->State.ColourCounts[k]));
-        total += w_->State.ColourCounts[k];
+        EXPECT_EQ(Text(w_->ColourCountTexts[k]), std::to_string(w_->Session.State().ColourCounts[k]));
+        total += w_->Session.State().ColourCounts[k];
     }
     EXPECT_EQ(total, BoardCells);
     EXPECT_EQ(Text(w_->ScoreText), "0");
@@ -40,7 +40,7 @@ TEST_F(TurnFlow, HoverHighlightsRemovableBlockAndPreviewsPoints) {
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 0);
     EXPECT_EQ(w_->Sprites[13 * 15 + 0]->Current, 2 * 2);
     EXPECT_EQ(Text(w_->PointsText), "0");
-    EXPECT_EQ(w_->State.Position.Cells.size(), 1u);
+    EXPECT_EQ(w_->Block.size(), 1u);
 
     // Left of column 0 within 16 units counts as column 0 (truncation);
     // beyond column 14 nothing is listed.
@@ -48,7 +48,7 @@ TEST_F(TurnFlow, HoverHighlightsRemovableBlockAndPreviewsPoints) {
     EXPECT_EQ(w_->HoverColumn, 0);
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 1);
     MoveTo(16 + 15 * 35 + 2, CellY(14));
-    EXPECT_TRUE(w_->State.Position.Cells.empty());
+    EXPECT_TRUE(w_->Block.empty());
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 0);
 }
 
@@ -61,7 +61,7 @@ TEST_F(TurnFlow, LeavingTheWindowPutsTheHighlightOut) {
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 0);
     EXPECT_EQ(w_->Sprites[14 * 15 + 1]->Current, 0);
     EXPECT_EQ(Text(w_->PointsText), "0");
-    EXPECT_TRUE(w_->State.Position.Cells.empty());
+    EXPECT_TRUE(w_->Block.empty());
     // Coming back lights the block again.
     MoveTo(CellX(1), CellY(14));
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 1);
@@ -95,8 +95,8 @@ TEST_F(TurnFlow, ClickOnSinglePieceChangesNothing) {
               "1122."});
     ClickCell(0, 13);
     EXPECT_FALSE(w_->Animating());
-    EXPECT_TRUE(w_->History.empty());
-    EXPECT_EQ(w_->State.PlayerScore, 0);
+    EXPECT_TRUE(w_->Session.History().empty());
+    EXPECT_EQ(w_->Session.State().PlayerScore, 0);
     ExpectSpritesMatchBoard();
 }
 
@@ -117,15 +117,16 @@ TEST_F(TurnFlow, RemovalPhasesTakeTheirTicks) {
         {"pair emptying two columns", {"..4", "112"}, 0, 14, 1, true},
         {"column of three", {"313", "212", "414"}, 1, 14, 3, true},
         {"L of four under a tower", {"5.", "4.", "1.", "11", "12"}, 0, 12, 3, false},
+        {"two columns emptied apart", {"111.", "1213"}, 0, 14, 2, true},
     };
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetBoard(c.board);
-        Node before = w_->State.Position;
+        Node before = w_->Session.State().Position;
         ClickCell(c.column, c.row);
         ASSERT_TRUE(w_->Vanishing);
-        const std::vector<std::int32_t> removed = w_->State.Position.Cells;
+        const std::vector<std::int32_t> removed = w_->Block;
         std::vector<OGraph*> removedSprites;
         for (std::int32_t cell : removed) removedSprites.push_back(w_->Sprites[cell]);
         for (int t = 1; t <= 4; ++t) {
@@ -148,19 +149,19 @@ TEST_F(TurnFlow, RemovalPhasesTakeTheirTicks) {
         before.Cells = removed;
         RemoveCells(before);  // the same block, removed by the rules alone
         EXPECT_TRUE(std::equal(std::begin(before.Board), std::end(before.Board),
-                               std::begin(w_->State.Position.Board)));
+                               std::begin(w_->Session.State().Position.Board)));
     }
 }
 
 TEST_F(TurnFlow, SpritesFollowTheBoardThroughAWholeGame) {
     Open(GameMode::Advanced);
     // Always take the first removable block of the dealt board.
-    for (int move = 0; move < 200 && !w_->State.GameOver; ++move) {
+    for (int move = 0; move < 200 && !w_->Session.State().GameOver; ++move) {
         int target = -1;
         for (int cell = 0; cell < BoardCells && target < 0; ++cell) {
-            const int v = w_->State.Position.Board[cell];
+            const int v = w_->Session.State().Position.Board[cell];
             if (v == 0) continue;
-            Node probe = w_->State.Position;
+            Node probe = w_->Session.State().Position;
             probe.Cells.clear();
             ClearVisitMarks();
             if (FloodBlock(probe, cell, v) >= 2) target = cell;
@@ -173,12 +174,13 @@ TEST_F(TurnFlow, SpritesFollowTheBoardThroughAWholeGame) {
         ExpectSpritesMatchBoard();
         if (HasFailure()) return;
     }
-    EXPECT_TRUE(w_->State.GameOver);
+    EXPECT_TRUE(w_->Session.State().GameOver);
+    EXPECT_TRUE(w_->ResultDue);
     EXPECT_EQ(Text(w_->StatusText), "Game Over!");
     MoveTo(700, 300);
     EXPECT_EQ(requests_, std::vector<std::string>{"result 400x350"});
-    EXPECT_EQ(lastResultScore_, w_->State.PlayerScore);
-    EXPECT_FALSE(w_->State.GameOver);
+    EXPECT_EQ(lastResultScore_, w_->Session.State().PlayerScore);
+    EXPECT_FALSE(w_->ResultDue);
 }
 
 TEST_F(TurnFlow, FallingPiecesPlayTheLandingSound) {
@@ -204,8 +206,9 @@ TEST_F(TurnFlow, ClearingTheBoardInSimpleModeAddsTheBonus) {
     headless::ClearCalls();
     ClickCell(0, 14);
     TickUntilIdle();
-    EXPECT_TRUE(w_->State.GameOver);
-    EXPECT_EQ(w_->State.PlayerScore, 200 + ClearBonus(1));
+    EXPECT_TRUE(w_->Session.State().GameOver);
+    EXPECT_TRUE(w_->ResultDue);
+    EXPECT_EQ(w_->Session.State().PlayerScore, 200 + ClearBonus(1));
     EXPECT_EQ(Text(w_->ScoreText), std::to_string(200 + ClearBonus(1)));
     EXPECT_EQ(Text(w_->StatusText), "Game Over!");
     EXPECT_EQ(Sounds().back(), "congr.wav");
@@ -221,11 +224,12 @@ TEST_F(TurnFlow, BoardLeftWithPiecesEndsWithoutBonus) {
     ClickCell(0, 13);
     TickUntilIdle();
     // 3 falls onto 2 2: one block of two left.
-    EXPECT_FALSE(w_->State.GameOver);
+    EXPECT_FALSE(w_->Session.State().GameOver);
     ClickCell(0, 14);
     TickUntilIdle();
-    EXPECT_TRUE(w_->State.GameOver);
-    EXPECT_EQ(w_->State.PlayerScore, 400);
+    EXPECT_TRUE(w_->Session.State().GameOver);
+    EXPECT_TRUE(w_->ResultDue);
+    EXPECT_EQ(w_->Session.State().PlayerScore, 400);
     EXPECT_EQ(Sounds().back(), "end.wav");
 }
 
@@ -233,7 +237,7 @@ TEST_F(TurnFlow, DealtBoardWithoutMovesShowsGameOverButIsNotOver) {
     Open(GameMode::Simple);
     SetBoard({"12121", "21212"});
     EXPECT_EQ(Text(w_->StatusText), "Game over");
-    EXPECT_FALSE(w_->State.GameOver);
+    EXPECT_FALSE(w_->Session.State().GameOver);
     MoveTo(CellX(0), CellY(14));
     ClickCell(0, 14);
     EXPECT_TRUE(requests_.empty());
@@ -249,7 +253,7 @@ TEST_F(TurnFlow, UndoAndRedo) {
         ClickCell(0, 14);
         TickUntilIdle();
     };
-    auto floor = [this] { return static_cast<int>(w_->State.Position.Board[14 * 15]); };
+    auto floor = [this] { return static_cast<int>(w_->Session.State().Position.Board[14 * 15]); };
     auto undo = [this] { ClickButton(w_->UndoButton); };
     auto redo = [this] {
         headless::Key(w_->Handle, 113, true);
@@ -285,9 +289,9 @@ TEST_F(TurnFlow, UndoAndRedo) {
             ExpectSpritesMatchBoard();
         }
         EXPECT_EQ(floor(), c.floor);
-        EXPECT_EQ(w_->State.PlayerScore, c.score);
+        EXPECT_EQ(w_->Session.State().PlayerScore, c.score);
         EXPECT_EQ(Text(w_->ScoreText), std::to_string(c.score));
-        EXPECT_EQ(w_->History.size(), c.history);
+        EXPECT_EQ(w_->Session.History().size(), c.history);
     }
 }
 
@@ -296,13 +300,13 @@ TEST_F(TurnFlow, UndoIsRefusedInComputerMode) {
     SetBoard({"1122..", "334455"});
     ClickCell(0, 14);
     TickUntilIdle(400);
-    const std::size_t history = w_->History.size();
+    const std::size_t history = w_->Session.History().size();
     ASSERT_GT(history, 0u);
-    Node before = w_->State.Position;
+    Node before = w_->Session.State().Position;
     ClickButton(w_->UndoButton);
-    EXPECT_EQ(w_->History.size(), history);
+    EXPECT_EQ(w_->Session.History().size(), history);
     EXPECT_TRUE(std::equal(std::begin(before.Board), std::end(before.Board),
-                           std::begin(w_->State.Position.Board)));
+                           std::begin(w_->Session.State().Position.Board)));
 }
 
 TEST_F(TurnFlow, ComputerAnswersAfterTheTurnPasses) {
@@ -315,9 +319,9 @@ TEST_F(TurnFlow, ComputerAnswersAfterTheTurnPasses) {
     TickUntilRemoved();
     // After the player's removal the computer blinks for 16 ticks.
     ASSERT_TRUE(w_->Blinking) << Text(w_->StatusText);
-    EXPECT_FALSE(w_->State.PlayerToMove);
+    EXPECT_FALSE(w_->Session.State().PlayerToMove);
     EXPECT_EQ(Text(w_->StatusText), "Computer's turn");
-    const std::vector<std::int32_t> chosen = w_->State.Position.Cells;
+    const std::vector<std::int32_t> chosen = w_->Block;
     ASSERT_EQ(chosen.size(), 2u);
     for (int t = 1; t <= 15; ++t) {
         Tick();
@@ -333,10 +337,10 @@ TEST_F(TurnFlow, ComputerAnswersAfterTheTurnPasses) {
     Tick();  // sixteenth: the blink ends and the block starts to vanish
     EXPECT_FALSE(w_->Blinking);
     EXPECT_TRUE(w_->Vanishing);
-    EXPECT_EQ(w_->State.ComputerScore, ScoreForBlock(2, GameMode::Computer));
+    EXPECT_EQ(w_->Session.State().ComputerScore, ScoreForBlock(2, GameMode::Computer));
     TickUntilIdle();
     ExpectSpritesMatchBoard();
-    EXPECT_EQ(Text(w_->PointsText), std::to_string(w_->State.ComputerScore));
+    EXPECT_EQ(Text(w_->PointsText), std::to_string(w_->Session.State().ComputerScore));
 }
 
 TEST_F(TurnFlow, ComputerGameEndsWithScoresAdded) {
@@ -345,8 +349,9 @@ TEST_F(TurnFlow, ComputerGameEndsWithScoresAdded) {
     headless::ClearCalls();
     ClickCell(0, 14);
     TickUntilIdle();
-    EXPECT_TRUE(w_->State.GameOver);
-    EXPECT_TRUE(w_->State.PlayerToMove);
+    EXPECT_TRUE(w_->Session.State().GameOver);
+    EXPECT_TRUE(w_->ResultDue);
+    EXPECT_TRUE(w_->Session.State().PlayerToMove);
     EXPECT_EQ(Text(w_->StatusText), "Game Over!");
     EXPECT_EQ(Sounds().back(), "congr.wav");
 }
@@ -360,7 +365,7 @@ TEST_F(TurnFlow, NewGameStopsARunningRemoval) {
     ASSERT_TRUE(w_->Vanishing);
     ClickButton(w_->NewButton);
     EXPECT_FALSE(w_->Animating());
-    EXPECT_TRUE(w_->History.empty());
+    EXPECT_TRUE(w_->Session.History().empty());
     for (int t = 0; t < 10; ++t) Tick();
     ExpectSpritesMatchBoard();
 }
@@ -374,10 +379,10 @@ TEST_F(TurnFlow, NewGameStopsTheComputersBlink) {
     Tick();
     w_->NewGame();
     EXPECT_FALSE(w_->Animating());
-    EXPECT_TRUE(w_->State.PlayerToMove);
+    EXPECT_TRUE(w_->Session.State().PlayerToMove);
     for (int t = 0; t < 20; ++t) Tick();
     ExpectSpritesMatchBoard();
-    EXPECT_EQ(w_->State.ComputerScore, 0);
+    EXPECT_EQ(w_->Session.State().ComputerScore, 0);
 }
 
 }  // namespace

@@ -104,13 +104,13 @@ TEST_F(JourneyTest, EachScreenHoldsTheGameScreenUntilItCloses) {
 TEST_F(JourneyTest, AFinishedGameIsStoredAndListed) {
     shared::GameMode = GameMode::Advanced;
     game_->NewGame();
-    game_->State.PlayerScore = 4321;
-    game_->State.GameOver = true;
+    game_->Session.SetScores(4321, 0);
+    game_->ResultDue = true;
     // The next pointer move over the finished game opens the result screen.
     headless::MovePointer(game_->Handle, 100, 100);
     auto* result = dynamic_cast<OWndResult*>(screen_);
     ASSERT_NE(result, nullptr);
-    EXPECT_FALSE(game_->State.GameOver);
+    EXPECT_FALSE(game_->ResultDue);
     EXPECT_EQ(result->Score, 4321);
     EXPECT_EQ(result->Mode, 1);
     EXPECT_TRUE(game_->ModalBlocked);
@@ -131,15 +131,15 @@ TEST_F(JourneyTest, AFinishedGameIsStoredAndListed) {
 }
 
 TEST_F(JourneyTest, NoOnTheQuitQuestionLeavesTheGameWhereItWas) {
-    const Node before = game_->State.Position;
-    const std::int32_t score = game_->State.PlayerScore;
+    const Node before = game_->Session.State().Position;
+    const std::int32_t score = game_->Session.State().PlayerScore;
     auto* w = OpenFromGame<OWndExit>(game_->CloseButton);
     ASSERT_NE(w, nullptr);
     Click(w, w->NoButton);
     EXPECT_FALSE(game_->Stopped);
     EXPECT_TRUE(std::equal(std::begin(before.Board), std::end(before.Board),
-                           std::begin(game_->State.Position.Board)));
-    EXPECT_EQ(game_->State.PlayerScore, score);
+                           std::begin(game_->Session.State().Position.Board)));
+    EXPECT_EQ(game_->Session.State().PlayerScore, score);
     EXPECT_FALSE(std::filesystem::exists("state.dat"));
 
     w = OpenFromGame<OWndExit>(game_->CloseButton);
