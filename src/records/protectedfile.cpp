@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -171,12 +172,14 @@ std::optional<std::uint64_t> OpenFileSize(std::FILE* file) {
 // reading, and the read itself stops past the bound in case the file grows
 // meanwhile or its size cannot be told.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileName, std::size_t maxBytes) {
-    std::FILE* file = OpenFile(fileName, false);
+    // Closed however the read ends: an allocation failure while the bytes
+    // grow must not leave the file open (Windows could then not replace it).
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owner(OpenFile(fileName, false), &std::fclose);
+    std::FILE* const file = owner.get();
     if (file == nullptr) {
         return std::nullopt;
     }
     if (const std::optional<std::uint64_t> size = OpenFileSize(file); size && *size > maxBytes) {
-        std::fclose(file);
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
@@ -194,7 +197,6 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& fileNa
         }
     }
     const bool failed = tooLarge || std::ferror(file) != 0;
-    std::fclose(file);
     if (failed) {
         return std::nullopt;
     }
