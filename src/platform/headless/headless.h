@@ -97,6 +97,8 @@ void ResizeClient(WindowHandle window, int clientWidth, int clientHeight);
 void LoseCapture(WindowHandle window);
 // Pointer position in client coordinates of the window, for PointerPosition.
 void SetPointer(WindowHandle window, int x, int y);
+// A client position of the window in screen coordinates.
+void ClientToScreen(WindowHandle window, int& x, int& y);
 
 // Window state as the backend holds it.
 bool Exists(WindowHandle window);

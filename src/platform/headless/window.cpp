@@ -11,7 +11,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
-#include "platform/uithread.h"
+#include "platform/common/uithread.h"
 
 namespace brixel::platform {
 
@@ -261,6 +261,15 @@ void LoseCapture(WindowHandle window) {
     Dispatch(window, m);
 }
 
+void ClientToScreen(WindowHandle window, int& x, int& y) {
+    std::lock_guard lock(headless::BackendMutex());
+    if (!window) return;
+    int side = 0, top = 0;
+    headless::Frame(window->Style, side, top);
+    x += window->Outer.Left + side;
+    y += window->Outer.Top + top;
+}
+
 bool Exists(WindowHandle window) {
     std::lock_guard lock(BackendMutex());
     return window && window->Alive;
@@ -429,15 +438,6 @@ void ScreenToClient(WindowHandle window, int& x, int& y) {
     headless::Frame(window->Style, side, top);
     x -= window->Outer.Left + side;
     y -= window->Outer.Top + top;
-}
-
-void ClientToScreen(WindowHandle window, int& x, int& y) {
-    std::lock_guard lock(headless::BackendMutex());
-    if (!window) return;
-    int side = 0, top = 0;
-    headless::Frame(window->Style, side, top);
-    x += window->Outer.Left + side;
-    y += window->Outer.Top + top;
 }
 
 void PostClose(WindowHandle window) {

@@ -9,8 +9,7 @@
 
 #include <atomic>
 
-#include "platform/backendshared.h"
-#include "platform/uithread.h"
+#include "platform/common/uithread.h"
 #include "platform/win32/backend.h"
 
 // After <windows.h> (backend.h): the GET_X_LPARAM family.
@@ -265,6 +264,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             }
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             w->Caption.Abandon();  // nobody waits for a caption any more
+            w->Stage.Clear();
             break;
         }
         case WM_SIZE:

@@ -107,7 +107,7 @@ TEST_F(SdlWindowTest, DirtyRectanglesCopyOnlyTheirPixels) {
     EngineImage image(400, 300);
     image.Fill({0, 0, 400, 300}, 0x000000FF);  // red everywhere in the engine's buffer
     const IntRect dirty[] = {{10, 20, 30, 25}, {100, 200, 101, 201}};
-    PresentRects(window_, image.View(), dirty, 2);
+    PresentScaled(window_, image.View(), dirty, 2, 1);
 
     const sdl::PresentStats stats = sdl::PresentStatsOf(window_);
     const std::uint64_t area = 20 * 5 + 1;
@@ -126,7 +126,7 @@ TEST_F(SdlWindowTest, RowsComeFromTheBottomUpBuffer) {
     image.Fill({0, 0, 400, 1}, 0x0000FF00);    // top row green
     image.Fill({0, 299, 400, 300}, 0x00FF0000);  // bottom visible row blue
     const IntRect all{0, 0, 400, 300};
-    PresentRects(window_, image.View(), &all, 1);
+    PresentScaled(window_, image.View(), &all, 1, 1);
     EXPECT_EQ(Shown(7, 0), 0x0000FF00u);
     EXPECT_EQ(Shown(7, 299), 0x00FF0000u);
     EXPECT_EQ(Shown(7, 150), 0u);
@@ -136,7 +136,7 @@ TEST_F(SdlWindowTest, PresentFromAnotherThreadIsShownByTheMainThread) {
     EngineImage image(400, 300);
     image.Fill({50, 60, 70, 80}, 0x00123456);
     const IntRect dirty{50, 60, 70, 80};
-    std::thread tick([&] { PresentRects(window_, image.View(), &dirty, 1); });
+    std::thread tick([&] { PresentScaled(window_, image.View(), &dirty, 1, 1); });
     tick.join();
     // The engine may change its pixels once the call returns.
     image.Fill({50, 60, 70, 80}, 0);
@@ -175,7 +175,7 @@ TEST_F(SdlWindowTest, CloseRequestDestroysUnlessVetoed) {
     // Calls on the stale handle are harmless.
     const IntRect dirty{0, 0, 1, 1};
     EngineImage image(400, 300);
-    PresentRects(window_, image.View(), &dirty, 1);
+    PresentScaled(window_, image.View(), &dirty, 1, 1);
     EXPECT_EQ(ClientRect(window_), IntRect{});
 }
 
@@ -211,7 +211,7 @@ TEST_F(SdlWindowTest, RequestsFromOtherThreadsBypassSdlsQueue) {
     image.Fill({0, 0, 10, 10}, 0x3366CC);
     std::thread other([&] {
         const IntRect dirty{0, 0, 10, 10};
-        PresentRects(window_, image.View(), &dirty, 1);
+        PresentScaled(window_, image.View(), &dirty, 1, 1);
         SetCaption(window_, "other", 0);
         PostClose(window_);
         PostWake();

@@ -217,7 +217,7 @@ TEST(Win32Backend, PresentedRectanglesReachTheWindowRightSideUp) {
     // From another thread, as the tick thread presents: shown once the UI
     // thread handles the request.
     const IntRect whole{0, 0, client.Width(), client.Height()};
-    std::thread([&] { PresentRects(w, s, &whole, 1); }).join();
+    std::thread([&] { PresentScaled(w, s, &whole, 1, 1); }).join();
     Pump(code);
     HDC dc = GetDC(w->Hwnd);
     EXPECT_EQ(GetPixel(dc, 5, 2), RGB(0, 0, 255));
