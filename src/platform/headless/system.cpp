@@ -144,7 +144,7 @@ using headless::BackendMutex;
 using headless::Log;
 using headless::S;
 
-void PresentScaled(WindowHandle window, const Surface&, const IntRect* rects, int count,
+void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* rects, int count,
                    int scale) {
     std::lock_guard lock(BackendMutex());
     for (int i = 0; i < count; ++i) {
@@ -153,13 +153,15 @@ void PresentScaled(WindowHandle window, const Surface&, const IntRect* rects, in
                                  {r.Left * scale, r.Top * scale, r.Right * scale, r.Bottom * scale},
                                  scale});
     }
+    headless::ShowScaled(window, surface, rects, count, scale);
 }
 
-void PresentStretched(WindowHandle window, const Surface&, int sourceWidth, int sourceHeight,
-                      int clientWidth, int clientHeight) {
+void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
+                      int sourceHeight, int clientWidth, int clientHeight) {
     std::lock_guard lock(BackendMutex());
     S().Presented.push_back(
         {window, true, {0, 0, sourceWidth, sourceHeight}, {0, 0, clientWidth, clientHeight}});
+    headless::ShowStretched(window, surface, sourceWidth, sourceHeight, clientWidth, clientHeight);
 }
 
 bool MeasureText(std::string_view text, const FontSpec& font, TextExtent& extent) {
