@@ -66,7 +66,9 @@ using platform::WindowHandle;
 
 // Requests posted to the message-only window (WM_APP + code); lParam carries
 // the PlatformWindow (never freed, so a stale one stays safe to test).
-enum RequestCode : UINT { RequestWake = 1, RequestPresent, RequestClose, RequestCaption, RequestTask };
+enum RequestCode : UINT {
+    RequestWake = 1, RequestPresent, RequestClose, RequestCaption, RequestTask, RequestQuit
+};
 
 // The UI thread: the thread that made the first window or ran the loop first.
 bool OnUiThread();
