@@ -19,7 +19,7 @@
 #include "engine/oclip.h"
 #include "engine/owindow.h"
 #include "platform/headless/headless.h"
-#include "platform/scale.h"
+#include "platform/common/scale.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/oedit.h"
 #include "engine/otext.h"
 #include "engine/owindow.h"
-#include "platform/fonts/textservice.h"
+#include "platform/text/textservice.h"
 #include "platform/platform.h"
 
 namespace {
@@ -63,7 +63,6 @@ bool IsWindow(WindowHandle w) { return w != nullptr; }
 IntRect ClientRect(WindowHandle w) { return {0, 0, w->Params.OuterWidth, w->Params.OuterHeight}; }
 IntRect WindowRect(WindowHandle w) { return ClientRect(w); }
 void ScreenToClient(WindowHandle, int&, int&) {}
-void ClientToScreen(WindowHandle, int&, int&) {}
 void PostClose(WindowHandle) {}
 void PostTask(WindowHandle) {}
 void DestroyWindow(WindowHandle w) { delete w; }
@@ -81,26 +80,21 @@ bool PointerPosition(WindowHandle, int& x, int& y) {
 void SetCapture(WindowHandle) {}
 void ReleaseCapture() {}
 bool HasCapture(WindowHandle) { return false; }
-void PresentRects(WindowHandle, const Surface&, const IntRect*, int) {}
 void PresentScaled(WindowHandle, const Surface&, const IntRect*, int, int) {}
 void PresentStretched(WindowHandle, const Surface&, int, int, int, int) {}
 
 bool MeasureText(std::string_view text, const FontSpec& font, TextExtent& extent) {
     const auto start = Clock::now();
-    const brixel::TextExtent measured = SharedFontCache().Measure(text, font);
+    extent = SharedFontCache().Measure(text, font);
     MeasureUs += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     MeasureCalls += 1;
-    extent.Width = measured.Width;
-    extent.Height = measured.Height;
-    return measured.Height > 0;
+    return extent.Height > 0;
 }
 
 void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, int x, int y,
                  const IntRect& clip, bool opaque, std::uint32_t background,
                  std::uint32_t foreground) {
-    TextSurface target{surface.Bits, surface.Width, surface.Height, surface.Stride, true};
-    SharedFontCache().DrawRun(target, text, font, x, y, clip.Left, clip.Top, clip.Right,
-                              clip.Bottom, opaque, background, foreground);
+    SharedFontCache().DrawRun(surface, text, font, x, y, clip, opaque, background, foreground);
 }
 
 std::uint32_t NowMs() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts/textservice.h"
+#include "platform/text/textservice.h"
 
 namespace {
 
@@ -60,13 +60,14 @@ int main() {
     constexpr int kHeight = 601;
     constexpr int kStride = (kWidth * 3 + 3) / 4 * 4;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kStride) * kHeight, 0xFF);
-    brixel::TextSurface surface{pixels.data(), kWidth, kHeight, kStride, true};
+    brixel::platform::Surface surface{pixels.data(), kWidth, kHeight, kStride};
     const std::string run = text.substr(0, 40);
-    cache.DrawRun(surface, run, font, 10, 10, 0, 0, kWidth, kHeight, false, 0, 0xF61A1A);
+    cache.DrawRun(surface, run, font, 10, 10, {0, 0, kWidth, kHeight}, false, 0, 0xF61A1A);
     constexpr int kDraws = 500;
     const auto drawStart = Clock::now();
     for (int i = 0; i < kDraws; ++i) {
-        cache.DrawRun(surface, run, font, 10, 10 + i % 500, 0, 0, kWidth, kHeight, false, 0, 0xF61A1A);
+        cache.DrawRun(surface, run, font, 10, 10 + i % 500, {0, 0, kWidth, kHeight}, false, 0,
+                      0xF61A1A);
     }
     const double drawUs = MicrosecondsSince(drawStart) / kDraws;
 

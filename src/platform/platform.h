@@ -10,7 +10,7 @@
 //
 // Threads: window, message-loop and pointer functions are called on the UI
 // thread (the thread that created the windows); backends assert it in debug
-// builds. PresentRects, PresentScaled, PresentStretched, NowMs, MeasureText,
+// builds. PresentScaled, PresentStretched, NowMs, MeasureText,
 // DrawTextRun, SetCaption, PostClose, PostTask, PostWake, PostQuit,
 // PointerPosition, IsWindow and the size queries may be called from any
 // thread, and so may DestroyWindow and detaching a handler, for a window
@@ -115,9 +115,8 @@ bool IsWindow(WindowHandle window);
 IntRect ClientRect(WindowHandle window);
 // Outer rectangle in screen coordinates.
 IntRect WindowRect(WindowHandle window);
-// Converts a screen position to client coordinates of the window, and back.
+// Converts a screen position to client coordinates of the window.
 void ScreenToClient(WindowHandle window, int& x, int& y);
-void ClientToScreen(WindowHandle window, int& x, int& y);
 
 // Queues a close request (MessageKind::Close). Any thread.
 void PostClose(WindowHandle window);
@@ -237,13 +236,11 @@ struct Surface {
     int Stride = 0;   // bytes per row
 };
 
-// Copies rectangles of the surface unscaled to the same place in the client
-// area. Rectangles are in top-down image coordinates and lie inside the
-// surface.
-void PresentRects(WindowHandle window, const Surface& surface, const IntRect* rects, int count);
-// As PresentRects for a window shown at an integer scale: each surface pixel
-// of the rectangles becomes a scale x scale square at scale times its
-// position (nearest neighbour, so the picture stays sharp).
+// Copies rectangles of the surface to the client area of a window shown at
+// an integer scale (1: unscaled): each surface pixel of the rectangles becomes
+// a scale x scale square at scale times its position (nearest neighbour, so
+// the picture stays sharp). Rectangles are in top-down image coordinates;
+// their parts outside the surface are left out.
 void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* rects, int count,
                    int scale);
 // Copies the top-left sourceWidth x sourceHeight image of the surface

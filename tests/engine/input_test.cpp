@@ -166,7 +166,7 @@ TEST_F(InputTest, DragAreaAnswersCaptionWhereNoControlClaimsThePoint) {
     w->AddGraph(new ProbeControl("a", log, 60, 10, 10, 10));
     auto hit = [w](int clientX, int clientY) {
         int x = clientX, y = clientY;
-        platform::ClientToScreen(w->Handle, x, y);
+        headless::ClientToScreen(w->Handle, x, y);
         platform::Message m;
         m.Kind = platform::MessageKind::FrameHitTest;
         m.X = x;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "enginetest.h"
-#include "platform/scale.h"
+#include "platform/common/scale.h"
 
 namespace brixel::test {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(ScaleTest, PointerPositionsAndDragAreasAreInWindowUnits) {
     platform::Message hit;
     hit.Kind = platform::MessageKind::FrameHitTest;
     int x = 150, y = 50;  // client (150, 50): window units (50, 16)
-    platform::ClientToScreen(w->Handle, x, y);
+    headless::ClientToScreen(w->Handle, x, y);
     hit.X = x;
     hit.Y = y;
     headless::Send(w->Handle, hit);

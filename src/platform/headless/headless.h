@@ -10,7 +10,8 @@
 //   and dispatched by WaitAndDispatch or DispatchPending; Send dispatches
 //   one at once; the default handling of Close destroys the window;
 // - every platform call is logged as one line of text ("EnableWindow 2 0");
-// - presentation records each presented rectangle (nothing is drawn);
+// - presentation records each presented rectangle and copies its pixels
+//   into the window's client image (ShownPixel reads it);
 // - the clock returns whatever SetNow last set;
 // - text is measured and drawn with the real FreeType service (the same
 //   fonts as the desktop), unless fixed metrics are set
@@ -68,6 +69,9 @@ struct Presentation {
     int Scale = 1;         // PresentScaled: the scale; otherwise 1
 };
 std::vector<Presentation> Presented();
+// The colour the window's client area shows at (x, y), 0x00BBGGRR (black
+// where nothing was presented); false outside it or for a destroyed window.
+bool ShownPixel(WindowHandle window, int x, int y, std::uint32_t& colour);
 void ClearPresented();
 
 // The window created last, or nullptr.
@@ -97,6 +101,8 @@ void ResizeClient(WindowHandle window, int clientWidth, int clientHeight);
 void LoseCapture(WindowHandle window);
 // Pointer position in client coordinates of the window, for PointerPosition.
 void SetPointer(WindowHandle window, int x, int y);
+// A client position of the window in screen coordinates.
+void ClientToScreen(WindowHandle window, int& x, int& y);
 
 // Window state as the backend holds it.
 bool Exists(WindowHandle window);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/fonts/textservice.h"
+#include "platform/text/textservice.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
 
@@ -144,11 +144,7 @@ using headless::BackendMutex;
 using headless::Log;
 using headless::S;
 
-void PresentRects(WindowHandle window, const Surface& surface, const IntRect* rects, int count) {
-    PresentScaled(window, surface, rects, count, 1);
-}
-
-void PresentScaled(WindowHandle window, const Surface&, const IntRect* rects, int count,
+void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* rects, int count,
                    int scale) {
     std::lock_guard lock(BackendMutex());
     for (int i = 0; i < count; ++i) {
@@ -157,13 +153,15 @@ void PresentScaled(WindowHandle window, const Surface&, const IntRect* rects, in
                                  {r.Left * scale, r.Top * scale, r.Right * scale, r.Bottom * scale},
                                  scale});
     }
+    headless::ShowScaled(window, surface, rects, count, scale);
 }
 
-void PresentStretched(WindowHandle window, const Surface&, int sourceWidth, int sourceHeight,
-                      int clientWidth, int clientHeight) {
+void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
+                      int sourceHeight, int clientWidth, int clientHeight) {
     std::lock_guard lock(BackendMutex());
     S().Presented.push_back(
         {window, true, {0, 0, sourceWidth, sourceHeight}, {0, 0, clientWidth, clientHeight}});
+    headless::ShowStretched(window, surface, sourceWidth, sourceHeight, clientWidth, clientHeight);
 }
 
 bool MeasureText(std::string_view text, const FontSpec& font, TextExtent& extent) {
@@ -177,9 +175,8 @@ bool MeasureText(std::string_view text, const FontSpec& font, TextExtent& extent
     }
     // Real fonts, as on the desktop, so that layouts measured in tests are the
     // ones a player sees.
-    const brixel::TextExtent measured = SharedFontCache().Measure(text, font);
-    extent = {measured.Width, measured.Height};
-    return measured.Height > 0;
+    extent = SharedFontCache().Measure(text, font);
+    return extent.Height > 0;
 }
 
 void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, int x, int y,
@@ -190,9 +187,7 @@ void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, 
         (opaque ? " opaque" : " transparent"));
     if (!surface.Bits) return;
     if (S().CharWidth <= 0) {
-        TextSurface target{surface.Bits, surface.Width, surface.Height, surface.Stride, true};
-        SharedFontCache().DrawRun(target, text, font, x, y, clip.Left, clip.Top, clip.Right, clip.Bottom, opaque,
-                                  background, foreground);
+        SharedFontCache().DrawRun(surface, text, font, x, y, clip, opaque, background, foreground);
         return;
     }
     const int visible = surface.Height - 1;  // the engine's buffer has one extra row

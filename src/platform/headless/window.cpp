@@ -1,6 +1,7 @@
 // Headless windows, messages and the pointer.
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -11,7 +12,9 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
-#include "platform/uithread.h"
+#include "platform/common/scale.h"
+#include "platform/common/staging.h"
+#include "platform/common/uithread.h"
 
 namespace brixel::platform {
 
@@ -29,6 +32,9 @@ struct PlatformWindow {
     bool Minimised = false;
     MessageHandler Handler = nullptr;
     void* Context = nullptr;
+    // What the client area shows: top-down blue-green-red rows of
+    // ClientWidth pixels, filled by the presentation functions.
+    std::vector<std::uint8_t> Image;
 };
 
 }  // namespace brixel::platform
@@ -102,7 +108,71 @@ bool Dispatch(WindowHandle w, Message& m) {
     return handled;
 }
 
+// The window's client image at the client size it has now (black after a
+// resize); lock held.
+std::uint8_t* ClientImage(PlatformWindow* w) {
+    const std::size_t bytes = static_cast<std::size_t>(w->ClientWidth) * 3 * w->ClientHeight;
+    if (w->Image.size() != bytes) w->Image.assign(bytes, 0);
+    return w->Image.data();
+}
+
+bool Usable(const platform::Surface& s) {
+    return s.Bits && s.Width > 0 && s.Height > 0 && s.Stride >= 3 * s.Width;
+}
+
+void TellCaptureLost(WindowHandle w) {
+    Message m;
+    m.Kind = MessageKind::CaptureChanged;
+    Dispatch(w, m);
+}
+
 }  // namespace
+
+void ShowScaled(WindowHandle w, const platform::Surface& surface, const IntRect* rects, int count,
+                int scale) {
+    if (!w || !w->Alive || !rects || !Usable(surface) || scale < 1) return;
+    std::uint8_t* image = ClientImage(w);
+    for (int i = 0; i < count; ++i) {
+        IntRect r;
+        if (!platform::ClipToSurface(rects[i], surface, r)) continue;
+        // What lies beyond the client area is not shown.
+        r.Right = std::min(r.Right, w->ClientWidth / scale);
+        r.Bottom = std::min(r.Bottom, w->ClientHeight / scale);
+        if (r.Left >= r.Right || r.Top >= r.Bottom) continue;
+        platform::CopyScaled(surface, r, scale, image, static_cast<std::ptrdiff_t>(w->ClientWidth) * 3);
+    }
+}
+
+void ShowStretched(WindowHandle w, const platform::Surface& surface, int sourceWidth,
+                   int sourceHeight, int clientWidth, int clientHeight) {
+    sourceWidth = std::min(sourceWidth, surface.Width);
+    sourceHeight = std::min(sourceHeight, surface.Height);
+    if (!w || !w->Alive || !Usable(surface) || sourceWidth <= 0 || sourceHeight <= 0 ||
+        clientWidth <= 0 || clientHeight <= 0)
+        return;
+    std::uint8_t* image = ClientImage(w);
+    // Nearest neighbour: enough to tell where each part of the image went.
+    for (int y = 0; y < std::min(clientHeight, w->ClientHeight); ++y) {
+        const int sy = static_cast<int>(static_cast<long long>(y) * sourceHeight / clientHeight);
+        const std::uint8_t* row =
+            surface.Bits + static_cast<std::size_t>(surface.Height - 1 - sy) * surface.Stride;
+        std::uint8_t* to = image + static_cast<std::size_t>(y) * w->ClientWidth * 3;
+        for (int x = 0; x < std::min(clientWidth, w->ClientWidth); ++x, to += 3) {
+            const int sx = static_cast<int>(static_cast<long long>(x) * sourceWidth / clientWidth);
+            std::memcpy(to, row + 3 * static_cast<std::size_t>(sx), 3);
+        }
+    }
+}
+
+bool ShownPixel(WindowHandle window, int x, int y, std::uint32_t& colour) {
+    std::lock_guard lock(BackendMutex());
+    if (!window || !window->Alive || x < 0 || y < 0 || x >= window->ClientWidth ||
+        y >= window->ClientHeight)
+        return false;
+    const std::uint8_t* p = ClientImage(window) + (static_cast<std::size_t>(y) * window->ClientWidth + x) * 3;
+    colour = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+    return true;
+}
 
 void ResetWindows() {
     WindowState& s = W();
@@ -256,9 +326,16 @@ void LoseCapture(WindowHandle window) {
         std::lock_guard lock(BackendMutex());
         if (W().Capture == window) W().Capture = nullptr;
     }
-    Message m;
-    m.Kind = MessageKind::CaptureChanged;
-    Dispatch(window, m);
+    TellCaptureLost(window);
+}
+
+void ClientToScreen(WindowHandle window, int& x, int& y) {
+    std::lock_guard lock(headless::BackendMutex());
+    if (!window) return;
+    int side = 0, top = 0;
+    headless::Frame(window->Style, side, top);
+    x += window->Outer.Left + side;
+    y += window->Outer.Top + top;
 }
 
 bool Exists(WindowHandle window) {
@@ -376,10 +453,19 @@ bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t timeou
 
 void EnableWindow(WindowHandle window, bool enabled) {
     BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
-    std::lock_guard lock(headless::BackendMutex());
-    if (!window || !window->Alive) return;
-    window->Enabled = enabled;
-    Log("EnableWindow " + N(window) + (enabled ? " 1" : " 0"));
+    bool lostCapture = false;
+    {
+        std::lock_guard lock(headless::BackendMutex());
+        if (!window || !window->Alive) return;
+        window->Enabled = enabled;
+        Log("EnableWindow " + N(window) + (enabled ? " 1" : " 0"));
+        // A disabled window cannot go on holding the pointer.
+        if (!enabled && W().Capture == window) {
+            W().Capture = nullptr;
+            lostCapture = true;
+        }
+    }
+    if (lostCapture) headless::TellCaptureLost(window);
 }
 
 bool IsWindowEnabled(WindowHandle window) {
@@ -413,13 +499,13 @@ bool IsWindow(WindowHandle window) {
 
 IntRect ClientRect(WindowHandle window) {
     std::lock_guard lock(headless::BackendMutex());
-    if (!window) return {};
+    if (!window || !window->Alive) return {};
     return {0, 0, window->ClientWidth, window->ClientHeight};
 }
 
 IntRect WindowRect(WindowHandle window) {
     std::lock_guard lock(headless::BackendMutex());
-    return window ? window->Outer : IntRect{};
+    return window && window->Alive ? window->Outer : IntRect{};
 }
 
 void ScreenToClient(WindowHandle window, int& x, int& y) {
@@ -429,15 +515,6 @@ void ScreenToClient(WindowHandle window, int& x, int& y) {
     headless::Frame(window->Style, side, top);
     x -= window->Outer.Left + side;
     y -= window->Outer.Top + top;
-}
-
-void ClientToScreen(WindowHandle window, int& x, int& y) {
-    std::lock_guard lock(headless::BackendMutex());
-    if (!window) return;
-    int side = 0, top = 0;
-    headless::Frame(window->Style, side, top);
-    x += window->Outer.Left + side;
-    y += window->Outer.Top + top;
 }
 
 void PostClose(WindowHandle window) {
@@ -544,9 +621,16 @@ bool PointerPosition(WindowHandle window, int& x, int& y) {
 
 void SetCapture(WindowHandle window) {
     BRIXEL_UI_THREAD_ONLY(headless::OnUiThread());
-    std::lock_guard lock(headless::BackendMutex());
-    W().Capture = window;
-    Log("SetCapture " + N(window));
+    WindowHandle previous = nullptr;
+    {
+        std::lock_guard lock(headless::BackendMutex());
+        if (!window || !window->Alive) return;
+        previous = W().Capture;
+        W().Capture = window;
+        Log("SetCapture " + N(window));
+    }
+    // The window that held the capture is told that it lost it.
+    if (previous && previous != window) headless::TellCaptureLost(previous);
 }
 
 void ReleaseCapture() {

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backendshared.h"
+#include "platform/common/captionhandover.h"
+#include "platform/common/staging.h"
+#include "platform/common/windowregistry.h"
 #include "platform/platform.h"
 
 namespace brixel::platform {
@@ -39,18 +41,7 @@ struct PlatformWindow {
     void* Context = nullptr;
 
     // Presentation staging, filled on any thread, shown on the main thread.
-    // Guarded by StageLock.
-    std::mutex StageLock;
-    std::vector<std::uint8_t> Stage;  // top-down blue-green-red rows, 3 * StageWidth bytes each
-    int StageWidth = 0;
-    int StageHeight = 0;
-    std::vector<SDL_Rect> Pending;    // staged rectangles not shown yet
-    bool PendingStretch = false;
-    SDL_Rect StretchSource{};
-    SDL_Rect StretchTarget{};
-    bool FlushQueued = false;         // a present event is on its way
-    std::uint64_t BytesStaged = 0;    // pixel bytes copied from engine surfaces
-    std::uint64_t PixelsShown = 0;    // pixels written to the window unstretched
+    PresentationStage Stage{RowOrder::TopDown};
 
     // Caption handed over from other threads.
     CaptionHandover<std::string> Caption;

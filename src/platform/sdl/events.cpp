@@ -5,12 +5,11 @@
 #include <atomic>
 #include <string>
 
-#include "platform/backendshared.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/charset.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/testhooks.h"
-#include "platform/uithread.h"
+#include "platform/common/uithread.h"
 
 namespace brixel::sdl {
 namespace {

@@ -1,106 +1,66 @@
-// Presentation. The engine presents on any thread while it holds its lock, and
-// its pixels are valid only during the call; SDL's window surface belongs to
-// the main thread. So a present copies just the asked-for rectangles into the
-// window's staging image and asks the main thread (a posted request) to copy
-// them on to the window surface. On the main thread the second step runs at
-// once.
+// Presentation: the engine's rectangles are staged (common/staging.h) and
+// copied from the staging image onto the window surface on the main thread,
+// which owns SDL's window surface.
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/backendshared.h"
-#include "platform/scale.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/testhooks.h"
 
 namespace brixel::sdl {
 namespace {
 
-// Above this many waiting rectangles the main thread shows their bounding box.
-constexpr std::size_t kMaxPending = 64;
-
-// Copies image rows [top, bottom) x columns [left, right) of a bottom-up
-// engine surface into the top-down staging image, `scale` times larger. The
-// caller holds StageLock.
-void StageArea(PlatformWindow* w, const platform::Surface& s, int left, int top, int right,
-               int bottom, int scale = 1) {
-    const std::size_t stageStride = static_cast<std::size_t>(w->StageWidth) * 3;
-    platform::CopyScaled(s, {left, top, right, bottom}, scale, w->Stage.data(), stageStride);
-    w->BytesStaged += static_cast<std::size_t>(right - left) * 3 * (bottom - top);
-}
-
-// Makes the staging image the surface's size times `scale`; false for an
-// unusable surface.
-bool PrepareStage(PlatformWindow* w, const platform::Surface& s, int scale = 1) {
-    if (!s.Bits || s.Width <= 0 || s.Height <= 0 || s.Stride < 3 * s.Width || scale < 1) return false;
-    if (w->StageWidth != s.Width * scale || w->StageHeight != s.Height * scale) {
-        w->StageWidth = s.Width * scale;
-        w->StageHeight = s.Height * scale;
-        w->Stage.assign(static_cast<std::size_t>(w->StageWidth) * 3 * w->StageHeight, 0);
-        w->Pending.clear();
-        w->PendingStretch = false;
-    }
-    return true;
-}
-
-// After staging: show now on the main thread, otherwise make sure one event
-// is on its way. The caller holds StageLock; `lock` is released here.
-void RequestFlush(PlatformWindow* w, std::unique_lock<std::mutex>& lock) {
-    if (OnMainThread()) {
-        lock.unlock();
+// Carries out what staging asks of the presenting thread.
+void Schedule(PlatformWindow* w, platform::PresentationStage::Next next) {
+    if (next == platform::PresentationStage::Next::ShowNow)
         FlushPresentation(w);
-        return;
-    }
-    if (w->FlushQueued) return;
-    w->FlushQueued = true;
-    Post(CodePresent, w);
+    else if (next == platform::PresentationStage::Next::Request)
+        Post(CodePresent, w);
 }
 
-SDL_Surface* StageSurface(PlatformWindow* w) {
-    return SDL_CreateRGBSurfaceWithFormatFrom(w->Stage.data(), w->StageWidth, w->StageHeight, 24,
-                                              w->StageWidth * 3, SDL_PIXELFORMAT_BGR24);
-}
+SDL_Rect ToSdl(const platform::IntRect& r) { return {r.Left, r.Top, r.Width(), r.Height()}; }
 
 }  // namespace
 
 void FlushPresentation(PlatformWindow* w) {
     if (!w->Alive) return;
     SDL_Surface* target = SDL_GetWindowSurface(w->Sdl);
-    std::lock_guard lock(w->StageLock);
-    w->FlushQueued = false;
-    if (!target || w->Stage.empty() || (w->Pending.empty() && !w->PendingStretch)) return;
-    SDL_Surface* source = StageSurface(w);
-    if (!source) return;
-    std::vector<SDL_Rect> shown;
-    if (w->PendingStretch) {
-        SDL_Rect from = w->StretchSource;
-        SDL_Rect to = w->StretchTarget;
-        SDL_BlitScaled(source, &from, target, &to);
-        shown.push_back(w->StretchTarget);
-    }
-    for (SDL_Rect r : w->Pending) {
-        SDL_Rect to = r;
-        SDL_BlitSurface(source, &r, target, &to);
-        w->PixelsShown += static_cast<std::uint64_t>(r.w) * r.h;
-        shown.push_back(r);
-    }
-    SDL_FreeSurface(source);
-    w->Pending.clear();
-    w->PendingStretch = false;
-    w->Painted = true;
-    if (shown.size() == 1 && shown[0].x == 0 && shown[0].y == 0 &&
-        shown[0].w >= target->w && shown[0].h >= target->h)
-        SDL_UpdateWindowSurface(w->Sdl);
-    else
-        SDL_UpdateWindowSurfaceRects(w->Sdl, shown.data(), static_cast<int>(shown.size()));
+    w->Stage.ShowWaiting([&](const platform::StagedView& view) {
+        if (!target) return false;
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(view.Pixels), view.Width, view.Height, 24, view.Stride,
+            SDL_PIXELFORMAT_BGR24);
+        if (!source) return false;
+        std::vector<SDL_Rect> shown;
+        if (view.Stretch) {
+            SDL_Rect from{0, 0, view.StretchWidth, view.StretchHeight};
+            SDL_Rect to{0, 0, view.TargetWidth, view.TargetHeight};
+            SDL_BlitScaled(source, &from, target, &to);
+            shown.push_back({0, 0, view.TargetWidth, view.TargetHeight});
+        }
+        for (const platform::IntRect& r : *view.Rects) {
+            SDL_Rect from = ToSdl(r);
+            SDL_Rect to = from;
+            SDL_BlitSurface(source, &from, target, &to);
+            shown.push_back(from);
+        }
+        SDL_FreeSurface(source);
+        w->Painted = true;
+        if (shown.size() == 1 && shown[0].x == 0 && shown[0].y == 0 &&
+            shown[0].w >= target->w && shown[0].h >= target->h)
+            SDL_UpdateWindowSurface(w->Sdl);
+        else
+            SDL_UpdateWindowSurfaceRects(w->Sdl, shown.data(), static_cast<int>(shown.size()));
+        return true;
+    });
 }
 
 PresentStats PresentStatsOf(platform::WindowHandle window) {
     PresentStats stats;
     if (!window) return stats;
-    std::lock_guard lock(window->StageLock);
-    stats.BytesStaged = window->BytesStaged;
-    stats.PixelsShown = window->PixelsShown;
+    stats.BytesStaged = window->Stage.BytesStaged();
+    stats.PixelsShown = window->Stage.PixelsShown();
     return stats;
 }
 
@@ -123,47 +83,19 @@ bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colo
 
 namespace brixel::platform {
 
-void PresentRects(WindowHandle window, const Surface& surface, const IntRect* rects, int count) {
-    PresentScaled(window, surface, rects, count, 1);
-}
-
 void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* rects, int count,
                    int scale) {
-    if (!sdl::IsLive(window) || !rects || count <= 0) return;
-    PlatformWindow* w = window;
-    std::unique_lock lock(w->StageLock);
-    if (!sdl::PrepareStage(w, surface, scale)) return;
-    for (int i = 0; i < count; ++i) {
-        IntRect r;
-        if (!ClipToSurface(rects[i], surface, r)) continue;
-        sdl::StageArea(w, surface, r.Left, r.Top, r.Right, r.Bottom, scale);
-        w->Pending.push_back({r.Left * scale, r.Top * scale, (r.Right - r.Left) * scale,
-                              (r.Bottom - r.Top) * scale});
-    }
-    if (w->Pending.size() > sdl::kMaxPending) {
-        SDL_Rect box = w->Pending.front();
-        for (const SDL_Rect& r : w->Pending) SDL_UnionRect(&box, &r, &box);
-        w->Pending.assign(1, box);
-    }
-    if (!w->Pending.empty()) sdl::RequestFlush(w, lock);
+    if (!sdl::IsLive(window)) return;
+    sdl::Schedule(window,
+                  window->Stage.StageRects(surface, rects, count, scale, sdl::OnMainThread()));
 }
 
 void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
                       int sourceHeight, int clientWidth, int clientHeight) {
     if (!sdl::IsLive(window)) return;
-    PlatformWindow* w = window;
-    std::unique_lock lock(w->StageLock);
-    if (!sdl::PrepareStage(w, surface)) return;
-    sourceWidth = std::min(sourceWidth, surface.Width);
-    sourceHeight = std::min(sourceHeight, surface.Height);
-    if (sourceWidth <= 0 || sourceHeight <= 0 || clientWidth <= 0 || clientHeight <= 0) return;
-    sdl::StageArea(w, surface, 0, 0, sourceWidth, sourceHeight);
-    // The whole image replaces whatever was waiting.
-    w->Pending.clear();
-    w->PendingStretch = true;
-    w->StretchSource = {0, 0, sourceWidth, sourceHeight};
-    w->StretchTarget = {0, 0, clientWidth, clientHeight};
-    sdl::RequestFlush(w, lock);
+    sdl::Schedule(window, window->Stage.StageStretched(surface, sourceWidth, sourceHeight,
+                                                       clientWidth, clientHeight,
+                                                       sdl::OnMainThread()));
 }
 
 }  // namespace brixel::platform

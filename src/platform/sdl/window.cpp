@@ -10,11 +10,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/backendshared.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/charset.h"
 #include "platform/sdl/testhooks.h"
-#include "platform/uithread.h"
+#include "platform/common/uithread.h"
 
 namespace brixel::sdl {
 namespace {
@@ -312,15 +311,6 @@ void ScreenToClient(WindowHandle window, int& x, int& y) {
     y -= wy;
 }
 
-void ClientToScreen(WindowHandle window, int& x, int& y) {
-    PlatformWindow* w = Live(window);
-    if (!w) return;
-    int wx = 0, wy = 0;
-    SDL_GetWindowPosition(w->Sdl, &wx, &wy);
-    x += wx;
-    y += wy;
-}
-
 void PostClose(WindowHandle window) {
     if (sdl::IsLive(window)) sdl::Post(sdl::CodeClose, window);
 }
@@ -349,14 +339,8 @@ void DestroyWindow(WindowHandle window) {
         for (PlatformWindow* other : sdl::Windows())
             if (other->Owner == w) other->Owner = nullptr;
     }
-    {
-        std::lock_guard lock(w->StageLock);
-        w->Pending.clear();
-        w->PendingStretch = false;
-        w->Stage.clear();
-        w->Stage.shrink_to_fit();
-        w->Caption.Abandon();
-    }
+    w->Stage.Clear();
+    w->Caption.Abandon();
     SDL_DestroyWindow(native);
     w->Sdl = nullptr;
 }

@@ -8,7 +8,7 @@
 // (presentation, close, wake-up, quit) posted to a hidden message-only window
 // so that modal loops (a message box, a window drag) deliver them too,
 // presentation with SetDIBitsToDevice and StretchDIBits on the UI thread,
-// text through the GDI text service (platform_fonts), PlaySoundW, timeGetTime
+// text through the GDI text service (text/gditext.cpp), PlaySoundW, timeGetTime
 // with the system timer at 1 ms. The program declares itself aware of each
 // monitor's resolution (its manifest): the windows are never stretched by
 // the system, and a window moved to a monitor of another resolution keeps
@@ -26,7 +26,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backendshared.h"
+#include "platform/common/captionhandover.h"
+#include "platform/common/staging.h"
+#include "platform/common/windowregistry.h"
 #include "platform/platform.h"
 
 namespace brixel::platform {
@@ -40,19 +42,9 @@ struct PlatformWindow {
     MessageHandler Handler = nullptr;
     void* Context = nullptr;
 
-    // Presentation staging, filled on any thread, shown on the UI thread.
-    // Guarded by StageLock. Stage is a bottom-up copy of the engine surface.
-    std::mutex StageLock;
-    std::vector<std::uint8_t> Stage;
-    int StageWidth = 0;
-    int StageHeight = 0;
-    int StageStride = 0;
-    std::vector<RECT> Pending;  // top-down image rectangles not shown yet
-    int PendingScale = 1;       // each shown as PendingScale x PendingScale squares
-    bool PendingStretch = false;
-    int StretchWidth = 0;       // source size of a pending stretched present
-    int StretchHeight = 0;
-    bool FlushQueued = false;   // a present request is on its way
+    // Presentation staging, filled on any thread, shown on the UI thread;
+    // bottom-up, as device-independent bitmaps are.
+    PresentationStage Stage{RowOrder::BottomUp};
     bool Painted = false;       // something was presented since the window was made
     bool TrackingLeave = false;  // UI thread: WM_MOUSELEAVE is asked for
 
@@ -74,7 +66,9 @@ using platform::WindowHandle;
 
 // Requests posted to the message-only window (WM_APP + code); lParam carries
 // the PlatformWindow (never freed, so a stale one stays safe to test).
-enum RequestCode : UINT { RequestWake = 1, RequestPresent, RequestClose, RequestCaption, RequestTask };
+enum RequestCode : UINT {
+    RequestWake = 1, RequestPresent, RequestClose, RequestCaption, RequestTask, RequestQuit
+};
 
 // The UI thread: the thread that made the first window or ran the loop first.
 bool OnUiThread();

@@ -9,8 +9,7 @@
 
 #include <atomic>
 
-#include "platform/backendshared.h"
-#include "platform/uithread.h"
+#include "platform/common/uithread.h"
 #include "platform/win32/backend.h"
 
 // After <windows.h> (backend.h): the GET_X_LPARAM family.
@@ -228,6 +227,11 @@ LRESULT CALLBACK RequestProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_APP + RequestWake:
             return 0;  // a wake-up only ends the wait
+        case WM_APP + RequestQuit:
+            // Behind every request posted before it; a modal loop that
+            // dispatches it leaves it to the message loop.
+            QuitPending = true;
+            return 0;
         default:
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -265,6 +269,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             }
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             w->Caption.Abandon();  // nobody waits for a caption any more
+            w->Stage.Clear();
             break;
         }
         case WM_SIZE:
@@ -322,8 +327,7 @@ void PostWake() { win32::Post(win32::RequestWake); }
 
 void PostQuit(int code) {
     win32::QuitCode = code;
-    win32::QuitPending = true;
-    win32::Post(win32::RequestWake);
+    win32::Post(win32::RequestQuit);
 }
 
 bool PointerPosition(WindowHandle window, int& x, int& y) {

@@ -4,8 +4,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/backendshared.h"
-#include "platform/uithread.h"
+#include "platform/common/uithread.h"
 #include "platform/win32/backend.h"
 
 namespace brixel::win32 {
@@ -302,14 +301,6 @@ void ScreenToClient(WindowHandle window, int& x, int& y) {
     PlatformWindow* w = Live(window);
     POINT p{x, y};
     if (!w || !::ScreenToClient(w->Hwnd, &p)) return;
-    x = p.x;
-    y = p.y;
-}
-
-void ClientToScreen(WindowHandle window, int& x, int& y) {
-    PlatformWindow* w = Live(window);
-    POINT p{x, y};
-    if (!w || !::ClientToScreen(w->Hwnd, &p)) return;
     x = p.x;
     y = p.y;
 }

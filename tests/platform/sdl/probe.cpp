@@ -55,7 +55,7 @@ struct ProbeWindow {
     void PresentAll() {
         std::lock_guard lock(engineLock);
         const IntRect all{0, 0, Picture.Width, Picture.Height};
-        PresentRects(Handle, Picture.View(), &all, 1);
+        PresentScaled(Handle, Picture.View(), &all, 1, 1);
     }
 
     static bool Handle_(void* context, Message& m) {
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         std::lock_guard lock(engineLock);
         p.Fill({320, 220, 380, 280}, 0x00FF0000);  // blue
         const IntRect dirty{320, 220, 380, 280};
-        PresentRects(main.Handle, p.View(), &dirty, 1);
+        PresentScaled(main.Handle, p.View(), &dirty, 1, 1);
         p.Fill({320, 220, 380, 280}, 0x00808080);  // not presented
         std::printf("ready\n");
         std::fflush(stdout);

@@ -1,5 +1,8 @@
-// The SDL backend's windows, messages and presentation on SDL's dummy video
-// driver: no display needed, the window surface lives in memory.
+// What the SDL backend does beyond the platform contract (whose cases run in
+// tests/platform/contract on a real X server): its frames, its staging
+// figures, presentation left to the main thread, its own queue for other
+// threads' requests, signals, captions and SDL input events. On SDL's dummy
+// video driver: no display needed, the window surface lives in memory.
 
 #include <gtest/gtest.h>
 
@@ -12,49 +15,12 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/platformtest.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/testhooks.h"
 
 namespace brixel::platform {
 namespace {
-
-// A bottom-up engine surface with one extra row, as the engine makes it.
-struct EngineImage {
-    int Width;
-    int Height;  // visible rows
-    int Stride;
-    std::vector<std::uint8_t> Bits;
-
-    EngineImage(int width, int height)
-        : Width(width), Height(height), Stride((width * 3 + 3) / 4 * 4),
-          Bits(static_cast<std::size_t>(Stride) * (height + 1), 0) {}
-
-    void Fill(const IntRect& r, std::uint32_t colour) {
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x) {
-                std::uint8_t* p = Bits.data() + static_cast<std::size_t>(Height - y) * Stride + 3 * x;
-                p[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
-                p[1] = static_cast<std::uint8_t>(colour >> 8);
-                p[2] = static_cast<std::uint8_t>(colour);        // red
-            }
-    }
-    Surface View() { return {Bits.data(), Width, Height + 1, Stride}; }
-};
-
-struct Recorder {
-    std::vector<Message> Messages;
-    bool VetoClose = false;
-    static bool Handle(void* context, Message& m) {
-        auto* self = static_cast<Recorder*>(context);
-        self->Messages.push_back(m);
-        return m.Kind == MessageKind::Close && self->VetoClose;
-    }
-    int Count(MessageKind kind) const {
-        int n = 0;
-        for (const Message& m : Messages) n += m.Kind == kind;
-        return n;
-    }
-};
 
 class SdlWindowTest : public ::testing::Test {
 protected:
@@ -103,40 +69,31 @@ TEST_F(SdlWindowTest, StyleWithoutCaptionIsBorderlessOfTheClientSize) {
     EXPECT_EQ(y, 10);
 }
 
-TEST_F(SdlWindowTest, DirtyRectanglesCopyOnlyTheirPixels) {
+// Staging copies only the dirty rectangles out of the engine's surface, and
+// only they travel to the window; a stretched image is not counted as shown
+// unstretched.
+TEST_F(SdlWindowTest, StagingCopiesOnlyTheDirtyRectangles) {
     EngineImage image(400, 300);
-    image.Fill({0, 0, 400, 300}, 0x000000FF);  // red everywhere in the engine's buffer
+    image.Fill({0, 0, 400, 300}, 0x000000FF);
     const IntRect dirty[] = {{10, 20, 30, 25}, {100, 200, 101, 201}};
-    PresentRects(window_, image.View(), dirty, 2);
+    PresentScaled(window_, image.View(), dirty, 2, 1);
 
     const sdl::PresentStats stats = sdl::PresentStatsOf(window_);
     const std::uint64_t area = 20 * 5 + 1;
     EXPECT_EQ(stats.BytesStaged - baseline_.BytesStaged, area * 3);
     EXPECT_EQ(stats.PixelsShown - baseline_.PixelsShown, area);
     EXPECT_EQ(Shown(10, 20), 0x000000FFu);
-    EXPECT_EQ(Shown(29, 24), 0x000000FFu);
-    EXPECT_EQ(Shown(100, 200), 0x000000FFu);
-    EXPECT_NE(Shown(30, 24), 0x000000FFu);   // right and bottom are exclusive
-    EXPECT_NE(Shown(29, 25), 0x000000FFu);
-    EXPECT_NE(Shown(200, 100), 0x000000FFu);
-}
+    EXPECT_NE(Shown(30, 24), 0x000000FFu);
 
-TEST_F(SdlWindowTest, RowsComeFromTheBottomUpBuffer) {
-    EngineImage image(400, 300);
-    image.Fill({0, 0, 400, 1}, 0x0000FF00);    // top row green
-    image.Fill({0, 299, 400, 300}, 0x00FF0000);  // bottom visible row blue
-    const IntRect all{0, 0, 400, 300};
-    PresentRects(window_, image.View(), &all, 1);
-    EXPECT_EQ(Shown(7, 0), 0x0000FF00u);
-    EXPECT_EQ(Shown(7, 299), 0x00FF0000u);
-    EXPECT_EQ(Shown(7, 150), 0u);
+    PresentStretched(window_, image.View(), 200, 150, 400, 300);
+    EXPECT_EQ(sdl::PresentStatsOf(window_).PixelsShown, stats.PixelsShown);
 }
 
 TEST_F(SdlWindowTest, PresentFromAnotherThreadIsShownByTheMainThread) {
     EngineImage image(400, 300);
     image.Fill({50, 60, 70, 80}, 0x00123456);
     const IntRect dirty{50, 60, 70, 80};
-    std::thread tick([&] { PresentRects(window_, image.View(), &dirty, 1); });
+    std::thread tick([&] { PresentScaled(window_, image.View(), &dirty, 1, 1); });
     tick.join();
     // The engine may change its pixels once the call returns.
     image.Fill({50, 60, 70, 80}, 0);
@@ -144,51 +101,6 @@ TEST_F(SdlWindowTest, PresentFromAnotherThreadIsShownByTheMainThread) {
     EXPECT_GE(sdl::DispatchPending(), 1);
     EXPECT_EQ(Shown(55, 65), 0x00123456u);
     EXPECT_EQ(sdl::PresentStatsOf(window_).PixelsShown - baseline_.PixelsShown, 400u);
-}
-
-TEST_F(SdlWindowTest, StretchedPresentScalesTheImage) {
-    EngineImage image(200, 150);
-    image.Fill({0, 0, 100, 150}, 0x000000FF);
-    image.Fill({100, 0, 200, 150}, 0x00FF0000);
-    PresentStretched(window_, image.View(), 200, 150, 400, 300);
-    EXPECT_EQ(Shown(10, 10), 0x000000FFu);
-    EXPECT_EQ(Shown(190, 290), 0x000000FFu);
-    EXPECT_EQ(Shown(210, 10), 0x00FF0000u);
-    EXPECT_EQ(Shown(399, 299), 0x00FF0000u);
-    EXPECT_EQ(sdl::PresentStatsOf(window_).PixelsShown, baseline_.PixelsShown);
-}
-
-TEST_F(SdlWindowTest, CloseRequestDestroysUnlessVetoed) {
-    recorder_.VetoClose = true;
-    PostClose(window_);
-    sdl::DispatchPending();
-    EXPECT_EQ(recorder_.Count(MessageKind::Close), 1);
-    EXPECT_TRUE(IsWindow(window_));
-
-    recorder_.VetoClose = false;
-    std::thread other([&] { PostClose(window_); });
-    other.join();
-    sdl::DispatchPending();
-    EXPECT_EQ(recorder_.Count(MessageKind::Close), 2);
-    EXPECT_EQ(recorder_.Count(MessageKind::Destroy), 1);
-    EXPECT_FALSE(IsWindow(window_));
-    // Calls on the stale handle are harmless.
-    const IntRect dirty{0, 0, 1, 1};
-    EngineImage image(400, 300);
-    PresentRects(window_, image.View(), &dirty, 1);
-    EXPECT_EQ(ClientRect(window_), IntRect{});
-}
-
-TEST_F(SdlWindowTest, QuitAndWakeEndTheWait) {
-    std::thread other([] {
-        PostWake();
-        PostQuit(7);
-    });
-    other.join();
-    int code = -1;
-    EXPECT_TRUE(WaitAndDispatch(code));   // the wake-up
-    EXPECT_FALSE(WaitAndDispatch(code));  // the quit message
-    EXPECT_EQ(code, 7);
 }
 
 // Other threads never go through SDL's event queue: on X11, SDL wakes a main
@@ -211,7 +123,7 @@ TEST_F(SdlWindowTest, RequestsFromOtherThreadsBypassSdlsQueue) {
     image.Fill({0, 0, 10, 10}, 0x3366CC);
     std::thread other([&] {
         const IntRect dirty{0, 0, 10, 10};
-        PresentRects(window_, image.View(), &dirty, 1);
+        PresentScaled(window_, image.View(), &dirty, 1, 1);
         SetCaption(window_, "other", 0);
         PostClose(window_);
         PostWake();
@@ -395,29 +307,6 @@ TEST_F(SdlInputTest, DisabledWindowGetsNoInput) {
     PushAll();
     sdl::DispatchPending();
     EXPECT_GE(recorder_.Count(MessageKind::Char), 3);
-}
-
-TEST_F(SdlWindowTest, CaptureIsLostToAnotherWindowAndByDisabling) {
-    WindowCreateParams params;
-    params.OuterWidth = 50;
-    params.OuterHeight = 50;
-    WindowHandle other = CreateTopWindow(params);
-    ASSERT_NE(other, nullptr);
-
-    SetCapture(window_);
-    EXPECT_TRUE(HasCapture(window_));
-    SetCapture(other);
-    EXPECT_EQ(recorder_.Count(MessageKind::CaptureChanged), 1);
-    EXPECT_FALSE(HasCapture(window_));
-    EXPECT_TRUE(HasCapture(other));
-    ReleaseCapture();
-    EXPECT_FALSE(HasCapture(other));
-
-    SetCapture(window_);
-    EnableWindow(window_, false);
-    EXPECT_EQ(recorder_.Count(MessageKind::CaptureChanged), 2);
-    EXPECT_FALSE(HasCapture(window_));
-    DestroyWindow(other);
 }
 
 // Without a display the window cannot be made; creation reports it.

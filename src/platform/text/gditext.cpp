@@ -22,7 +22,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/fonts/textservice.h"
+#include "platform/text/textservice.h"
 
 namespace brixel {
 namespace {
@@ -181,9 +181,9 @@ TextExtent FontCache::Measure(std::string_view text, const FontSpec& font) {
     return {impl_->WidthOf(Widen(text)), impl_->CellHeights[selected]};
 }
 
-void FontCache::DrawRun(TextSurface& surface, std::string_view text, const FontSpec& font, int x,
-                        int y, int clipLeft, int clipTop, int clipRight, int clipBottom,
-                        bool opaque, std::uint32_t background, std::uint32_t foreground) {
+void FontCache::DrawRun(Surface& surface, std::string_view text, const FontSpec& font, int x,
+                        int y, const IntRect& clip, bool opaque, std::uint32_t background,
+                        std::uint32_t foreground) {
     if (text.empty() || !surface.Bits || surface.Width <= 0 || surface.Height <= 0) return;
     std::lock_guard lock(impl_->Lock);
     Impl& s = *impl_;
@@ -198,16 +198,16 @@ void FontCache::DrawRun(TextSurface& surface, std::string_view text, const FontS
     // that overhang their cell (italics) are cut at the cell's edge. In 64
     // bits: the cell's far edges may lie beyond the range of int.
     if (surface.Stride < 3 * surface.Width) return;
-    const std::int64_t left = std::max<std::int64_t>({x, clipLeft, 0});
-    const std::int64_t top = std::max<std::int64_t>({y, clipTop, 0});
+    const std::int64_t left = std::max<std::int64_t>({x, clip.Left, 0});
+    const std::int64_t top = std::max<std::int64_t>({y, clip.Top, 0});
     const std::int64_t right =
-        std::min<std::int64_t>({std::int64_t{x} + width, clipRight, surface.Width});
+        std::min<std::int64_t>({std::int64_t{x} + width, clip.Right, surface.Width});
     const std::int64_t bottom =
-        std::min<std::int64_t>({std::int64_t{y} + height, clipBottom, surface.Height});
+        std::min<std::int64_t>({std::int64_t{y} + height, clip.Bottom, surface.Height});
     if (left >= right || top >= bottom) return;
 
     const auto row = [&](std::int64_t imageY) {
-        const std::int64_t memoryRow = surface.BottomUp ? surface.Height - 1 - imageY : imageY;
+        const std::int64_t memoryRow = surface.Height - 1 - imageY;
         return surface.Bits + static_cast<std::size_t>(memoryRow) * surface.Stride;
     };
     const std::uint8_t fg[3] = {static_cast<std::uint8_t>(foreground >> 16),

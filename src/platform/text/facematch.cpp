@@ -1,4 +1,4 @@
-#include "platform/fonts/facematch.h"
+#include "platform/text/facematch.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "platform/fonts/textservice.h"
+#include "platform/text/textservice.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +16,8 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
-#include "platform/fonts/facematch.h"
-#include "platform/fonts/sizedfont.h"
+#include "platform/text/facematch.h"
+#include "platform/text/sizedfont.h"
 
 namespace brixel {
 
@@ -81,12 +81,12 @@ Rgb Unpack(std::uint32_t colour) {
 
 // The visible part of a surface: the clip rectangle cut to the surface bounds.
 struct Target {
-    TextSurface& Surface;
+    Surface& Image;
     std::int64_t Left, Top, Right, Bottom;
 
     std::uint8_t* Pixel(std::int64_t x, std::int64_t y) const {
-        const std::int64_t row = Surface.BottomUp ? Surface.Height - 1 - y : y;
-        return Surface.Bits + row * Surface.Stride + x * 3;
+        const std::int64_t row = Image.Height - 1 - y;
+        return Image.Bits + row * Image.Stride + x * 3;
     }
 
     void Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, Rgb colour) const {
@@ -228,15 +228,15 @@ TextExtent FontCache::Measure(std::string_view text, const FontSpec& font) {
     return {static_cast<int>(std::min<std::int64_t>(width, INT_MAX)), sized->CellHeight()};
 }
 
-void FontCache::DrawRun(TextSurface& surface, std::string_view text, const FontSpec& font, int x, int y,
-                        int clipLeft, int clipTop, int clipRight, int clipBottom, bool opaque,
-                        std::uint32_t background, std::uint32_t foreground) {
+void FontCache::DrawRun(Surface& surface, std::string_view text, const FontSpec& font, int x, int y,
+                        const IntRect& clip, bool opaque, std::uint32_t background,
+                        std::uint32_t foreground) {
     if (text.empty() || surface.Bits == nullptr || surface.Width <= 0 || surface.Height <= 0 ||
         surface.Stride < static_cast<std::int64_t>(surface.Width) * 3) {
         return;
     }
-    const Target target{surface, std::max(clipLeft, 0), std::max(clipTop, 0), std::min(clipRight, surface.Width),
-                        std::min(clipBottom, surface.Height)};
+    const Target target{surface, std::max(clip.Left, 0), std::max(clip.Top, 0),
+                        std::min(clip.Right, surface.Width), std::min(clip.Bottom, surface.Height)};
     if (target.Left >= target.Right || target.Top >= target.Bottom) {
         return;
     }

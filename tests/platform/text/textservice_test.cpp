@@ -1,4 +1,4 @@
-#include "platform/fonts/textservice.h"
+#include "platform/text/textservice.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ public:
     static constexpr std::uint8_t kGuard = 0x5A;
     static constexpr int kGuardBytes = 64;
 
-    Canvas(int width, int height, bool bottomUp)
-        : width_(width), height_(height), stride_((width * 3 + 3) / 4 * 4 + 4), bottomUp_(bottomUp),
+    Canvas(int width, int height)
+        : width_(width), height_(height), stride_((width * 3 + 3) / 4 * 4 + 4),
           bytes_(kGuardBytes * 2 + static_cast<std::size_t>(stride_) * height, kGuard) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -37,7 +37,8 @@ public:
         }
     }
 
-    TextSurface Surface() { return {bytes_.data() + kGuardBytes, width_, height_, stride_, bottomUp_}; }
+    // Bottom-up, as the engine's surfaces are.
+    platform::Surface Surface() { return {bytes_.data() + kGuardBytes, width_, height_, stride_}; }
     int Width() const { return width_; }
     int Height() const { return height_; }
 
@@ -75,7 +76,7 @@ public:
 
 private:
     const std::uint8_t* Pixel(int x, int y) const {
-        const int row = bottomUp_ ? height_ - 1 - y : y;
+        const int row = height_ - 1 - y;
         return bytes_.data() + kGuardBytes + static_cast<std::size_t>(row) * stride_ + x * 3;
     }
     void Set(int x, int y, std::uint32_t colour) {
@@ -86,7 +87,6 @@ private:
     }
 
     int width_, height_, stride_;
-    bool bottomUp_;
     std::vector<std::uint8_t> bytes_;
 };
 
@@ -99,8 +99,9 @@ protected:
 
     void Draw(Canvas& canvas, std::string_view text, const FontSpec& font, int x, int y, bool opaque = false,
               int clipLeft = 0, int clipTop = 0, int clipRight = INT_MAX, int clipBottom = INT_MAX) {
-        TextSurface surface = canvas.Surface();
-        cache.DrawRun(surface, text, font, x, y, clipLeft, clipTop, clipRight, clipBottom, opaque, kGreen, kRed);
+        platform::Surface surface = canvas.Surface();
+        cache.DrawRun(surface, text, font, x, y, {clipLeft, clipTop, clipRight, clipBottom}, opaque, kGreen,
+                      kRed);
     }
 
     FontCache cache;
@@ -207,7 +208,7 @@ TEST_F(FontCacheTest, ImpossibleSizesFailWithoutDrawing) {
         const TextExtent extent = cache.Measure("Hello", Font("Arial", height));
         EXPECT_EQ(extent.Width, 0);
         EXPECT_EQ(extent.Height, 0);
-        Canvas canvas(20, 20, true);
+        Canvas canvas(20, 20);
         Draw(canvas, "Hello", Font("Arial", height), 0, 0, true);
         EXPECT_EQ(canvas.CountChanged(), 0);
     }
@@ -220,7 +221,7 @@ TEST_F(FontCacheTest, EmptyTextHasNoWidthAndDrawsNothing) {
     const TextExtent extent = cache.Measure("", Font("Arial", 20));
     EXPECT_EQ(extent.Width, 0);
     EXPECT_EQ(extent.Height, 20);
-    Canvas canvas(20, 30, true);
+    Canvas canvas(20, 30);
     Draw(canvas, "", Font("Arial", 20), 0, 0, true);
     EXPECT_EQ(canvas.CountChanged(), 0);
 }
@@ -228,7 +229,7 @@ TEST_F(FontCacheTest, EmptyTextHasNoWidthAndDrawsNothing) {
 TEST_F(FontCacheTest, GlyphsStayInsideTheirCell) {
     const FontSpec font = Font("Arial", 20);
     const int width = Width("Wg", font);
-    Canvas canvas(60, 50, true);
+    Canvas canvas(60, 50);
     Draw(canvas, "Wg", font, 7, 11);
     bool sawForeground = false;
     for (int y = 0; y < canvas.Height(); ++y) {
@@ -245,14 +246,10 @@ TEST_F(FontCacheTest, GlyphsStayInsideTheirCell) {
 
 TEST_F(FontCacheTest, DrawingChangesOnlyPixelsInsideTheClip) {
     const FontSpec font = Font("Arial", 24, 700);
-    struct Case {
-        bool bottomUp;
-        bool opaque;
-    } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.bottomUp ? "bottom-up" : "top-down") + (c.opaque ? " opaque" : " transparent"));
-        Canvas canvas(48, 36, c.bottomUp);
-        Draw(canvas, "WMW", font, -3, 2, c.opaque, 6, 5, 30, 20);
+    for (const bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "opaque" : "transparent");
+        Canvas canvas(48, 36);
+        Draw(canvas, "WMW", font, -3, 2, opaque, 6, 5, 30, 20);
         int inside = 0;
         for (int y = 0; y < canvas.Height(); ++y) {
             for (int x = 0; x < canvas.Width(); ++x) {
@@ -285,41 +282,46 @@ TEST_F(FontCacheTest, DegenerateClipsAndSurfacesAreHarmless) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Canvas canvas(30, 30, true);
+        Canvas canvas(30, 30);
         Draw(canvas, "Hello", font, c.x, c.y, true, c.left, c.top, c.right, c.bottom);
         EXPECT_EQ(canvas.CountChanged(), 0);
         EXPECT_TRUE(canvas.GuardsIntact());
     }
 
-    Canvas canvas(30, 30, true);
-    TextSurface narrowStride = canvas.Surface();
+    Canvas canvas(30, 30);
+    platform::Surface narrowStride = canvas.Surface();
     narrowStride.Stride = 30 * 3 - 1;
-    TextSurface noBits = canvas.Surface();
+    platform::Surface noBits = canvas.Surface();
     noBits.Bits = nullptr;
-    for (TextSurface* surface : {&narrowStride, &noBits}) {
-        cache.DrawRun(*surface, "Hello", font, 0, 0, 0, 0, 30, 30, true, kGreen, kRed);
+    for (platform::Surface* surface : {&narrowStride, &noBits}) {
+        cache.DrawRun(*surface, "Hello", font, 0, 0, {0, 0, 30, 30}, true, kGreen, kRed);
     }
     EXPECT_EQ(canvas.CountChanged(), 0);
 }
 
-TEST_F(FontCacheTest, BottomUpAndTopDownShowTheSamePicture) {
-    const FontSpec font = Font("Arial", 22);
-    Canvas bottomUp(50, 30, true);
-    Canvas topDown(50, 30, false);
-    Draw(bottomUp, "Qg\xE9", font, 2, 3, false, 0, 0, 45, 28);
-    Draw(topDown, "Qg\xE9", font, 2, 3, false, 0, 0, 45, 28);
-    ASSERT_GT(topDown.CountChanged(), 0);
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 50; ++x) {
-            ASSERT_EQ(bottomUp.At(x, y), topDown.At(x, y)) << x << "," << y;
-        }
+// The surface's first memory row is its lowest image row: an opaque run at
+// the top of the image fills the last rows in memory.
+TEST_F(FontCacheTest, ImageRowsAreStoredBottomUp) {
+    const FontSpec font = Font("Arial", 10);
+    constexpr int kWidth = 40, kHeight = 30;
+    const int stride = (kWidth * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride) * kHeight, 0);
+    platform::Surface surface{bytes.data(), kWidth, kHeight, stride};
+    cache.DrawRun(surface, "Qg", font, 0, 0, {0, 0, kWidth, kHeight}, true, 0x00FFFFFF, kRed);
+    const auto rowTouched = [&](int memoryRow) {
+        const std::uint8_t* row = bytes.data() + static_cast<std::size_t>(memoryRow) * stride;
+        return row[0] != 0 || row[1] != 0 || row[2] != 0;
+    };
+    for (int row = 0; row < kHeight; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(rowTouched(row), row >= kHeight - 10);
     }
 }
 
 TEST_F(FontCacheTest, OpaqueRunFillsItsCell) {
     const FontSpec font = Font("Arial", 20);
     const int width = Width("iH", font);
-    Canvas canvas(40, 40, true);
+    Canvas canvas(40, 40);
     Draw(canvas, "iH", font, 3, 4, true);
     int background = 0;
     int foreground = 0;
@@ -352,7 +354,7 @@ TEST_F(FontCacheTest, ItalicLeansTheStemsToTheRight) {
     for (bool italic : {false, true}) {
         SCOPED_TRACE(italic ? "italic" : "upright");
         font.Italic = italic;
-        Canvas canvas(40, 40, true);
+        Canvas canvas(40, 40);
         Draw(canvas, "l", font, 10, 0);
         // Rows 10 and 30 lie inside the stem: below the ascender top, above the baseline.
         const double top = meanColumn(canvas, 10);
@@ -370,12 +372,12 @@ TEST_F(FontCacheTest, ItalicLeansTheStemsToTheRight) {
 TEST_F(FontCacheTest, UnderlineSpansTheRunBelowTheBaseline) {
     FontSpec font = Font("Arial", 20);
     const int width = Width("   ", font);
-    Canvas plain(40, 30, false);
+    Canvas plain(40, 30);
     Draw(plain, "   ", font, 4, 2);
     EXPECT_EQ(plain.CountChanged(), 0);
 
     font.Underline = 1;
-    Canvas underlined(40, 30, false);
+    Canvas underlined(40, 30);
     Draw(underlined, "   ", font, 4, 2);
     int fullRows = 0;
     for (int y = 0; y < underlined.Height(); ++y) {
@@ -396,9 +398,9 @@ TEST_F(FontCacheTest, UnderlineSpansTheRunBelowTheBaseline) {
 // where the measured width of the previous one ends.
 TEST_F(FontCacheTest, ConsecutiveRunsDrawLikeOneRun) {
     const FontSpec font = Font("Arial", 20);
-    Canvas whole(80, 24, true);
+    Canvas whole(80, 24);
     Draw(whole, "AVery", font, 1, 1);
-    Canvas pieces(80, 24, true);
+    Canvas pieces(80, 24);
     Draw(pieces, "AV", font, 1, 1);
     Draw(pieces, "ery", font, 1 + Width("AV", font), 1);
     for (int y = 0; y < 24; ++y) {
@@ -426,7 +428,7 @@ TEST_F(FontCacheTest, MeasuringAndDrawingMayOverlap) {
     const FontSpec regular = Font("Arial", 20);
     const FontSpec bold = Font("Arial", 20, 700);
     const int expected = Width("Brixel", regular);
-    Canvas canvas(100, 30, true);
+    Canvas canvas(100, 30);
     std::thread drawer([&] {
         for (int i = 0; i < 200; ++i) {
             Draw(canvas, "Brixel \xE0\xE1\xE2", i % 2 ? bold : Font("Arial", 10 + i % 30), 0, 0);

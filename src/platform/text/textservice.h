@@ -1,8 +1,9 @@
 #pragma once
 // The platform text service shared by the desktop and headless backends:
 // measures single-line texts and draws them into a 24-bit blue-green-red
-// surface. On Linux and macOS with FreeType glyphs, faces matched by
-// fontconfig (textservice.cpp); on Windows with GDI (win32/gdifonts.cpp).
+// surface (platform.h's Surface: bottom-up rows). On Linux and macOS with
+// FreeType glyphs, faces matched by fontconfig (freetypetext.cpp); on Windows
+// with GDI (gditext.cpp).
 //
 // Conventions (those of the Windows text calls the engine was written for):
 // - Text bytes are Windows-1252 characters (Latin-1 plus the 0x80-0x9F
@@ -25,25 +26,13 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/fontdescription.h"
+#include "platform/platform.h"
 
 namespace brixel {
 
-// A caller-owned pixel buffer of 3 bytes per pixel in blue, green, red order.
-// Stride is the distance in bytes between the starts of two memory rows (at
-// least 3 * Width). With BottomUp, memory row 0 holds the bottom image row.
-struct TextSurface {
-    std::uint8_t* Bits = nullptr;
-    int Width = 0;
-    int Height = 0;
-    int Stride = 0;
-    bool BottomUp = false;
-};
-
-struct TextExtent {
-    int Width = 0;
-    int Height = 0;
-};
+using platform::IntRect;
+using platform::Surface;
+using platform::TextExtent;
 
 // Fonts, glyph advances and rendered glyphs are created on first use and kept,
 // so measuring already-seen characters never calls FreeType. Every operation
@@ -60,15 +49,15 @@ public:
     TextExtent Measure(std::string_view text, const FontSpec& font);
 
     // Draws the text with the top left of its cell at (x, y) image pixels
-    // (y grows downwards whatever the row order in memory). Only pixels inside
-    // [clipLeft, clipRight) x [clipTop, clipBottom) and inside the surface
-    // change. Transparent (opaque false): glyphs in `foreground` blended by
-    // their antialiased coverage. Opaque: the run's cell (measured width x
-    // cell height) is first filled with `background`. Colours are 0x00BBGGRR;
-    // the FontSpec's own colour is not used. An empty text draws nothing.
-    void DrawRun(TextSurface& surface, std::string_view text, const FontSpec& font, int x, int y,
-                 int clipLeft, int clipTop, int clipRight, int clipBottom, bool opaque,
-                 std::uint32_t background, std::uint32_t foreground);
+    // (y grows downwards; the surface's rows are bottom-up in memory). Only
+    // pixels inside `clip` and inside the surface change. Transparent (opaque
+    // false): glyphs in `foreground` blended by their antialiased coverage.
+    // Opaque: the run's cell (measured width x cell height) is first filled
+    // with `background`. Colours are 0x00BBGGRR; the FontSpec's own colour is
+    // not used. An empty text draws nothing.
+    void DrawRun(Surface& surface, std::string_view text, const FontSpec& font, int x, int y,
+                 const IntRect& clip, bool opaque, std::uint32_t background,
+                 std::uint32_t foreground);
 
 private:
     struct Impl;

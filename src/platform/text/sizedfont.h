@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fonts/facematch.h"
+#include "platform/text/facematch.h"
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;

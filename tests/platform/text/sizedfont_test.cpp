@@ -1,4 +1,4 @@
-#include "platform/fonts/sizedfont.h"
+#include "platform/text/sizedfont.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,24 @@
+#pragma once
+// What the platform contract suite needs from a backend beyond platform.h:
+// one small driver per backend (driver_headless.cpp, driver_sdl.cpp,
+// driver_win32.cpp). A new backend passes the suite with a driver of its own.
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace brixel::contract {
+
+// Readies the backend before each case (a fresh state where it has one).
+void StartCase();
+// Dispatches every message queued now, the requests other threads posted
+// included, without waiting for more.
+void Pump();
+// The colour the window's client area shows at (x, y), 0x00BBGGRR; false
+// when it cannot be read.
+bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colour);
+// A left button press and release at a client position, as the system
+// delivers them (queued; Pump dispatches them).
+void Click(platform::WindowHandle window, int x, int y);
+
+}  // namespace brixel::contract

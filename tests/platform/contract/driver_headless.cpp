@@ -1,0 +1,26 @@
+// The contract suite's driver for the headless backend.
+
+#include "platform/contract/driver.h"
+#include "platform/headless/headless.h"
+
+namespace brixel::contract {
+
+void StartCase() { headless::Reset(); }
+
+void Pump() { headless::DispatchPending(); }
+
+bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colour) {
+    return headless::ShownPixel(window, x, y, colour);
+}
+
+void Click(platform::WindowHandle window, int x, int y) {
+    platform::Message m;
+    m.X = x;
+    m.Y = y;
+    m.Kind = platform::MessageKind::LeftButtonDown;
+    headless::Post(window, m);
+    m.Kind = platform::MessageKind::LeftButtonUp;
+    headless::Post(window, m);
+}
+
+}  // namespace brixel::contract

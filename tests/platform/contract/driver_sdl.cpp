@@ -1,0 +1,33 @@
+// The contract suite's driver for the SDL backend on a real X server (the
+// test runs in an X session of its own).
+
+#include <cstdlib>
+
+#include "platform/contract/driver.h"
+#include "platform/sdl/backend.h"
+#include "platform/sdl/testhooks.h"
+
+namespace brixel::contract {
+
+void StartCase() { setenv("SDL_VIDEODRIVER", "x11", 1); }
+
+void Pump() { sdl::DispatchPending(); }
+
+bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colour) {
+    return sdl::ShownPixel(window, x, y, colour);
+}
+
+void Click(platform::WindowHandle window, int x, int y) {
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = window->SdlId;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+}
+
+}  // namespace brixel::contract

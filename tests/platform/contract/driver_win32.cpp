@@ -1,0 +1,34 @@
+// The contract suite's driver for the Win32 backend (under wine in cross
+// builds).
+
+#include "platform/contract/driver.h"
+#include "platform/win32/backend.h"
+
+namespace brixel::contract {
+
+void StartCase() {}
+
+void Pump() {
+    MSG msg;
+    int quitCode = 0;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        if (!platform::WaitAndDispatch(quitCode)) return;
+}
+
+bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colour) {
+    if (!platform::IsWindow(window)) return false;
+    HDC dc = GetDC(window->Hwnd);
+    if (!dc) return false;
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window->Hwnd, dc);
+    if (pixel == CLR_INVALID) return false;
+    colour = static_cast<std::uint32_t>(pixel);  // 0x00BBGGRR, as the engine's colours
+    return true;
+}
+
+void Click(platform::WindowHandle window, int x, int y) {
+    PostMessageW(window->Hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(window->Hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+}  // namespace brixel::contract
