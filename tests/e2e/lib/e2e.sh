@@ -189,11 +189,23 @@ click_at() {
 
 # A drag as a person makes it from a screen point, by (80, 60): press,
 # several small moves with short pauses, release. A window manager does not
-# take a single jump for a drag.
+# take a single jump for a drag. With a third argument, a pattern of the
+# program's output, the moves wait until the program has written one more
+# line that matches it after the press: a program that handles the press
+# late (a loaded machine) must not find the moves and the release over
+# before its window manager began the move.
 drag() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
+  local before=0
+  [ -n "${3:-}" ] && before=$(grep -c -- "$3" "$log" || true)
   xdotool mousedown 1
+  if [ -n "${3:-}" ]; then
+    for _ in $(seq 1 100); do
+      [ "$(grep -c -- "$3" "$log" || true)" -gt "$before" ] && break
+      sleep 0.1
+    done
+  fi
   sleep 0.2
   for _ in $(seq 1 10); do
     xdotool mousemove_relative -- 8 6
@@ -205,18 +217,24 @@ drag() {
 }
 
 # Drags from a screen point and checks that window ID followed the drag
-# (WHAT names the place taken); win_x, win_y are then the window's new corner.
+# (WHAT names the place taken; PATTERN, optional, as for drag); win_x, win_y
+# are then the window's new corner. The window manager may place the window
+# late on a loaded machine: its position is read until it arrives, for at
+# most five seconds.
 drag_moves_window() {
   local id="$1" what="$4" x0 y0 dx dy
   window_position "$id"
   x0=$win_x
   y0=$win_y
-  drag "$2" "$3"
-  window_position "$id"
-  dx=$((win_x - x0))
-  dy=$((win_y - y0))
-  [ "$dx" -ge 60 ] && [ "$dx" -le 100 ] && [ "$dy" -ge 40 ] && [ "$dy" -le 80 ] \
-    || fail "dragging $what moved the window by ($dx, $dy), expected about (80, 60)"
+  drag "$2" "$3" "${5:-}"
+  for _ in $(seq 1 50); do
+    window_position "$id"
+    dx=$((win_x - x0))
+    dy=$((win_y - y0))
+    [ "$dx" -ge 60 ] && [ "$dx" -le 100 ] && [ "$dy" -ge 40 ] && [ "$dy" -le 80 ] && return 0
+    sleep 0.1
+  done
+  fail "dragging $what moved the window by ($dx, $dy), expected about (80, 60)"
 }
 
 # Screenshot of the whole screen into $work/NAME.png (default: screen).

@@ -18,7 +18,7 @@ window_position "$id"
 
 # In the drag area the window follows the pointer (80, 60) and the program
 # sees no press.
-drag_moves_window "$id" $((x0 + 200)) $((y0 + 20)) "by the strip"
+drag_moves_window "$id" $((x0 + 200)) $((y0 + 20)) "by the strip" '^hit caption$'
 ! grep -q '^button 1 200 20$' "$log" || fail "the press on the drag area reached the program"
 
 # The content moved with the window.

@@ -68,8 +68,12 @@ struct ProbeWindow {
             case MessageKind::FrameHitTest: {
                 int x = m.X, y = m.Y;
                 ScreenToClient(self->Handle, x, y);
-                if (y >= 0 && y < 40) m.Hit = HitResult::Caption;
-                return m.Hit == HitResult::Caption;
+                if (y < 0 || y >= 40) return false;
+                m.Hit = HitResult::Caption;
+                // The script waits for this line before it drags.
+                std::printf("%shit caption\n", self->Prefix);
+                std::fflush(stdout);
+                return true;
             }
             case MessageKind::LeftButtonDown:
             case MessageKind::RightButtonDown:
