@@ -30,6 +30,10 @@ seeds=tests/fixtures/fuzz
 # The other targets keep libFuzzer's own choice (their largest seed, at
 # least 4096 bytes).
 rss_limit=(-rss_limit_mb=512)
+# The address sanitizer holds freed blocks back (256 MB by default) to catch
+# later uses of them; that much on top of the live heap would reach the limit
+# by itself. 64 MB still spans many inputs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=64"
 input_limit() {
   case "$1" in
     fuzz_bmp|fuzz_clip) echo -max_len=1048576 ;;
