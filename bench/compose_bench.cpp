@@ -14,7 +14,8 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/artfiles.h"
+#include "artformats/bmpfile.h"
+#include "artformats/clipfile.h"
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
 #include "engine/owindow.h"

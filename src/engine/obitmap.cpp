@@ -7,6 +7,8 @@
 #include <fstream>
 #include <new>
 
+#include "artformats/bmpfile.h"
+#include "artformats/bytes.h"
 #include "budget/loadbudget.h"
 #include "engine/artfolder.h"
 #include "engine/owindow.h"
@@ -22,37 +24,14 @@ namespace {
 
 constexpr std::uint32_t kExtraInfo = 1036;  // colour masks and a 256-entry palette
 
-std::uint32_t GetU32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int32_t GetI32(const std::uint8_t* p) { return static_cast<std::int32_t>(GetU32(p)); }
-std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-// The low 24 bits of a 24- or 32-bit pixel, read as three bytes so that the
-// last pixel of a row never reads past it.
-inline std::uint32_t Get24(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
-
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void PutU16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-std::int64_t Stride(std::int64_t width, std::int64_t bits) { return ((bits * width + 31) & ~31LL) / 8; }
-
 // Header of an in-memory bitmap: 40 bytes, then room for masks and palette.
 std::vector<std::uint8_t> MakeInfo(std::int32_t width, std::int32_t height, int bits,
                                    std::uint32_t imageSize) {
-    std::vector<std::uint8_t> info(40 + kExtraInfo, 0);
-    PutU32(&info[0], 40);
-    PutU32(&info[4], static_cast<std::uint32_t>(width));
-    PutU32(&info[8], static_cast<std::uint32_t>(height));
-    PutU16(&info[12], 1);
-    PutU16(&info[14], static_cast<std::uint16_t>(bits));
-    PutU32(&info[20], imageSize);
-    PutU32(&info[24], 2816);
-    PutU32(&info[28], 2816);
+    std::vector<std::uint8_t> info;
+    info.reserve(InfoHeaderSize + kExtraInfo);
+    PutInfoHeader(info, {.Width = width, .Height = height, .Bits = static_cast<std::uint16_t>(bits),
+                         .ImageSize = imageSize, .PixelsPerMetre = 2816});
+    info.resize(InfoHeaderSize + kExtraInfo, 0);
     return info;
 }
 
@@ -62,7 +41,7 @@ bool SaneGeometry(std::int32_t width, std::int32_t height, std::int32_t bits) {
     if (width < 0 || width > MaxBitmapSide) return false;
     if (height < -MaxBitmapSide || height > MaxBitmapSide) return false;
     if (bits <= 0 || bits > 32) return false;
-    return Stride(width, bits) * std::abs(static_cast<std::int64_t>(height)) <= MaxBitmapBytes;
+    return RowStride(width, bits) * std::abs(static_cast<std::int64_t>(height)) <= MaxBitmapBytes;
 }
 
 // Bytes a load holds at its peak for the pixels of a picture: the stored rows
@@ -70,13 +49,9 @@ bool SaneGeometry(std::int32_t width, std::int32_t height, std::int32_t bits) {
 // spare bytes). Only for geometry that SaneGeometry accepts.
 std::int64_t PixelPeakBytes(std::int32_t width, std::int32_t height, int storedBits) {
     const std::int64_t rows = std::abs(static_cast<std::int64_t>(height));
-    const std::int64_t stored = Stride(width, storedBits) * rows + 4;
-    return storedBits == 24 ? stored : stored + Stride(width, 24) * rows + 4;
+    const std::int64_t stored = RowStride(width, storedBits) * rows + 4;
+    return storedBits == 24 ? stored : stored + RowStride(width, 24) * rows + 4;
 }
-
-// BMP compression values the loader reads; every other one is refused.
-constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
-constexpr std::uint32_t kBitFields = 3;     // BI_BITFIELDS
 
 // One colour channel of a 16- or 32-bit stored pixel: a run of bits.
 struct Channel {
@@ -144,7 +119,7 @@ std::uint32_t StoredColour(const StoredLayout& f, const std::uint8_t* row, std::
         case 8: index = row[x]; break;
         case 16: return WordColour(f, GetU16(row + 2 * x));
         case 32: return WordColour(f, GetU32(row + 4 * x));
-        default: return Get24(row + 3 * x);
+        default: return GetU24(row + 3 * x);
     }
     const std::uint8_t* entry = f.Palette + 4 * index;
     return static_cast<std::uint32_t>(entry[0] | (entry[1] << 8) | (entry[2] << 16));
@@ -154,7 +129,7 @@ std::uint32_t StoredColour(const StoredLayout& f, const std::uint8_t* row, std::
 // 4 bytes, plus 4 spare bytes.
 std::vector<std::uint8_t> ConvertRows(const StoredLayout& f, const std::uint8_t* stored,
                                       std::int32_t width, std::int64_t rows) {
-    const std::int64_t stride = Stride(width, 24);
+    const std::int64_t stride = RowStride(width, 24);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(stride * rows) + 4, 0);
     for (std::int64_t y = 0; y < rows; ++y) {
         const std::uint8_t* from = stored + y * f.Stride;
@@ -174,16 +149,16 @@ std::vector<std::uint8_t> ConvertRows(const StoredLayout& f, const std::uint8_t*
 void AdoptAs24(BitmapData& data, const StoredLayout& f, std::uint32_t headerSize) {
     data.Pixels = ConvertRows(f, data.Pixels.data(), data.Width,
                               std::abs(static_cast<std::int64_t>(data.Height)));
-    const std::int64_t stride = Stride(data.Width, 24);
+    const std::int64_t stride = RowStride(data.Width, 24);
     const std::int64_t rows = std::abs(static_cast<std::int64_t>(data.Height));
     data.BitCount = 24;
     data.Stride = static_cast<std::int32_t>(stride);
     std::uint8_t* info = data.Info.data();
-    PutU16(info + 14, 24);
-    PutU32(info + 16, kUncompressed);
-    PutU32(info + 20, static_cast<std::uint32_t>(stride * rows));
-    PutU32(info + 32, 0);  // colours used
-    PutU32(info + 36, 0);  // colours important
+    SetU16(info + 14, 24);
+    SetU32(info + 16, BmpUncompressed);
+    SetU32(info + 20, static_cast<std::uint32_t>(stride * rows));
+    SetU32(info + 32, 0);  // colours used
+    SetU32(info + 36, 0);  // colours important
     std::fill(data.Info.begin() + headerSize, data.Info.end(), std::uint8_t{0});
 }
 
@@ -286,13 +261,13 @@ void Blend24(std::uint8_t* d, const std::uint8_t* s, int w, int n, int dstStride
                 if (!k3) std::memcpy(dp + 9, sp + 9, 3);
             }
             for (; x < w; ++x, sp += 3, dp += 3)
-                if (Get24(sp) != key) std::memcpy(dp, sp, 3);
+                if (GetU24(sp) != key) std::memcpy(dp, sp, 3);
             continue;
         }
         const std::uint8_t* sp = s;
         std::uint8_t* dp = d;
         for (int x = 0; x < w; ++x, sp += srcBytes, dp += dstBytes) {
-            if (Get24(sp) == key) continue;
+            if (GetU24(sp) == key) continue;
             if (t == 0) {
                 dp[0] = sp[0];
                 dp[1] = sp[1];
@@ -324,7 +299,7 @@ void Blend16(std::uint8_t* d, const std::uint8_t* s, int w, int n, int dstStride
             const int b = Mix(sv & 31, dv & 31, t);
             const int g = Mix((sv >> 5) & greenMask, (dv >> 5) & greenMask, t);
             const int r = Mix((sv >> redShift) & 31, (dv >> redShift) & 31, t);
-            PutU16(d + 2 * x, static_cast<std::uint16_t>(b | (g << 5) | (r << redShift)));
+            SetU16(d + 2 * x, static_cast<std::uint16_t>(b | (g << 5) | (r << redShift)));
         }
     }
 }
@@ -347,7 +322,7 @@ inline bool IsKey(const std::uint8_t* p, std::uint32_t key) {
     if constexpr (Bits == 15 || Bits == 16)
         return GetU16(p) == key;
     else
-        return Get24(p) == (key & 0xFFFFFF);
+        return GetU24(p) == (key & 0xFFFFFF);
 }
 
 template <int Bits>
@@ -365,9 +340,9 @@ inline Colour8 ReadColour(const std::uint8_t* p) {
 template <int Bits>
 inline void WriteColour(std::uint8_t* p, Colour8 c) {
     if constexpr (Bits == 15) {
-        PutU16(p, static_cast<std::uint16_t>((c.b >> 3) | ((c.g >> 3) << 5) | ((c.r >> 3) << 10)));
+        SetU16(p, static_cast<std::uint16_t>((c.b >> 3) | ((c.g >> 3) << 5) | ((c.r >> 3) << 10)));
     } else if constexpr (Bits == 16) {
-        PutU16(p, static_cast<std::uint16_t>((c.b >> 3) | ((c.g >> 2) << 5) | ((c.r >> 3) << 11)));
+        SetU16(p, static_cast<std::uint16_t>((c.b >> 3) | ((c.g >> 2) << 5) | ((c.r >> 3) << 11)));
     } else {
         p[0] = static_cast<std::uint8_t>(c.b);
         p[1] = static_cast<std::uint8_t>(c.g);
@@ -580,7 +555,7 @@ bool OBitmap::LoadFile(const char* name) try {
     auto data = std::make_shared<BitmapData>();
     data->Info.assign(headerSize + kExtraInfo, 0);
     std::uint8_t* info = data->Info.data();
-    PutU32(info, headerSize);
+    SetU32(info, headerSize);
     ReadSome(in, info + 4, headerSize - 4);
 
     const std::int32_t width = GetI32(info + 4);
@@ -597,22 +572,22 @@ bool OBitmap::LoadFile(const char* name) try {
         case 4:
         case 8:
         case 24:
-            if (compression != kUncompressed) return false;
+            if (compression != BmpUncompressed) return false;
             layout.Bits = bits;
             break;
         case 15:  // 5-5-5 in 16-bit words
-            if (compression != kUncompressed) return false;
+            if (compression != BmpUncompressed) return false;
             layout.Bits = 16;
             layout.SetMasks555();
             break;
         case 16:
         case 32:
             layout.Bits = bits;
-            if (compression == kBitFields) {
+            if (compression == BmpBitFields) {
                 // The masks follow a 40-byte header; longer headers hold them.
                 if (headerSize > 40 && headerSize < 52) return false;
                 masks = true;
-            } else if (compression != kUncompressed) {
+            } else if (compression != BmpUncompressed) {
                 return false;
             } else if (bits == 16) {
                 layout.SetMasks555();
@@ -642,19 +617,19 @@ bool OBitmap::LoadFile(const char* name) try {
     std::uint32_t colours = GetU32(info + 32);
     if (colours == 0 && (bits == 1 || bits == 4 || bits == 8)) colours = 1u << bits;
     if (colours > 256) return false;
-    PutU32(info + 32, colours);
+    SetU32(info + 32, colours);
     ReadSome(in, after, colours * 4);
     // Indexes beyond the colours read find zeros (black) in the 256 entries.
     layout.Palette = after;
 
-    const std::int64_t stride = Stride(width, layout.Bits);
+    const std::int64_t stride = RowStride(width, layout.Bits);
     layout.Stride = stride;
     const std::int64_t rows = std::abs(static_cast<std::int64_t>(height));
     const std::int64_t blockSize = stride * rows;
     std::uint32_t imageSize = GetU32(info + 20);
     if (imageSize == 0) {
         imageSize = static_cast<std::uint32_t>(blockSize);
-        PutU32(info + 20, imageSize);
+        SetU32(info + 20, imageSize);
     }
     data->Pixels.assign(static_cast<std::size_t>(blockSize) + 4, 0);
     // A declared image size beyond the rows would overrun the pixel block.
@@ -714,7 +689,7 @@ bool OBitmap::LoadStream(std::istream& stream, std::int64_t budget, LoadBudget& 
 
     // The record's rows are sized for its bit count; 15-bit pixels are 16-bit
     // words, which rows sized for 15 bits cannot hold once they are wide.
-    const std::int64_t stride = Stride(width, bits);
+    const std::int64_t stride = RowStride(width, bits);
     if (bits == 15 && stride < 2 * static_cast<std::int64_t>(width)) return false;
     layout.Stride = stride;
     const std::int64_t imageSize = stride * std::abs(static_cast<std::int64_t>(height));
@@ -766,7 +741,7 @@ void OBitmap::CreateBlank(double width, double height) {
     if (!(wt >= 0 && wt <= MaxBitmapSide && ht >= -MaxBitmapSide && ht <= MaxBitmapSide)) return;
     const auto w = static_cast<std::int32_t>(wt);
     const auto h = static_cast<std::int32_t>(ht);
-    const std::int64_t stride = Stride(w, 24);
+    const std::int64_t stride = RowStride(w, 24);
     const std::int64_t imageSize = stride * std::abs(h);
     auto data = std::make_shared<BitmapData>();
     data->Info = MakeInfo(w, h, 24, static_cast<std::uint32_t>(imageSize));

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <new>
 
+#include "artformats/bytes.h"
+#include "artformats/clipfile.h"
 #include "budget/loadbudget.h"
 #include "engine/obitmap.h"
 #include "engine/owindow.h"
@@ -14,22 +15,6 @@
 
 namespace brixel {
 namespace {
-
-constexpr std::uint32_t kClipMagic = 0x89;
-constexpr std::size_t kHeaderSize = 32;
-constexpr std::size_t kResourceEntrySize = 12;
-constexpr std::size_t kFrameEntrySize = 32;
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-double GetF64(const std::uint8_t* p) {
-    std::uint64_t bits = GetU32(p) | (static_cast<std::uint64_t>(GetU32(p + 4)) << 32);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 
 std::int64_t StreamSize(std::istream& stream) {
     const auto here = stream.tellg();
@@ -181,12 +166,11 @@ bool OClip::LoadStream(std::istream& stream, std::int64_t) try {
     Unload();
     const std::int64_t total = StreamSize(stream);
     LoadBudget memory(total);
-    std::uint8_t header[kHeaderSize];
-    stream.read(reinterpret_cast<char*>(header), kHeaderSize);
-    if (!stream || GetU32(header) != kClipMagic) return false;
+    std::uint8_t header[ClipHeaderSize];
+    stream.read(reinterpret_cast<char*>(header), ClipHeaderSize);
+    if (!stream || GetU32(header) != ClipMagic) return false;
 
-    float rate;
-    std::memcpy(&rate, header + 20, sizeof rate);
+    float rate = GetF32(header + 20);
     // Truncated toward zero; negative, not-a-number and out-of-range rates
     // are clamped so that the conversion is defined.
     if (!(rate > 0)) rate = 0;
@@ -206,13 +190,13 @@ bool OClip::LoadStream(std::istream& stream, std::int64_t) try {
         stream.read(reinterpret_cast<char*>(data.data()), dataSize);
         if (!stream) return false;
     }
-    if (static_cast<std::uint64_t>(resourceCount) * kResourceEntrySize > dataSize) return false;
+    if (static_cast<std::uint64_t>(resourceCount) * ClipResourceEntrySize > dataSize) return false;
 
     LoadedBitmaps loaded;
     if (!memory.Take(resourceCount * static_cast<std::int64_t>(sizeof(OBitmap*)))) return false;
     loaded.List.reserve(static_cast<std::size_t>(resourceCount));
     for (std::int32_t i = 0; i < resourceCount; ++i) {
-        const std::uint8_t* entry = data.data() + i * kResourceEntrySize;
+        const std::uint8_t* entry = data.data() + i * ClipResourceEntrySize;
         if (GetU16(entry + 8) != 1) continue;
         stream.clear();
         stream.seekg(static_cast<std::streamoff>(GetU32(entry)), std::ios::beg);
@@ -225,20 +209,20 @@ bool OClip::LoadStream(std::istream& stream, std::int64_t) try {
         if (!bitmap->LoadStream(stream, GetU32(entry + 4), memory)) return false;
     }
 
-    std::size_t at = static_cast<std::size_t>(resourceCount) * kResourceEntrySize;
+    std::size_t at = static_cast<std::size_t>(resourceCount) * ClipResourceEntrySize;
     // Room for every frame the block can hold, so that adding one allocates
     // nothing (a frame is never left outside both the list and the clip).
     const std::size_t frameRoom =
-        std::min<std::size_t>(static_cast<std::size_t>(frameCount), (dataSize - at) / kFrameEntrySize);
+        std::min<std::size_t>(static_cast<std::size_t>(frameCount), (dataSize - at) / ClipFrameEntrySize);
     if (!memory.Take(static_cast<std::int64_t>(frameRoom * sizeof(OGraph*)))) return false;
     Frames.reserve(Frames.size() + frameRoom);
     for (std::int32_t f = 0; f < frameCount; ++f) {
-        if (dataSize - at < kFrameEntrySize) return false;
+        if (dataSize - at < ClipFrameEntrySize) return false;
         const std::uint8_t* entry = data.data() + at;
         const auto index = static_cast<std::int16_t>(GetU16(entry + 24));
         const std::uint16_t commandCount = GetU16(entry + 26);
         if (index < 0 || static_cast<std::size_t>(index) >= loaded.List.size() ||
-            (dataSize - at - kFrameEntrySize) / 4 < commandCount)
+            (dataSize - at - ClipFrameEntrySize) / 4 < commandCount)
             return false;
         OBitmap* b = loaded.List[static_cast<std::size_t>(index)];
         const bool clone = IsLiveGraph(b->Parent);
@@ -246,7 +230,7 @@ bool OClip::LoadStream(std::istream& stream, std::int64_t) try {
             return false;
         std::vector<std::int32_t> commands(commandCount);
         for (std::uint16_t c = 0; c < commandCount; ++c)
-            commands[c] = static_cast<std::int32_t>(GetU32(entry + kFrameEntrySize + 4 * c));
+            commands[c] = static_cast<std::int32_t>(GetU32(entry + ClipFrameEntrySize + 4 * c));
         OGraph* frame = clone ? b->Clone() : b;
         if (!frame) return false;
         Size.x = std::max(Size.x, frame->Size.x);
@@ -254,7 +238,7 @@ bool OClip::LoadStream(std::istream& stream, std::int64_t) try {
         frame->Commands = std::move(commands);
         frame->SetPosition(GetF64(entry), GetF64(entry + 8), GetF64(entry + 16));
         AddChild(frame);
-        at += kFrameEntrySize + 4u * commandCount;
+        at += ClipFrameEntrySize + 4u * commandCount;
     }
     return true;
 } catch (const std::bad_alloc&) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/artfiles.h"
+#include "artformats/bmpfile.h"
+#include "artformats/bytes.h"
+#include "artformats/clipfile.h"
 #include "engine/ocontrol.h"
 #include "engine/owindow.h"
 #include "platform/platform.h"

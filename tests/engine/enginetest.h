@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "processtag.h"
-#include "engine/artfiles.h"
+#include "artformats/bmpfile.h"
+#include "artformats/bytes.h"
+#include "artformats/clipfile.h"
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
 #include "engine/ocontrol.h"

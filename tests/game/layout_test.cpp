@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/artfiles.h"
+#include "artformats/bmpfile.h"
+#include "artformats/bytes.h"
+#include "artformats/clipfile.h"
 #include "engine/obitmap.h"
 #include "game/settings.h"
 #include "gametest.h"

@@ -17,7 +17,9 @@
 
 #include "processtag.h"
 #include "shared/shared.h"
-#include "engine/artfiles.h"
+#include "artformats/bmpfile.h"
+#include "artformats/bytes.h"
+#include "artformats/clipfile.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "engine/owindow.h"

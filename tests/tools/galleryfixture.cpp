@@ -4,7 +4,9 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/artfiles.h"
+#include "artformats/bmpfile.h"
+#include "artformats/bytes.h"
+#include "artformats/clipfile.h"
 
 namespace brixel::testing {
 

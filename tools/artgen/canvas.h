@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/artfiles.h"
+#include "artformats/bmpfile.h"
+#include "artformats/clipfile.h"
 
 namespace brixel::artgen {
 

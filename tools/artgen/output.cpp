@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "artformats/bytes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>

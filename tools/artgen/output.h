@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "engine/artfiles.h"
+#include "artformats/clipfile.h"
 
 namespace brixel::artgen {
 

@@ -1,5 +1,7 @@
 #include "sounds.h"
 
+#include "artformats/wavfile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -85,17 +87,6 @@ private:
     std::vector<double> samples_;
 };
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
-}
-
 // Note frequencies (equal temperament, A4 = 440 Hz).
 constexpr double C4 = 261.63, G4 = 392.00, Ab4 = 415.30, C5 = 523.25, E5 = 659.26, G5 = 783.99,
                  C6 = 1046.50, Eb4 = 311.13;
@@ -138,26 +129,6 @@ std::vector<std::int16_t> GameOver() {
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples, int sampleRate) {
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out;
-    PutTag(out, "RIFF");
-    PutU32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    PutU32(out, 16);
-    PutU16(out, 1);  // PCM
-    PutU16(out, 1);  // mono
-    PutU32(out, static_cast<std::uint32_t>(sampleRate));
-    PutU32(out, static_cast<std::uint32_t>(sampleRate) * 2);
-    PutU16(out, 2);
-    PutU16(out, 16);
-    PutTag(out, "data");
-    PutU32(out, dataBytes);
-    for (std::int16_t s : samples) PutU16(out, static_cast<std::uint16_t>(s));
-    return out;
-}
 
 void WriteSounds(Output& out) {
     out.Raw("WAV/over.wav", EncodeWav(Hover(), kSampleRate));

@@ -11,9 +11,6 @@ namespace brixel::artgen {
 
 inline constexpr int kSampleRate = 22050;
 
-// A whole RIFF/WAVE file of 16-bit mono samples.
-std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples, int sampleRate);
-
 // Writes WAV/over.wav, WAV/del.wav, WAV/congr.wav and WAV/end.wav.
 void WriteSounds(Output& out);
 
