@@ -566,79 +566,18 @@ bool OWindow::WindowProc(void* context, platform::Message& message) {
 
 bool OWindow::HandleMessage(platform::Message& m, std::unique_lock<std::recursive_mutex>& lock) {
     using platform::MessageKind;
-    int x = 0, y = 0;
     switch (m.Kind) {
-        case MessageKind::Close: {
-            if (Closing) return false;
-            bool allow = true;
-            OnCloseQuery(allow);
-            return !allow;
-        }
-        case MessageKind::Destroy: {
-            CaptureControl = nullptr;
-            FocusControl = nullptr;
-            if (Parent && Listed(Engine().WindowList, Parent)) Parent->SetModalBlocked(false);
-            if (Closing) return false;
-            Parent = nullptr;
-            platform::SetMessageHandler(Handle, nullptr, nullptr);
-            lock.unlock();
-            Destroy();
-            return true;
-        }
+        case MessageKind::Close: return VetoClose();
+        case MessageKind::Destroy: return DestroyedByPlatform(lock);
         case MessageKind::Size:
-            if (m.SizeType == platform::SizeKind::Restored) {
-                const platform::IntRect client = platform::ClientRect(Handle);
-                ClientWidth = client.Width();
-                ClientHeight = client.Height();
-                const platform::IntRect outer = platform::WindowRect(Handle);
-                OuterWidth = outer.Width();
-                OuterHeight = outer.Height();
-            }
+            if (m.SizeType == platform::SizeKind::Restored) ReadSizes();
             return false;
-        case MessageKind::Sizing: {
-            int wantedWidth = m.Rect.Width() - (OuterWidth - ClientWidth);
-            int wantedHeight = m.Rect.Height() - (OuterHeight - ClientHeight);
-            if (std::abs(wantedWidth - ClientWidth) > std::abs(wantedHeight - ClientHeight))
-                wantedHeight = static_cast<int>(wantedWidth / AspectRatio);
-            else
-                wantedWidth = static_cast<int>(wantedHeight * AspectRatio);
-            int outerWidth = wantedWidth, outerHeight = wantedHeight;
-            platform::AdjustOuterSize(Style, wantedWidth, wantedHeight, outerWidth, outerHeight);
-            using platform::SizingEdge;
-            switch (m.Edge) {
-                case SizingEdge::Left:
-                case SizingEdge::BottomLeft:
-                    m.Rect.Left = m.Rect.Right - outerWidth;
-                    m.Rect.Bottom = m.Rect.Top + outerHeight;
-                    break;
-                case SizingEdge::Right:
-                case SizingEdge::Bottom:
-                case SizingEdge::BottomRight:
-                    m.Rect.Right = m.Rect.Left + outerWidth;
-                    m.Rect.Bottom = m.Rect.Top + outerHeight;
-                    break;
-                case SizingEdge::Top:
-                case SizingEdge::TopLeft:
-                    m.Rect.Left = m.Rect.Right - outerWidth;
-                    m.Rect.Top = m.Rect.Bottom - outerHeight;
-                    break;
-                case SizingEdge::TopRight:
-                    m.Rect.Right = m.Rect.Left + outerWidth;
-                    m.Rect.Top = m.Rect.Bottom - outerHeight;
-                    break;
-            }
-            return true;
-        }
+        case MessageKind::Sizing: KeepAspectWhileSizing(m); return true;
         case MessageKind::SizeLimits:
             m.MaxWidth = OuterWidth;
             m.MaxHeight = OuterHeight;
             return true;
-        case MessageKind::ZOrderChanging:
-            if (Parent && Parent->Handle && platform::IsWindow(Parent->Handle) &&
-                !platform::IsWindowEnabled(Parent->Handle) && m.InsertAfter == Handle &&
-                m.Moved != Parent->Handle)
-                platform::PlaceBehind(Parent->Handle, Handle);
-            return false;
+        case MessageKind::ZOrderChanging: StayBehindBlockedParent(m); return false;
         case MessageKind::Paint:
             Invalidate({0, 0, LogicalWidth, LogicalHeight});
             Redraw();
@@ -646,69 +585,25 @@ bool OWindow::HandleMessage(platform::Message& m, std::unique_lock<std::recursiv
         case MessageKind::Erase:
             // The next paint presents the whole buffer; nothing to erase first.
             return true;
-        case MessageKind::CaptureChanged:
-            OnCaptureChanged();
-            return false;
-        case MessageKind::PointerMove:
+        case MessageKind::CaptureChanged: OnCaptureChanged(); return false;
+        case MessageKind::PointerMove: {
+            int x = 0, y = 0;
             ToLogical(m.X, m.Y, x, y);
             OnMouseMove(x, y);
             return false;
+        }
         case MessageKind::LeftButtonDown:
         case MessageKind::RightButtonDown:
         case MessageKind::MiddleButtonDown:
         case MessageKind::LeftButtonUp:
         case MessageKind::RightButtonUp:
-        case MessageKind::MiddleButtonUp: {
-            ToLogical(m.X, m.Y, x, y);
-            const bool down = m.Kind == MessageKind::LeftButtonDown ||
-                              m.Kind == MessageKind::RightButtonDown ||
-                              m.Kind == MessageKind::MiddleButtonDown;
-            const std::uint32_t key =
-                (m.Kind == MessageKind::LeftButtonDown || m.Kind == MessageKind::LeftButtonUp)
-                    ? platform::KeyLeftButton
-                : (m.Kind == MessageKind::RightButtonDown || m.Kind == MessageKind::RightButtonUp)
-                    ? platform::KeyRightButton
-                    : platform::KeyMiddleButton;
-            if (down)
-                OnKeyDown(key, x, y);
-            else
-                OnKeyUp(key, x, y);
-            return false;
-        }
+        case MessageKind::MiddleButtonUp: RoutePointerButton(m); return false;
         case MessageKind::KeyDown:
-        case MessageKind::KeyUp:
-            PointerPosition(x, y);
-            if (m.Kind == MessageKind::KeyDown)
-                OnKeyDown(m.Key, x, y);
-            else
-                OnKeyUp(m.Key, x, y);
-            return false;
-        case MessageKind::Char:
-            OnChar(static_cast<std::uint8_t>(m.Key & 0xFF));
-            return false;
-        case MessageKind::PointerLeave:
-            OnMouseLeave();
-            return false;
-        case MessageKind::Task: {
-            // Work queued meanwhile waits for the Task message it posts.
-            std::vector<std::function<void()>> work;
-            work.swap(UiWork);
-            for (auto& item : work)
-                if (!Closing) item();
-            return true;
-        }
-        case MessageKind::FrameHitTest: {
-            int cx = m.X, cy = m.Y;
-            platform::ScreenToClient(Handle, cx, cy);
-            ToLogical(cx, cy, x, y);
-            if (x < DragArea.Left || x >= DragArea.Right || y < DragArea.Top ||
-                y >= DragArea.Bottom)
-                return false;
-            for (OControl* c : Controls)
-                if (IsLiveGraph(c) && c->HitTest(RelX(c, x), RelY(c, y))) return false;
-            m.Hit = platform::HitResult::Caption;
-            return true;
-        }
+        case MessageKind::KeyUp: RouteKey(m); return false;
+        case MessageKind::Char: OnChar(static_cast<std::uint8_t>(m.Key & 0xFF)); return false;
+        case MessageKind::PointerLeave: OnMouseLeave(); return false;
+        case MessageKind::Task: RunUiWork(); return true;
+        case MessageKind::FrameHitTest: return HitDragArea(m);
         case MessageKind::EndSession:
             OnEndSession();
             // The loop ends next: no tick may run while the program exits.
@@ -717,6 +612,126 @@ bool OWindow::HandleMessage(platform::Message& m, std::unique_lock<std::recursiv
             return true;
     }
     return false;
+}
+
+bool OWindow::VetoClose() {
+    if (Closing) return false;
+    bool allow = true;
+    OnCloseQuery(allow);
+    return !allow;
+}
+
+bool OWindow::DestroyedByPlatform(std::unique_lock<std::recursive_mutex>& lock) {
+    CaptureControl = nullptr;
+    FocusControl = nullptr;
+    if (Parent && Listed(Engine().WindowList, Parent)) Parent->SetModalBlocked(false);
+    if (Closing) return false;
+    Parent = nullptr;
+    platform::SetMessageHandler(Handle, nullptr, nullptr);
+    lock.unlock();
+    Destroy();
+    return true;
+}
+
+void OWindow::ReadSizes() {
+    const platform::IntRect client = platform::ClientRect(Handle);
+    ClientWidth = client.Width();
+    ClientHeight = client.Height();
+    const platform::IntRect outer = platform::WindowRect(Handle);
+    OuterWidth = outer.Width();
+    OuterHeight = outer.Height();
+}
+
+void OWindow::KeepAspectWhileSizing(platform::Message& m) const {
+    // The client size the dragged frame asks for, corrected to the aspect
+    // ratio along the axis that changed more.
+    int wantedWidth = m.Rect.Width() - (OuterWidth - ClientWidth);
+    int wantedHeight = m.Rect.Height() - (OuterHeight - ClientHeight);
+    if (std::abs(wantedWidth - ClientWidth) > std::abs(wantedHeight - ClientHeight))
+        wantedHeight = static_cast<int>(wantedWidth / AspectRatio);
+    else
+        wantedWidth = static_cast<int>(wantedHeight * AspectRatio);
+    int outerWidth = wantedWidth, outerHeight = wantedHeight;
+    platform::AdjustOuterSize(Style, wantedWidth, wantedHeight, outerWidth, outerHeight);
+    // The dragged edges move; the opposite ones stay.
+    using platform::SizingEdge;
+    switch (m.Edge) {
+        case SizingEdge::Left:
+        case SizingEdge::BottomLeft:
+            m.Rect.Left = m.Rect.Right - outerWidth;
+            m.Rect.Bottom = m.Rect.Top + outerHeight;
+            break;
+        case SizingEdge::Right:
+        case SizingEdge::Bottom:
+        case SizingEdge::BottomRight:
+            m.Rect.Right = m.Rect.Left + outerWidth;
+            m.Rect.Bottom = m.Rect.Top + outerHeight;
+            break;
+        case SizingEdge::Top:
+        case SizingEdge::TopLeft:
+            m.Rect.Left = m.Rect.Right - outerWidth;
+            m.Rect.Top = m.Rect.Bottom - outerHeight;
+            break;
+        case SizingEdge::TopRight:
+            m.Rect.Right = m.Rect.Left + outerWidth;
+            m.Rect.Top = m.Rect.Bottom - outerHeight;
+            break;
+    }
+}
+
+void OWindow::StayBehindBlockedParent(const platform::Message& m) {
+    if (Parent && Parent->Handle && platform::IsWindow(Parent->Handle) &&
+        !platform::IsWindowEnabled(Parent->Handle) && m.InsertAfter == Handle &&
+        m.Moved != Parent->Handle)
+        platform::PlaceBehind(Parent->Handle, Handle);
+}
+
+void OWindow::RoutePointerButton(const platform::Message& m) {
+    using platform::MessageKind;
+    int x = 0, y = 0;
+    ToLogical(m.X, m.Y, x, y);
+    std::uint32_t key = platform::KeyMiddleButton;
+    if (m.Kind == MessageKind::LeftButtonDown || m.Kind == MessageKind::LeftButtonUp)
+        key = platform::KeyLeftButton;
+    else if (m.Kind == MessageKind::RightButtonDown || m.Kind == MessageKind::RightButtonUp)
+        key = platform::KeyRightButton;
+    const bool down = m.Kind == MessageKind::LeftButtonDown ||
+                      m.Kind == MessageKind::RightButtonDown ||
+                      m.Kind == MessageKind::MiddleButtonDown;
+    if (down)
+        OnKeyDown(key, x, y);
+    else
+        OnKeyUp(key, x, y);
+}
+
+void OWindow::RouteKey(const platform::Message& m) {
+    int x = 0, y = 0;
+    PointerPosition(x, y);
+    if (m.Kind == platform::MessageKind::KeyDown)
+        OnKeyDown(m.Key, x, y);
+    else
+        OnKeyUp(m.Key, x, y);
+}
+
+void OWindow::RunUiWork() {
+    // Work queued meanwhile waits for the Task message it posts.
+    std::vector<std::function<void()>> work;
+    work.swap(UiWork);
+    for (auto& item : work)
+        if (!Closing) item();
+}
+
+bool OWindow::HitDragArea(platform::Message& m) {
+    int cx = m.X, cy = m.Y;
+    platform::ScreenToClient(Handle, cx, cy);
+    int x = 0, y = 0;
+    ToLogical(cx, cy, x, y);
+    if (x < DragArea.Left || x >= DragArea.Right || y < DragArea.Top || y >= DragArea.Bottom)
+        return false;
+    for (OControl* c : Controls)
+        if (IsLiveGraph(c) && c->HitTest(RelX(c, x), RelY(c, y))) return false;
+    m.Hit = platform::HitResult::Caption;
+    return true;
 }
 
 }  // namespace brixel

@@ -191,6 +191,8 @@ public:
 
 protected:
     static bool WindowProc(void* context, platform::Message& message);
+    // A platform message, under the lock (which a message that ends the
+    // window or the loop releases). True when the message was handled.
     bool HandleMessage(platform::Message& message, std::unique_lock<std::recursive_mutex>& lock);
     void PlaceWindow();
     void ToLogical(int clientX, int clientY, int& x, int& y) const;
@@ -208,6 +210,41 @@ protected:
     std::vector<ORECT> NextPieces;
     std::vector<platform::IntRect> PresentList;
     std::map<OGraph*, std::size_t> LastReport;
+
+private:
+    // The steps of HandleMessage.
+    // True when OnCloseQuery refuses a close request.
+    bool VetoClose();
+    // The platform window is gone: the object follows unless it is already
+    // closing. Releases the lock before destroying.
+    bool DestroyedByPlatform(std::unique_lock<std::recursive_mutex>& lock);
+    // Client and outer sizes read back from the platform window.
+    void ReadSizes();
+    // Corrects a frame being dragged to the window's aspect ratio.
+    void KeepAspectWhileSizing(platform::Message& message) const;
+    // A child keeps its blocked parent directly behind it.
+    void StayBehindBlockedParent(const platform::Message& message);
+    // Pointer buttons and keys as OnKeyDown and OnKeyUp, at the pointer's
+    // position in window units.
+    void RoutePointerButton(const platform::Message& message);
+    void RouteKey(const platform::Message& message);
+    void RunUiWork();
+    // Frame hit test: the caption inside the drag area, but not over a control.
+    bool HitDragArea(platform::Message& message);
+
+    // The steps of Redraw.
+    // Reduces the pending reports to WorkList: the oldest and the newest
+    // report of each graph decide what happens, in the graph's first turn.
+    void CoalesceReports();
+    // Applies WorkList to the scene and marks the areas it touched dirty.
+    void ApplyReports();
+    // DrawList: the scene's graphs farthest first, stale entries dropped.
+    void SortScene();
+    // Fills each dirty area with the background and draws what overlaps it.
+    void ComposeDirtyAreas();
+    // Hands the dirty areas to the platform: as they are at the window's
+    // scale, or the whole picture stretched when the client size differs.
+    void PresentDirtyAreas();
 };
 
 }  // namespace brixel

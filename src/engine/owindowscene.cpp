@@ -125,9 +125,18 @@ void OWindow::Invalidate(const ORECT& r) {
 void OWindow::Redraw() {
     if (Closing) return;
     EngineGuard guard(EngineLock());
+    CoalesceReports();
+    PendingNotifies.clear();
+    if (WorkList.empty() && DirtyRects.empty()) return;
+    ApplyReports();
+    SortScene();
+    ComposeDirtyAreas();
+    DrawList.clear();
+    if (!DirtyRects.empty() && Handle) PresentDirtyAreas();
+    DirtyRects.clear();
+}
 
-    // Coalesce the pending reports per graph: the oldest and the newest
-    // report of each graph decide what happens, in the graph's first turn.
+void OWindow::CoalesceReports() {
     WorkList.clear();
     LastReport.clear();
     for (std::size_t i = 0; i < PendingNotifies.size(); ++i)
@@ -149,9 +158,9 @@ void OWindow::Redraw() {
             WorkList.push_back(last);
         }
     }
-    PendingNotifies.clear();
-    if (WorkList.empty() && DirtyRects.empty()) return;
+}
 
+void OWindow::ApplyReports() {
     for (const OGraphNotify& w : WorkList) {
         if (w.hidden)
             Scene.erase(w.graph);
@@ -159,9 +168,9 @@ void OWindow::Redraw() {
             Scene.emplace(w.graph, w);
         Invalidate(w.rect);
     }
+}
 
-    // Farthest first; at equal depth the smaller order number first, so that
-    // later graphs and controls cover earlier ones.
+void OWindow::SortScene() {
     DrawList.clear();
     for (auto it = Scene.begin(); it != Scene.end();) {
         // A graph can only leave without RemoveGraph once it has lost its
@@ -174,12 +183,16 @@ void OWindow::Redraw() {
         DrawList.push_back(&it->second);
         ++it;
     }
+    // At equal depth the smaller order number first, so that later graphs
+    // and controls cover earlier ones.
     std::sort(DrawList.begin(), DrawList.end(), [](const OGraphNotify* a, const OGraphNotify* b) {
         if (a->depth != b->depth) return a->depth > b->depth;
         if (a->ownerOrder != b->ownerOrder) return a->ownerOrder < b->ownerOrder;
         return a->graph->Serial < b->graph->Serial;
     });
+}
 
+void OWindow::ComposeDirtyAreas() {
     for (const ORECT& d : DirtyRects) {
         ORECT fill = d;
         FillBackground(fill);
@@ -189,31 +202,29 @@ void OWindow::Redraw() {
             s->graph->Draw(&clip);
         }
     }
-    DrawList.clear();
+}
 
-    if (!DirtyRects.empty() && Handle) {
-        const platform::Surface surface = BackSurface();
-        if (ClientWidth == LogicalWidth * Scale && ClientHeight == LogicalHeight * Scale) {
-            PresentList.clear();
-            const int w = static_cast<int>(LogicalWidth), h = static_cast<int>(LogicalHeight);
-            for (const ORECT& d : DirtyRects) {
-                platform::IntRect r{RoundPixel(d.left), RoundPixel(d.top), RoundPixel(d.right),
-                                    RoundPixel(d.bottom)};
-                r.Left = std::max(r.Left, 0);
-                r.Top = std::max(r.Top, 0);
-                r.Right = std::min(r.Right, w);
-                r.Bottom = std::min(r.Bottom, h);
-                if (r.Left < r.Right && r.Top < r.Bottom) PresentList.push_back(r);
-            }
-            if (!PresentList.empty())
-                platform::PresentScaled(Handle, surface, PresentList.data(),
-                                        static_cast<int>(PresentList.size()), Scale);
-        } else {
-            platform::PresentStretched(Handle, surface, static_cast<int>(LogicalWidth),
-                                       static_cast<int>(LogicalHeight), ClientWidth, ClientHeight);
-        }
+void OWindow::PresentDirtyAreas() {
+    const platform::Surface surface = BackSurface();
+    if (ClientWidth != LogicalWidth * Scale || ClientHeight != LogicalHeight * Scale) {
+        platform::PresentStretched(Handle, surface, static_cast<int>(LogicalWidth),
+                                   static_cast<int>(LogicalHeight), ClientWidth, ClientHeight);
+        return;
     }
-    DirtyRects.clear();
+    PresentList.clear();
+    const int w = static_cast<int>(LogicalWidth), h = static_cast<int>(LogicalHeight);
+    for (const ORECT& d : DirtyRects) {
+        platform::IntRect r{RoundPixel(d.left), RoundPixel(d.top), RoundPixel(d.right),
+                            RoundPixel(d.bottom)};
+        r.Left = std::max(r.Left, 0);
+        r.Top = std::max(r.Top, 0);
+        r.Right = std::min(r.Right, w);
+        r.Bottom = std::min(r.Bottom, h);
+        if (r.Left < r.Right && r.Top < r.Bottom) PresentList.push_back(r);
+    }
+    if (!PresentList.empty())
+        platform::PresentScaled(Handle, surface, PresentList.data(), static_cast<int>(PresentList.size()),
+                                Scale);
 }
 
 void OWindow::FillBackground(ORECT& r) {
