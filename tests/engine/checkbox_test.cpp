@@ -18,7 +18,7 @@ public:
     using RecordingWindow::RecordingWindow;
     void OnCommand(OControl* sender, std::uint16_t code) override {
         RecordingWindow::OnCommand(sender, code);
-        if (code == 1024)
+        if (code == OControl::NotifyClick)
             if (auto* box = dynamic_cast<OCheckbox*>(sender)) ChecksSeen.push_back(box->GetCheck());
     }
     std::vector<int> ChecksSeen;
@@ -63,7 +63,7 @@ TEST_F(CheckboxTest, EachClickReachesTheScreenBeforeTheStateAdvances) {
     EXPECT_EQ(w->PixelAt(21, 21), kFrameColours[0]);
 
     headless::MovePointer(h, 30, 25);
-    EXPECT_EQ(w->Take(), (Codes{16, 4, 1}));
+    EXPECT_EQ(w->Take(), (Codes{notify::Capture, notify::Focus, notify::Enter}));
     EXPECT_EQ(w->CaptureControl, State(box, 0));  // the state button itself
     EXPECT_EQ(w->FocusControl, State(box, 0));
     EXPECT_EQ(box->State, 25u);
@@ -72,7 +72,7 @@ TEST_F(CheckboxTest, EachClickReachesTheScreenBeforeTheStateAdvances) {
     headless::Button(h, kLeft, false, 30, 25);
     // Click with the old state; then the focus and capture move to the new
     // state button.
-    EXPECT_EQ(w->Take(), (Codes{64, 128, 1024, 2, 32, 8, 4, 16}));
+    EXPECT_EQ(w->Take(), (Codes{notify::Press, notify::Release, notify::Click, notify::Leave, notify::Uncapture, notify::Unfocus, notify::Focus, notify::Capture}));
     EXPECT_EQ(w->ChecksSeen, (std::vector<int>{0}));
     EXPECT_EQ(box->GetCheck(), 1);
     EXPECT_EQ(w->CaptureControl, State(box, 1));
@@ -115,7 +115,7 @@ TEST_F(CheckboxTest, FocusGoesToTheCurrentStateButton) {
     w->AddGraph(after);
     headless::Key(w->Handle, platform::KeyTab, true);
     EXPECT_EQ(w->FocusControl, State(box, 0));
-    EXPECT_EQ(w->Take(), (Codes{4}));
+    EXPECT_EQ(w->Take(), (Codes{notify::Focus}));
     // Tab from the state button continues after the check box.
     headless::Key(w->Handle, platform::KeyTab, true);
     EXPECT_EQ(w->FocusControl, after);
@@ -183,7 +183,7 @@ TEST_F(CheckboxTest, MissingArtFallsBackAndNeverCrashes) {
     EXPECT_EQ(w->CaptureControl, empty);
     empty->OnKeyUp(kLeft, 0, 0);
     empty->OnChar('a');
-    EXPECT_EQ(w->Take(), (Codes{64, 4, 16, 128}));
+    EXPECT_EQ(w->Take(), (Codes{notify::Press, notify::Focus, notify::Capture, notify::Release}));
 }
 
 TEST_F(CheckboxTest, CloneCopiesStatesAndTheCurrentOne) {

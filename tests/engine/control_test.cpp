@@ -57,12 +57,12 @@ TEST_F(ButtonTest, PointerPressAndReleaseInsideClicks) {
     const auto h = w->Handle;
     RunSteps(w,
              {
-                 {"pointer in", [&] { headless::MovePointer(h, 30, 25); }, {16, 4, 1}, 25, hover},
+                 {"pointer in", [&] { headless::MovePointer(h, 30, 25); }, {notify::Capture, notify::Focus, notify::Enter}, 25, hover},
                  {"move inside", [&] { headless::MovePointer(h, 35, 25); }, {}, 25, hover},
-                 {"press", [&] { headless::Button(h, kLeft, true, 35, 25); }, {64}, 27, pressed},
-                 {"release", [&] { headless::Button(h, kLeft, false, 35, 25); }, {128, 1024}, 25,
+                 {"press", [&] { headless::Button(h, kLeft, true, 35, 25); }, {notify::Press}, 27, pressed},
+                 {"release", [&] { headless::Button(h, kLeft, false, 35, 25); }, {notify::Release, notify::Click}, 25,
                   hover},
-                 {"pointer out", [&] { headless::MovePointer(h, 150, 80); }, {2, 32}, 8, hover},
+                 {"pointer out", [&] { headless::MovePointer(h, 150, 80); }, {notify::Leave, notify::Uncapture}, 8, hover},
              },
              b);
     EXPECT_EQ(w->CaptureControl, nullptr);
@@ -78,20 +78,20 @@ TEST_F(ButtonTest, DragOutBeforeReleasingDoesNotClick) {
     const auto h = w->Handle;
     RunSteps(w,
              {
-                 {"pointer in", [&] { headless::MovePointer(h, 30, 25); }, {16, 1}, 17,
+                 {"pointer in", [&] { headless::MovePointer(h, 30, 25); }, {notify::Capture, notify::Enter}, 17,
                   kFrameColours[1]},
-                 {"press", [&] { headless::Button(h, kLeft, true, 30, 25); }, {64}, 19,
+                 {"press", [&] { headless::Button(h, kLeft, true, 30, 25); }, {notify::Press}, 19,
                   kFrameColours[2]},
                  // The pressed button keeps the pointer while it is outside.
-                 {"drag out", [&] { headless::MovePointer(h, 150, 80); }, {2}, 18,
+                 {"drag out", [&] { headless::MovePointer(h, 150, 80); }, {notify::Leave}, 18,
                   kFrameColours[0]},
-                 {"drag back in", [&] { headless::MovePointer(h, 30, 25); }, {1}, 19,
+                 {"drag back in", [&] { headless::MovePointer(h, 30, 25); }, {notify::Enter}, 19,
                   kFrameColours[2]},
-                 {"drag out again", [&] { headless::MovePointer(h, 150, 80); }, {2}, 18,
+                 {"drag out again", [&] { headless::MovePointer(h, 150, 80); }, {notify::Leave}, 18,
                   kFrameColours[0]},
-                 {"release outside", [&] { headless::Button(h, kLeft, false, 150, 80); }, {128},
+                 {"release outside", [&] { headless::Button(h, kLeft, false, 150, 80); }, {notify::Release},
                   16, kFrameColours[0]},
-                 {"next move", [&] { headless::MovePointer(h, 151, 80); }, {32}, 0,
+                 {"next move", [&] { headless::MovePointer(h, 151, 80); }, {notify::Uncapture}, 0,
                   kFrameColours[0]},
              },
              b);
@@ -103,17 +103,17 @@ TEST_F(ButtonTest, EnterWithFocusClicks) {
     const auto h = w->Handle;
     RunSteps(w,
              {
-                 {"tab focuses", [&] { headless::Key(h, platform::KeyTab, true); }, {4}, 8,
+                 {"tab focuses", [&] { headless::Key(h, platform::KeyTab, true); }, {notify::Focus}, 8,
                   kFrameColours[1]},
-                 {"enter down", [&] { headless::Key(h, platform::KeyReturn, true); }, {256}, 12,
+                 {"enter down", [&] { headless::Key(h, platform::KeyReturn, true); }, {notify::EnterKeyDown}, 12,
                   kFrameColours[2]},
-                 {"enter up", [&] { headless::Key(h, platform::KeyReturn, false); }, {512, 1024},
+                 {"enter up", [&] { headless::Key(h, platform::KeyReturn, false); }, {notify::EnterKeyUp, notify::Click},
                   8, kFrameColours[1]},
                  {"other key", [&] { headless::Key(h, 'A', true); }, {}, 8, kFrameColours[1]},
-                 {"enter down again", [&] { headless::Key(h, platform::KeyReturn, true); }, {256},
+                 {"enter down again", [&] { headless::Key(h, platform::KeyReturn, true); }, {notify::EnterKeyDown},
                   12, kFrameColours[2]},
                  // Losing the focus drops the pressed Enter without a click.
-                 {"focus lost", [&] { w->SetFocusControl(nullptr); }, {512, 8}, 0,
+                 {"focus lost", [&] { w->SetFocusControl(nullptr); }, {notify::EnterKeyUp, notify::Unfocus}, 0,
                   kFrameColours[0]},
              },
              b);
@@ -131,10 +131,10 @@ TEST_F(ButtonTest, TabWalksThroughTheControlsAndStartsAgain) {
         std::vector<std::pair<OControl*, std::uint16_t>> commands;
     };
     const Case cases[] = {
-        {a, {{a, 4}}},
-        {c, {{a, 8}, {c, 4}}},
-        {nullptr, {{c, 8}}},  // past the last one: nobody
-        {a, {{a, 4}}},        // and round again
+        {a, {{a, notify::Focus}}},
+        {c, {{a, notify::Unfocus}, {c, notify::Focus}}},
+        {nullptr, {{c, notify::Unfocus}}},  // past the last one: nobody
+        {a, {{a, notify::Focus}}},        // and round again
     };
     for (const Case& k : cases) {
         headless::Key(h, platform::KeyTab, true);
@@ -155,7 +155,7 @@ TEST_F(ButtonTest, HidingAFocusedButtonReleasesFocusAndCapture) {
     w->Take();
 
     b->SetVisible(false);
-    EXPECT_EQ(w->Take(), (Codes{2, 32, 8}));
+    EXPECT_EQ(w->Take(), (Codes{notify::Leave, notify::Uncapture, notify::Unfocus}));
     EXPECT_EQ(w->FocusControl, nullptr);
     EXPECT_EQ(w->CaptureControl, nullptr);
     EXPECT_EQ(headless::CaptureHolder(), nullptr);
@@ -274,7 +274,7 @@ TEST_F(ButtonTest, MissingArtFallsBackToTheDefaultAndThenToAPlainButton) {
     headless::MovePointer(w->Handle, 55, 55);
     headless::Button(w->Handle, kLeft, true, 55, 55);
     headless::Button(w->Handle, kLeft, false, 55, 55);
-    EXPECT_EQ(w->Take(), (Codes{16, 4, 1, 64, 128, 1024}));
+    EXPECT_EQ(w->Take(), (Codes{notify::Capture, notify::Focus, notify::Enter, notify::Press, notify::Release, notify::Click}));
 }
 
 TEST_F(ButtonTest, FilePerStateFormFillsMissingLooksFromTheDefaultArt) {
@@ -341,7 +341,7 @@ TEST_F(ButtonTest, CloneCopiesLooksCaptionSoundsAndReferences) {
     headless::MovePointer(w->Handle, 110, 55);
     w->Redraw();
     EXPECT_EQ(w->PixelAt(101, 51), kFrameColours[1]);
-    EXPECT_EQ(w->Take(), (Codes{16, 1}));
+    EXPECT_EQ(w->Take(), (Codes{notify::Capture, notify::Enter}));
     copy->Release();  // and with it the original, its source
 }
 
@@ -361,7 +361,7 @@ TEST_F(ButtonTest, HoverAndClickSoundsPlayFromExistingFilesOnly) {
     for (const std::string& c : headless::Calls())
         if (c.rfind("PlayWave", 0) == 0) played.push_back(c);
     EXPECT_EQ(played, std::vector<std::string>{"PlayWave " + hover});
-    EXPECT_EQ(w->Take(), (Codes{16, 4, 1, 64, 128, 1024}));
+    EXPECT_EQ(w->Take(), (Codes{notify::Capture, notify::Focus, notify::Enter, notify::Press, notify::Release, notify::Click}));
 }
 
 TEST_F(ButtonTest, NotificationsTravelUpThroughEnclosingControls) {
@@ -371,7 +371,7 @@ TEST_F(ButtonTest, NotificationsTravelUpThroughEnclosingControls) {
     auto* inner = new OButton("", art.c_str(), 0, 1, 2, false, nullptr);
     outer->AddChild(inner);
     w->AddGraph(outer);
-    inner->Notify(inner, 1024);
+    inner->Notify(inner, OControl::NotifyClick);
     ASSERT_EQ(w->Commands.size(), 1u);
     EXPECT_EQ(w->Commands[0].first, inner);  // the sender stays the inner control
     w->Take();
@@ -381,7 +381,7 @@ TEST_F(ButtonTest, NotificationsTravelUpThroughEnclosingControls) {
     auto* lost = new OButton("", art.c_str(), 0, 1, 2, false, nullptr);
     group->AddChild(lost);
     w->AddGraph(group);
-    lost->Notify(lost, 1024);
+    lost->Notify(lost, OControl::NotifyClick);
     EXPECT_TRUE(w->Take().empty());
 }
 

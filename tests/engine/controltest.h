@@ -19,6 +19,21 @@ namespace brixel::test {
 inline constexpr std::uint32_t kFrameColours[] = {0xC00000, 0x00C000, 0x0000C0, 0xC0C000,
                                                   0x00C0C0, 0xC000C0};
 
+// The notification codes by name, for the sequences the tests expect.
+namespace notify {
+inline constexpr std::uint16_t Enter = OControl::NotifyEnter;
+inline constexpr std::uint16_t Leave = OControl::NotifyLeave;
+inline constexpr std::uint16_t Focus = OControl::NotifyFocus;
+inline constexpr std::uint16_t Unfocus = OControl::NotifyUnfocus;
+inline constexpr std::uint16_t Capture = OControl::NotifyCapture;
+inline constexpr std::uint16_t Uncapture = OControl::NotifyUncapture;
+inline constexpr std::uint16_t Press = OControl::NotifyPress;
+inline constexpr std::uint16_t Release = OControl::NotifyRelease;
+inline constexpr std::uint16_t EnterKeyDown = OControl::NotifyEnterKeyDown;
+inline constexpr std::uint16_t EnterKeyUp = OControl::NotifyEnterKeyUp;
+inline constexpr std::uint16_t Click = OControl::NotifyClick;
+}  // namespace notify
+
 // A window that records every notification as (sender, code).
 class RecordingWindow : public OWindow {
 public:

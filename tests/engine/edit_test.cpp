@@ -198,9 +198,9 @@ TEST_F(EditTest, CaretBlinksWhileFocusedAndHidesWithoutFocus) {
 TEST_F(EditTest, TheFieldIsStillAButton) {
     RecordingWindow* w = NewRecordingWindow();
     OEdit* e = AddEdit(w, "x");
-    EXPECT_EQ(w->Take(), (Codes{4}));
+    EXPECT_EQ(w->Take(), (Codes{notify::Focus}));
     Press(w, platform::KeyReturn);
-    EXPECT_EQ(w->Take(), (Codes{256, 512, 1024}));
+    EXPECT_EQ(w->Take(), (Codes{notify::EnterKeyDown, notify::EnterKeyUp, notify::Click}));
     // Children in order: three state clips, caption, caret.
     ASSERT_EQ(e->Frames.size(), 5u);
     EXPECT_EQ(e->Frames[3], e->Caption);

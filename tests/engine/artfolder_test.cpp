@@ -1,11 +1,14 @@
+// The art folder: where sounds are found.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "processtag.h"
 #include "engine/artfolder.h"
-#include "shared/shared.h"
 #include "platform/headless/headless.h"
 
 namespace brixel {
@@ -14,12 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A working directory and a program directory, each possibly holding a wave.
-class PlaySoundFileTest : public ::testing::Test {
+class ArtFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = fs::current_path();
         root_ = fs::temp_directory_path() /
-                ("brixel-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                ("brixel-artfolder-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                  "-" + test::ProcessTag());
         fs::remove_all(root_);
         fs::create_directories(root_ / "work" / "WAV");
@@ -47,31 +50,31 @@ private:
     fs::path previous_;
 };
 
-TEST_F(PlaySoundFileTest, TheWorkingDirectoryComesFirst) {
+TEST_F(ArtFolderTest, TheWorkingDirectoryComesFirst) {
     Touch(root_ / "work" / "WAV" / "del.wav");
     Touch(root_ / "program" / "WAV" / "del.wav");
-    PlaySoundFile("WAV\\del.wav");
+    PlayWaveFromDataFolders("WAV\\del.wav");
     EXPECT_EQ(Played(), (std::vector<std::string>{(fs::path("WAV") / "del.wav").string()}));
 }
 
-TEST_F(PlaySoundFileTest, BesideTheProgramWhenTheWorkingDirectoryHasNone) {
+TEST_F(ArtFolderTest, BesideTheProgramWhenTheWorkingDirectoryHasNone) {
     Touch(root_ / "program" / "WAV" / "end.wav");
-    PlaySoundFile("WAV\\end.wav");
+    PlayWaveFromDataFolders("WAV\\end.wav");
     EXPECT_EQ(Played(), (std::vector<std::string>{(root_ / "program" / "WAV" / "end.wav").string()}));
 }
 
-TEST_F(PlaySoundFileTest, InTheChosenArtFolderInsteadOfBesideTheProgram) {
+TEST_F(ArtFolderTest, InTheChosenArtFolderInsteadOfBesideTheProgram) {
     fs::create_directories(root_ / "data" / "WAV");
     Touch(root_ / "data" / "WAV" / "end.wav");
     Touch(root_ / "program" / "WAV" / "end.wav");
     SetArtFolder((root_ / "data").string());
-    PlaySoundFile("WAV\\end.wav");
+    PlayWaveFromDataFolders("WAV\\end.wav");
     EXPECT_EQ(Played(), (std::vector<std::string>{(root_ / "data" / "WAV" / "end.wav").string()}));
 }
 
-TEST_F(PlaySoundFileTest, AMissingFileIsSilent) {
-    PlaySoundFile("WAV\\over.wav");
-    PlaySoundFile("");
+TEST_F(ArtFolderTest, AMissingFileIsSilent) {
+    PlayWaveFromDataFolders("WAV\\over.wav");
+    PlayWaveFromDataFolders("");
     EXPECT_TRUE(Played().empty());
 }
 
