@@ -9,23 +9,14 @@
 #include "artformats/bytes.h"
 #include "artformats/clipfile.h"
 #include "budget/loadbudget.h"
+#include "engine/artfolder.h"
+#include "engine/bmpdecode.h"
 #include "engine/obitmap.h"
 #include "engine/owindow.h"
 #include "platform/platform.h"
 
 namespace brixel {
 namespace {
-
-std::int64_t StreamSize(std::istream& stream) {
-    const auto here = stream.tellg();
-    if (here == std::istream::pos_type(-1)) return -1;
-    stream.seekg(0, std::ios::end);
-    const auto end = stream.tellg();
-    stream.clear();
-    stream.seekg(here);
-    if (end == std::istream::pos_type(-1)) return -1;
-    return static_cast<std::int64_t>(end);
-}
 
 // The bitmaps a clip load has read so far. Those that no frame took (no live
 // parent) are released when the load ends, whichever way it ends.
@@ -147,10 +138,8 @@ void OClip::ShiftFrames() {
 
 // An allocation failure fails the load (LoadStream below).
 bool OClip::LoadFile(const char* name) try {
-    const std::string path = ResolveDataPath(name);
-    if (path.empty()) return false;
-    std::ifstream in(platform::FilePath(path), std::ios::binary);
-    if (!in) return false;
+    std::ifstream in;
+    if (!OpenArtFile(name, in)) return false;
     return LoadStream(in, -1);
 } catch (const std::bad_alloc&) {
     return false;

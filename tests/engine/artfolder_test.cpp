@@ -1,4 +1,4 @@
-// The art folder: where sounds are found.
+// The art folder: where art names resolve to, and where sounds are found.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,35 @@ protected:
 private:
     fs::path previous_;
 };
+
+TEST_F(ArtFolderTest, NamesResolveBesideTheProgramOrInTheChosenFolder) {
+    // Expected paths are written with '/' and compared in the platform's form.
+    const auto native = [](std::string path) {
+        for (char& c : path)
+            if (c == '/') c = platform::PathSeparator();
+        return path;
+    };
+    const std::string base = platform::ExecutableDirectory();
+    EXPECT_EQ(ResolveDataPath("CLP\\SKINS\\6.clp"), base + native("CLP/SKINS/6.clp"));
+    EXPECT_EQ(ResolveDataPath("\\CLP\\a.bmp"), base + native("CLP/a.bmp"));
+    EXPECT_EQ(ResolveDataPath("C:\\art\\a.bmp"), native("C:/art/a.bmp"));
+    if (platform::PathSeparator() == '/') {
+        EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
+    }
+    EXPECT_EQ(ResolveDataPath("a"), "");
+    // A chosen art folder takes the executable's place, with or without a
+    // trailing separator.
+    for (const char* folder : {"/usr/share/brixel", "/usr/share/brixel/"}) {
+        SCOPED_TRACE(folder);
+        SetArtFolder(native(folder));
+        EXPECT_EQ(ResolveDataPath("CLP\\SKINS\\6.clp"), native("/usr/share/brixel/CLP/SKINS/6.clp"));
+        if (platform::PathSeparator() == '/') {
+            EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
+        }
+    }
+    SetArtFolder("");
+    EXPECT_EQ(ResolveDataPath("CLP\\a.bmp"), base + native("CLP/a.bmp"));
+}
 
 TEST_F(ArtFolderTest, TheWorkingDirectoryComesFirst) {
     Touch(root_ / "work" / "WAV" / "del.wav");

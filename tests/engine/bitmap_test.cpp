@@ -183,36 +183,6 @@ TEST_F(BitmapTest, AnArtFolderNamedInAnyScriptIsRead) {
     SetArtFolder("");
 }
 
-TEST_F(BitmapTest, PathRule) {
-    // Expected paths are written with '/' and compared in the platform's form.
-    const auto native = [](std::string path) {
-        for (char& c : path)
-            if (c == '/') c = platform::PathSeparator();
-        return path;
-    };
-    const std::string base = platform::ExecutableDirectory();
-    EXPECT_EQ(base, native(dir_.string() + "/"));
-    EXPECT_EQ(ResolveDataPath("CLP\\SKINS\\6.clp"), base + native("CLP/SKINS/6.clp"));
-    EXPECT_EQ(ResolveDataPath("\\CLP\\a.bmp"), base + native("CLP/a.bmp"));
-    EXPECT_EQ(ResolveDataPath("C:\\art\\a.bmp"), native("C:/art/a.bmp"));
-    if (platform::PathSeparator() == '/') {
-        EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
-    }
-    EXPECT_EQ(ResolveDataPath("a"), "");
-    // A chosen art folder takes the executable's place, with or without a
-    // trailing separator.
-    for (const char* folder : {"/usr/share/brixel", "/usr/share/brixel/"}) {
-        SCOPED_TRACE(folder);
-        SetArtFolder(native(folder));
-        EXPECT_EQ(ResolveDataPath("CLP\\SKINS\\6.clp"), native("/usr/share/brixel/CLP/SKINS/6.clp"));
-        if (platform::PathSeparator() == '/') {
-            EXPECT_EQ(ResolveDataPath("/abs/a.bmp"), "/abs/a.bmp");
-        }
-    }
-    SetArtFolder("");
-    EXPECT_EQ(ResolveDataPath("CLP\\a.bmp"), base + native("CLP/a.bmp"));
-}
-
 TEST_F(BitmapTest, ClipRecordChannelBitsChooseTheFormat) {
     // The channel bits give the stored format; what is kept is 24-bit, the
     // key converted like the pixels (16 bits: 5-6-5, 15 bits: 5-5-5).
