@@ -23,13 +23,7 @@ void OBitmap::Unload() {
     SetVisible(false);
     Size = {};
     PrevSize = {};
-    if (IsLiveGraph(Source)) {
-        OGraph* source = Source;
-        Source = nullptr;
-        source->ShareCount -= 1;
-        source->Release();
-    }
-    Source = nullptr;
+    ReleaseSource();
     Pixels.reset();
     InfoSize = 0;
     if (wasVisible) SetVisible(true);

@@ -164,6 +164,16 @@ void OGraph::ReportArea(OGraph* graph, bool hidden, ORECT* rect) {
     }
 }
 
+void OGraph::ReleaseSource() {
+    if (IsLiveGraph(Source)) {
+        OGraph* source = Source;
+        Source = nullptr;
+        source->ShareCount -= 1;
+        source->Release();
+    }
+    Source = nullptr;
+}
+
 void OGraph::Release() {
     if (!Persistent && ShareCount <= 0) {
         StateBits |= StateDestroying;
@@ -171,13 +181,7 @@ void OGraph::Release() {
         if (IsLiveGraph(Parent) && !Parent->IsDestroying()) Parent->RemoveChild(this);
         if (Window && !Window->Closing) Window->RemoveGraph(this);
         Unload();
-        if (IsLiveGraph(Source)) {
-            OGraph* source = Source;
-            Source = nullptr;
-            source->ShareCount -= 1;
-            source->Release();
-        }
-        Source = nullptr;
+        ReleaseSource();
         delete this;
     } else if (IsLiveGraph(Parent) && Parent->IsDestroying()) {
         SetVisible(false);

@@ -126,6 +126,9 @@ protected:
     // class, this is the graph being copied. Returns false when the copy fails
     // (the caller then releases `copy`).
     bool CloneInto(OGraph* copy);
+    // Gives up the share of Source (which releases it when this was its last
+    // share) and forgets it.
+    void ReleaseSource();
     // True when the parent is live and visible (or there is none).
     bool ParentVisible() const;
 };
