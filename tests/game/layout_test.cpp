@@ -5,9 +5,9 @@
 
 #include "engine/artfiles.h"
 #include "engine/obitmap.h"
-#include "game/settings.h"
 #include "gametest.h"
 #include "testenv.h"
+#include "uikit/settings.h"
 
 namespace brixel::test {
 namespace {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "processtag.h"
-#include "shared/shared.h"
 #include "engine/artfiles.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
@@ -25,6 +24,7 @@
 #include "game/game.h"
 #include "records/scorestable.h"
 #include "screens/wndresult.h"
+#include "uikit/settings.h"
 
 namespace brixel::test {
 

@@ -5,7 +5,7 @@
 
 #include "processtag.h"
 #include "engine/artfolder.h"
-#include "shared/shared.h"
+#include "uikit/wndlayout.h"
 #include "platform/headless/headless.h"
 
 namespace brixel {
