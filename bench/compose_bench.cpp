@@ -75,7 +75,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // window and releases `source`.
 OWindow* BuildScene(int scale, OClip*& source) {
     WindowBackground = 0x00FFD7A7;
-    WindowStyle = 7;
+    WindowStyle = WindowScreenStyle;
     WindowWidth = kWidth;
     WindowHeight = kHeight;
     WindowPlacement = 0;

@@ -117,7 +117,7 @@ int main() {
     AutoStartTickThread = false;
     WindowWidth = 800;
     WindowHeight = 600;
-    WindowStyle = 7;
+    WindowStyle = WindowScreenStyle;
     auto* window = new OWindow(nullptr);
     window->OnCreate();
 

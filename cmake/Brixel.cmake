@@ -19,13 +19,34 @@ function(brixel_warnings target)
   endif()
 endfunction()
 
-# brixel_library(NAME SOURCES ... [DEPS ...]): one library target per source folder.
+include(BrixelLayers)
+
+# brixel_library(NAME [LAYER folder] [HEADERS ...] [SOURCES ...] [DEPS ...]):
+# one library of a layer of src/ (by default the folder of the calling
+# CMakeLists.txt). It shows the headers of its layer's folder (only the ones
+# named in HEADERS, if given) to itself and to whoever links it, and links
+# DEPS; without SOURCES it is headers only.
 function(brixel_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  brixel_warnings(${name})
+  cmake_parse_arguments(ARG "" "LAYER" "SOURCES;DEPS;HEADERS" ${ARGN})
+  if(NOT ARG_LAYER)
+    file(RELATIVE_PATH ARG_LAYER ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT ARG_LAYER IN_LIST BRIXEL_LAYER_NAMES)
+    message(FATAL_ERROR "${name}: src/${ARG_LAYER} is not a layer of cmake/BrixelLayers.cmake")
+  endif()
+  brixel_layer_expose(${name} ${ARG_LAYER} "${ARG_HEADERS}")
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/layers/${name})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    brixel_warnings(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_BINARY_DIR}/layers/${name})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  set_target_properties(${name} PROPERTIES BRIXEL_LAYER ${ARG_LAYER} BRIXEL_HEADERS "${ARG_HEADERS}")
+  set_property(GLOBAL APPEND PROPERTY BRIXEL_LIBRARIES ${name})
 endfunction()
 
 # The command prefix of every end-to-end test: the test runs in an X server

@@ -32,8 +32,6 @@ constexpr const char* kCaption = "Brixel";
 constexpr const char* kCouldNotRead = "Could not read clip";
 constexpr int kGameWidth = 800;
 constexpr int kGameHeight = 600;
-// The game screen's frame: a thin border, no caption, no sizing border.
-constexpr std::uint32_t kGameStyle = 7;
 
 // Test aid: BRIXEL_SEED (a decimal number) fixes the first deal and the
 // computer's tie-breaks, so that end-to-end tests see a known board.
@@ -66,7 +64,7 @@ void ChooseWindowScale() {
         if (end && *end == '\0' && value >= 1 && value <= 8) wanted = static_cast<int>(value);
     }
     if (wanted == 0) wanted = platform::DesktopScale();
-    WindowScale = FittingScale(wanted, kGameWidth, kGameHeight, kGameStyle);
+    WindowScale = FittingScale(wanted, kGameWidth, kGameHeight, WindowScreenStyle);
 }
 
 void WireSecondaryScreens() {
@@ -99,7 +97,7 @@ int Run() {
     WindowBackground = 0x000000;
     WindowWidth = 400;
     WindowHeight = 400;
-    WindowStyle = 7;
+    WindowStyle = WindowScreenStyle;
     auto* intro = new OWndIntro(nullptr);
     if (intro->CreateFailed) {
         intro->Destroy();
@@ -134,7 +132,7 @@ int Run() {
             WindowBackground = 0xFFD7A7;
             WindowWidth = kGameWidth;
             WindowHeight = kGameHeight;
-            WindowStyle = kGameStyle;
+            WindowStyle = WindowScreenStyle;
             game = new OAssemblerWindow(nullptr);
             if (game->CreateFailed) {
                 game->Destroy();

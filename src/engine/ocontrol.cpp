@@ -285,7 +285,7 @@ void OButton::AddCaption(std::string_view caption, std::int32_t fontHeight) {
     SaveGeometry();
     Caption = new OText(caption);
     Caption->AutoSize = true;
-    Caption->Alignment = 15;
+    Caption->Alignment = AlignCentre;
     Caption->AnchorMode = true;
     Caption->AnchorX = Size.x / 2;
     Caption->AnchorY = Size.y / 2;

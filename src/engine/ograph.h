@@ -54,6 +54,8 @@ public:
     static constexpr std::uint8_t AlignRight = 2;
     static constexpr std::uint8_t AlignTop = 4;
     static constexpr std::uint8_t AlignBottom = 8;
+    // All four: centred on the anchor (or in the container).
+    static constexpr std::uint8_t AlignCentre = AlignLeft | AlignRight | AlignTop | AlignBottom;
 
     OGraph();
     OGraph(const OGraph&) = delete;

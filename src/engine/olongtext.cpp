@@ -56,7 +56,7 @@ void OLongText::Write(std::string_view text) {
         if (!line.empty()) {
             const OText* last = line.back();
             const std::int32_t free = Trunc(Right - (last->Relative.x + last->Size.x));
-            const std::int32_t offset = Alignment == 1 ? 0 : Alignment == 3 ? free / 2 : free;
+            const std::int32_t offset = Alignment == JustifyLeft ? 0 : Alignment == JustifyCentre ? free / 2 : free;
             if (offset != 0)
                 for (OText* w : line) w->MoveBy(offset, 0, 0);
         }

@@ -28,8 +28,11 @@ struct OLongText {
     std::int32_t Weight = 0;
     std::uint8_t Italic = 0;
     std::uint8_t Underline = 0;
-    // 1 left, 3 centred, any other value right.
-    std::int32_t Alignment = 1;
+    // Line alignment: JustifyLeft, JustifyCentre, and any other value right.
+    static constexpr std::int32_t JustifyLeft = 1;
+    static constexpr std::int32_t JustifyRight = 2;
+    static constexpr std::int32_t JustifyCentre = 3;
+    std::int32_t Alignment = JustifyLeft;
     OWindow* Window = nullptr;
 
     // Defaults, with the right margin at the window's logical width.

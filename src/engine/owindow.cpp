@@ -17,7 +17,7 @@
 namespace brixel {
 
 std::uint32_t WindowBackground = 0;
-std::uint32_t WindowStyle = 4;
+std::uint32_t WindowStyle = WindowFrame;
 int WindowWidth = 800;
 int WindowHeight = 600;
 std::uint32_t WindowPlacement = 15;
@@ -175,10 +175,10 @@ std::uint32_t PlatformStyle(std::uint32_t windowStyle) {
     std::uint32_t style = platform::StyleCaption | platform::StyleSystemMenu |
                           platform::StyleSizingBorder | platform::StyleMinimiseBox |
                           platform::StyleMaximiseBox;
-    if (windowStyle & 1) style &= ~(platform::StyleCaption | platform::StyleSystemMenu);
-    if (windowStyle & 2) style &= ~platform::StyleSizingBorder;
-    if (windowStyle & 4)
-        style |= (windowStyle & 1) ? platform::StyleDialogFrame : platform::StyleThinBorder;
+    if (windowStyle & WindowNoCaption) style &= ~(platform::StyleCaption | platform::StyleSystemMenu);
+    if (windowStyle & WindowNoSizingBorder) style &= ~platform::StyleSizingBorder;
+    if (windowStyle & WindowFrame)
+        style |= (windowStyle & WindowNoCaption) ? platform::StyleDialogFrame : platform::StyleThinBorder;
     return style;
 }
 

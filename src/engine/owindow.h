@@ -28,9 +28,17 @@ class OControl;
 // Construction settings: process-wide values that the opener sets before
 // constructing each window; the constructor only reads them (UI thread).
 extern std::uint32_t WindowBackground;  // 0x00BBGGRR
-// 1: no caption and system menu; 2: no sizing border; 4: a dialog frame
-// (with bit 1) or a thin border (without).
-extern std::uint32_t WindowStyle;
+// Frame parts taken from or added to a resizable window with a caption,
+// system menu, minimise and maximise boxes (WindowStyle bits). They are not
+// the platform's style bits: WindowNoCaption removes what
+// platform::StyleCaption adds.
+inline constexpr std::uint32_t WindowNoCaption = 1;       // no caption bar and system menu
+inline constexpr std::uint32_t WindowNoSizingBorder = 2;  // the frame does not resize
+// A dialog frame with WindowNoCaption, a thin border without it.
+inline constexpr std::uint32_t WindowFrame = 4;
+// Every screen of the game: a dialog frame, no caption, no sizing border.
+inline constexpr std::uint32_t WindowScreenStyle = WindowNoCaption | WindowNoSizingBorder | WindowFrame;
+extern std::uint32_t WindowStyle;  // WindowStyle bits
 extern int WindowWidth;   // wanted client size in pixels
 extern int WindowHeight;
 // 1 or 2: centred horizontally, 4 or 8: centred vertically, on the parent or

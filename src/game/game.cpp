@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shared/shared.h"
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
-#include "game/settings.h"
 #include "platform/platform.h"
+#include "uikit/settings.h"
+#include "uikit/wndlayout.h"
 
 namespace brixel {
 
@@ -29,12 +29,6 @@ std::string GamesPageAddress() {
 
 namespace {
 
-constexpr const char* kDefaultButtonArt = "CLP\\def_btn.clp";
-
-OButton* MakeButton(const char* caption, const char* art) {
-    return new OButton(caption, art, 0, 1, 2, true, kDefaultButtonArt);
-}
-
 // A label bitmap centred on (x, y), hidden until a game shows it. nullptr
 // when the file cannot be read.
 OBitmap* MakeLabel(OWindow& window, const char* file, double x, double y) {
@@ -43,11 +37,7 @@ OBitmap* MakeLabel(OWindow& window, const char* file, double x, double y) {
         label->Release();
         return nullptr;
     }
-    label->Alignment = 15;
-    label->AnchorMode = true;
-    label->AnchorX = x;
-    label->AnchorY = y;
-    label->Realign();
+    wndlayout::AnchorAt(label, x, y);
     label->SetVisible(false);
     window.AddGraph(label);
     return label;
@@ -60,13 +50,6 @@ OText* MakeText(std::int32_t height, std::int32_t weight, std::uint32_t colour) 
     return text;
 }
 
-void Anchor(OGraph* graph, double x, double y) {
-    graph->Alignment = 15;
-    graph->AnchorMode = true;
-    graph->AnchorX = x;
-    graph->AnchorY = y;
-}
-
 }  // namespace
 
 OAssemblerWindow::OAssemblerWindow(OWindow* parent) : OWindow(parent) {}
@@ -75,14 +58,7 @@ OAssemblerWindow::~OAssemblerWindow() = default;
 
 bool OAssemblerWindow::OnCreate() {
     EngineGuard guard(EngineLock());
-    auto* background = new OBitmap();
-    if (background->LoadFile("CLP\\FORMS\\main.bmp")) {
-        background->ColourKey = 0;
-        background->SetPosition(0, 0, 1000);
-        AddGraph(background);
-    } else {
-        background->Release();
-    }
+    wndlayout::AddBackground(*this, "CLP\\FORMS\\main.bmp");
 
     ScoreLabel = MakeLabel(*this, "CLP\\LABELS\\score.bmp", 670, 343);
     YourScoreLabel = MakeLabel(*this, "CLP\\LABELS\\y_score.bmp", 670, 343);
@@ -95,9 +71,9 @@ bool OAssemblerWindow::OnCreate() {
 
     LoadSettings();
 
-    HelpButton = MakeButton("", "CLP\\BUTTONS\\help.clp");
-    HideButton = MakeButton("", "CLP\\BUTTONS\\hide.clp");
-    CloseButton = MakeButton("", "CLP\\BUTTONS\\close.clp");
+    HelpButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\help.clp");
+    HideButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\hide.clp");
+    CloseButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\close.clp");
     // Title-bar buttons, packed right to left from the window's right edge.
     const double closeX = LogicalWidth - CloseButton->Size.x - 6;
     const double hideX = closeX - HideButton->Size.x - 6;
@@ -109,15 +85,15 @@ bool OAssemblerWindow::OnCreate() {
     AddGraph(HideButton);
     AddGraph(CloseButton);
 
-    ModeButton = MakeButton("", "CLP\\BUTTONS\\widebtn.clp");
+    ModeButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\widebtn.clp");
     ModeButton->SetPosition(580, 269, ModeButton->Relative.z);
     AddGraph(ModeButton);
 
-    NewButton = MakeButton("New", "CLP\\BUTTONS\\button.clp");
-    OptionsButton = MakeButton("Options", "CLP\\BUTTONS\\button.clp");
-    ScoresButton = MakeButton("Scores", "CLP\\BUTTONS\\button.clp");
-    GamesButton = MakeButton("Games", "CLP\\BUTTONS\\button.clp");
-    UndoButton = MakeButton("Undo", "CLP\\BUTTONS\\undo.clp");
+    NewButton = wndlayout::MakeButton("New", "CLP\\BUTTONS\\button.clp");
+    OptionsButton = wndlayout::MakeButton("Options", "CLP\\BUTTONS\\button.clp");
+    ScoresButton = wndlayout::MakeButton("Scores", "CLP\\BUTTONS\\button.clp");
+    GamesButton = wndlayout::MakeButton("Games", "CLP\\BUTTONS\\button.clp");
+    UndoButton = wndlayout::MakeButton("Undo", "CLP\\BUTTONS\\undo.clp");
     NewButton->SetPosition(556, 32, NewButton->Relative.z);
     OptionsButton->SetPosition(618, 80, OptionsButton->Relative.z);
     ScoresButton->SetPosition(664, 128, ScoresButton->Relative.z);
@@ -135,28 +111,24 @@ bool OAssemblerWindow::OnCreate() {
     TickRate = 12;
 
     ScoreText = MakeText(24, 400, 0x32FF00);
-    Anchor(ScoreText, 670, 378);
+    wndlayout::AnchorAt(ScoreText, 670, 378);
     AddGraph(ScoreText);
     PointsText = MakeText(24, 400, 0x32FF00);
-    Anchor(PointsText, 670, 458);
+    wndlayout::AnchorAt(PointsText, 670, 458);
     AddGraph(PointsText);
     for (int i = 0; i < ColourCount; ++i) {
         ColourCountTexts[i] = MakeText(24, 400, 0x9B9B9B);
-        Anchor(ColourCountTexts[i], 596 + 38 * i, 534);
+        wndlayout::AnchorAt(ColourCountTexts[i], 596 + 38 * i, 534);
         AddGraph(ColourCountTexts[i]);
     }
 
-    for (OControl* control : Controls) {
-        auto* button = dynamic_cast<OButton*>(control);
-        if (!button || !IsLiveGraph(button->Caption)) continue;
-        button->Caption->SetFontSpec(ButtonFont());
-        if (button == UndoButton) {
-            button->Caption->AnchorX = 50;
-            button->Caption->AnchorY = 25;
-        } else {
-            button->Caption->AnchorY = 29;
-        }
-        button->Caption->Realign();
+    // The undo button's caption sits beside its arrow, not under the middle.
+    wndlayout::StyleButtonCaptions(*this, UndoButton);
+    if (IsLiveGraph(UndoButton->Caption)) {
+        UndoButton->Caption->SetFontSpec(ButtonFont());
+        UndoButton->Caption->AnchorX = 50;
+        UndoButton->Caption->AnchorY = 25;
+        UndoButton->Caption->Realign();
     }
 
     NewGame();
@@ -185,14 +157,14 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
                                     std::end(buttons);
     if (!ours) return;
     if (code == OControl::NotifyEnter) {
-        if (shared::SoundOn) PlaySoundFile("WAV\\over.wav");
+        wndlayout::PlayHoverSound();
         return;
     }
     if (code != OControl::NotifyClick) return;
     if (sender == UndoButton) {
         Undo();
     } else if (sender == HelpButton) {
-        WindowStyle = 7;
+        WindowStyle = WindowScreenStyle;
         OpenChild(SecondaryScreens.Help, 700, 500);
     } else if (sender == HideButton) {
         SetRestored(false);

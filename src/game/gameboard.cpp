@@ -6,11 +6,12 @@
 #include <cassert>
 #include <cstdio>
 
-#include "shared/shared.h"
 #include "engine/oclip.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "game/game.h"
+#include "uikit/settings.h"
+#include "uikit/wndlayout.h"
 
 namespace brixel {
 namespace {

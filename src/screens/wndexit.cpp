@@ -1,8 +1,8 @@
 #include "screens/wndexit.h"
 
 #include "engine/ocontrol.h"
-#include "game/settings.h"
-#include "screens/wndlayout.h"
+#include "uikit/settings.h"
+#include "uikit/wndlayout.h"
 
 namespace brixel {
 

@@ -1,10 +1,10 @@
 #include "screens/wndhelp.h"
 
-#include "shared/shared.h"
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/olongtext.h"
 #include "engine/otext.h"
+#include "uikit/wndlayout.h"
 
 namespace brixel {
 
@@ -39,24 +39,13 @@ OWndHelp::~OWndHelp() = default;
 
 bool OWndHelp::OnCreate() {
     EngineGuard guard(EngineLock());
-    auto* background = new OBitmap();
-    if (background->LoadFile("CLP\\FORMS\\help.bmp")) {
-        background->SetPosition(0, 0, 1000);
-        AddGraph(background);
-        background->ColourKey = 0;
-    } else {
-        background->Release();
-    }
+    wndlayout::AddBackground(*this, "CLP\\FORMS\\help.bmp");
 
-    PlayButton = new OButton("Play", "CLP\\BUTTONS\\button.clp", 0, 1, 2, true, "CLP\\def_btn.clp");
+    PlayButton = wndlayout::MakeButton("Play");
     PlayButton->SetPosition(LogicalWidth - PlayButton->Size.x - 60,
                             LogicalHeight - PlayButton->Size.y - 19, PlayButton->Relative.z);
     AddGraph(PlayButton);
-    if (IsLiveGraph(PlayButton->Caption)) {
-        PlayButton->Caption->SetFontSpec(ButtonFont());
-        PlayButton->Caption->AnchorY = 29;
-        PlayButton->Caption->Realign();
-    }
+    wndlayout::StyleButtonCaptions(*this);
 
     OLongText writer;
     writer.Init(this);
@@ -65,7 +54,7 @@ bool OWndHelp::OnCreate() {
     writer.Height = 18;
     writer.Weight = 500;
     writer.Colour = 0x000000;
-    writer.Alignment = 1;
+    writer.Alignment = OLongText::JustifyLeft;
     writer.Write(HelpRulesText);
     writer.Y += 3;
     writer.Weight = 800;
@@ -92,7 +81,7 @@ bool OWndHelp::OnClose() {
 void OWndHelp::OnCommand(OControl* sender, std::uint16_t code) {
     if (!sender || sender != PlayButton) return;
     if (code == OControl::NotifyEnter) {
-        if (shared::SoundOn) PlaySoundFile("WAV\\over.wav");
+        wndlayout::PlayHoverSound();
     } else if (code == OControl::NotifyClick) {
         Stopped = true;
         Close();

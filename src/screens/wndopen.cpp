@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "shared/shared.h"
 #include "game/game.h"
 #include "screens/wndexit.h"
 #include "screens/wndoptions.h"
 #include "screens/wndresult.h"
 #include "screens/wndscores.h"
+#include "uikit/settings.h"
 
 namespace brixel {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "shared/shared.h"
 #include "engine/oclip.h"
 #include "engine/ocheckbox.h"
 #include "engine/ocontrol.h"
 #include "game/game.h"
-#include "screens/wndlayout.h"
+#include "uikit/settings.h"
+#include "uikit/wndlayout.h"
 
 namespace brixel {
 namespace {

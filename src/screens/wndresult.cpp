@@ -3,13 +3,12 @@
 #include <ctime>
 #include <string>
 
-#include "shared/shared.h"
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/oedit.h"
 #include "engine/otext.h"
 #include "records/scorestable.h"
-#include "screens/wndlayout.h"
+#include "uikit/wndlayout.h"
 
 namespace brixel {
 

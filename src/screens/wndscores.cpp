@@ -3,8 +3,8 @@
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
-#include "screens/wndlayout.h"
 #include "screens/wndscoresclear.h"
+#include "uikit/wndlayout.h"
 
 namespace brixel {
 namespace {

@@ -3,8 +3,8 @@
 #include "engine/ocontrol.h"
 #include "engine/olongtext.h"
 #include "records/scorestable.h"
-#include "screens/wndlayout.h"
 #include "screens/wndscores.h"
+#include "uikit/wndlayout.h"
 
 namespace brixel {
 
@@ -24,7 +24,7 @@ bool OWndScoresClear::OnCreate() {
     writer.Init(this);
     writer.SetMargins(0, static_cast<std::int32_t>(LogicalWidth));
     writer.Y = 120;
-    writer.Alignment = 3;
+    writer.Alignment = OLongText::JustifyCentre;
     writer.Height = 28;
     writer.Colour = 0x0000FF;
     writer.Write("All records will be deleted!");

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     if (!WriteBinaryFile(artPath, EncodeClipFile(art))) return 3;
 
     WindowBackground = 0x808080;
-    WindowStyle = 7;
+    WindowStyle = WindowScreenStyle;
     WindowWidth = 300;
     WindowHeight = 200;
     WindowPlacement = 0;

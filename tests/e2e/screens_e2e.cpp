@@ -24,9 +24,9 @@
 #include "processtag.h"
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
-#include "game/settings.h"
 #include "platform/headless/headless.h"
 #include "records/scorestable.h"
+#include "uikit/settings.h"
 
 namespace brixel::test {
 namespace {

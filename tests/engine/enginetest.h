@@ -128,7 +128,7 @@ protected:
         headless::Reset();
         AutoStartTickThread = false;
         WindowBackground = 0x00302010;  // red 0x10, green 0x20, blue 0x30
-        WindowStyle = 7;
+        WindowStyle = WindowScreenStyle;
         WindowWidth = 100;
         WindowHeight = 80;
         WindowPlacement = 0;

@@ -37,12 +37,12 @@ TEST_F(GraphTest, RealignInAnchorAndContainerModes) {
         bool anchor;
         double x, y;
     } cases[] = {
-        {15, true, 620, 323},   // centred on the anchor (670, 343)
-        {1 | 4, true, 670, 343},
-        {2 | 8, true, 570, 303},
-        {15, false, 0, 20},     // centred in the 100 x 80 window
-        {2 | 8, false, 0, 40},
-        {1 | 8, false, 0, 40},
+        {OGraph::AlignCentre, true, 620, 323},  // centred on the anchor (670, 343)
+        {OGraph::AlignLeft | OGraph::AlignTop, true, 670, 343},
+        {OGraph::AlignRight | OGraph::AlignBottom, true, 570, 303},
+        {OGraph::AlignCentre, false, 0, 20},  // centred in the 100 x 80 window
+        {OGraph::AlignRight | OGraph::AlignBottom, false, 0, 40},
+        {OGraph::AlignLeft | OGraph::AlignBottom, false, 0, 40},
     };
     OWindow* w = NewWindow();
     for (const auto& c : cases) {
@@ -62,7 +62,7 @@ TEST_F(GraphTest, RealignInAnchorAndContainerModes) {
 
 TEST_F(GraphTest, ZeroWidthIsNeverRealigned) {
     OGraph g;
-    g.Alignment = 15;
+    g.Alignment = OGraph::AlignCentre;
     g.AnchorMode = true;
     g.AnchorX = 50;
     g.SetSize(0, 10, 0);

@@ -57,7 +57,7 @@ TEST_F(TextTest, SizeFollowsTheTextAndAnEmptyTextMeasuresAsW) {
 TEST_F(TextTest, AnchoredCaptionStaysCentredWhenItsTextGrows) {
     OWindow* w = NewWindow();
     auto* t = new OText("ab");
-    t->Alignment = 15;
+    t->Alignment = OGraph::AlignCentre;
     t->AnchorMode = true;
     t->AnchorX = 100;
     t->AnchorY = 50;
@@ -203,7 +203,8 @@ TEST_F(TextTest, WriterAlignsEachLine) {
         double firstX;
     };
     // Two words of 100 pixels on a 640-pixel line: 440 pixels left over.
-    for (const Case c : {Case{1, 0}, Case{3, 220}, Case{2, 440}, Case{0, 440}}) {
+    for (const Case c : {Case{OLongText::JustifyLeft, 0}, Case{OLongText::JustifyCentre, 220},
+                         Case{OLongText::JustifyRight, 440}, Case{0, 440}}) {
         SCOPED_TRACE(c.alignment);
         OWindow* w = NewWindow();
         OLongText writer;
@@ -222,7 +223,7 @@ TEST_F(TextTest, WriterBreaksLinesBetweenTheMargins) {
     OLongText writer;
     writer.Init(w);
     writer.Y = 64;
-    writer.Alignment = 3;
+    writer.Alignment = OLongText::JustifyCentre;
     writer.SetMargins(100, 200);  // room for 10 characters a line
     writer.Write("abc defg hi jklmnop q\nrs");
     const std::vector<OText*> words = Words(w);

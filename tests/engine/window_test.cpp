@@ -195,7 +195,7 @@ TEST_F(WindowTest, QuitOnDestroyPostsTheQuitMessage) {
 }
 
 TEST_F(WindowTest, SizingKeepsTheAspectRatio) {
-    WindowStyle = 5;  // keep the sizing border: 4-pixel frame
+    WindowStyle = WindowNoCaption | WindowFrame;  // keep the sizing border: 4-pixel frame
     auto* w = NewWindow();  // 100 x 80, ratio 1.25
     const platform::IntRect outer = platform::WindowRect(w->Handle);
     const struct {

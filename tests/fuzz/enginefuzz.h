@@ -13,7 +13,7 @@ inline OWindow* NewHeadlessWindow() {
     headless::Reset();
     AutoStartTickThread = false;
     WindowBackground = 0x00302010;
-    WindowStyle = 7;
+    WindowStyle = WindowScreenStyle;
     WindowWidth = 96;
     WindowHeight = 64;
     WindowPlacement = 0;

@@ -14,9 +14,8 @@
 #include <iostream>
 #include <string>
 
-#include "shared/shared.h"
 #include "fuzz/fuzzsupport.h"
-#include "game/settings.h"
+#include "uikit/settings.h"
 
 namespace {
 

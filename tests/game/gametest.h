@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "processtag.h"
-#include "shared/shared.h"
 #include "engine/oclip.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
+#include "uikit/settings.h"
 
 namespace brixel::test {
 
@@ -36,7 +36,7 @@ protected:
         headless::SetExecutableDirectory(BRIXEL_ART_DIR);
         AutoStartTickThread = false;
         WindowBackground = 0xFFD7A7;
-        WindowStyle = 7;
+        WindowStyle = WindowScreenStyle;
         WindowWidth = 800;
         WindowHeight = 600;
         WindowPlacement = 0;

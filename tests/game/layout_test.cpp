@@ -7,9 +7,9 @@
 #include "artformats/bytes.h"
 #include "artformats/clipfile.h"
 #include "engine/obitmap.h"
-#include "game/settings.h"
 #include "gametest.h"
 #include "testenv.h"
+#include "uikit/settings.h"
 
 namespace brixel::test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "game/settings.h"
 #include "screens/wndexit.h"
 #include "screentest.h"
+#include "uikit/settings.h"
 
 namespace brixel::test {
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "processtag.h"
-#include "shared/shared.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "screens/wndhelp.h"
+#include "uikit/settings.h"
 
 namespace brixel {
 namespace {
@@ -35,7 +35,7 @@ protected:
         WindowBackground = 0xFFD7A7;
         WindowWidth = 800;
         WindowHeight = 600;
-        WindowStyle = 7;
+        WindowStyle = WindowScreenStyle;
         WindowPlacement = 0;
         shared::SoundOn = true;
         shared::SkinNumber = 6;

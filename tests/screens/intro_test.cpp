@@ -19,7 +19,7 @@ protected:
         AutoStartTickThread = false;
         WindowBackground = 0;
         WindowWidth = WindowHeight = 400;
-        WindowStyle = 7;
+        WindowStyle = WindowScreenStyle;
         WindowPlacement = 0;
         IntroFadeLevel = 255;
         intro_ = new OWndIntro(nullptr);

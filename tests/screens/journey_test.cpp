@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/oedit.h"
-#include "game/settings.h"
 #include "screens/wndexit.h"
 #include "screens/wndopen.h"
 #include "screens/wndoptions.h"
 #include "screens/wndresult.h"
 #include "screens/wndscores.h"
 #include "screentest.h"
+#include "uikit/settings.h"
 
 namespace brixel::test {
 namespace {

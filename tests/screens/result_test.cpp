@@ -8,6 +8,7 @@
 #include "engine/oedit.h"
 #include "screens/wndresult.h"
 #include "screentest.h"
+#include "uikit/wndlayout.h"
 
 namespace brixel::test {
 namespace {

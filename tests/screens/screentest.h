@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "processtag.h"
-#include "shared/shared.h"
 #include "artformats/bmpfile.h"
 #include "artformats/bytes.h"
 #include "artformats/clipfile.h"
@@ -27,6 +26,7 @@
 #include "game/game.h"
 #include "records/scorestable.h"
 #include "screens/wndresult.h"
+#include "uikit/settings.h"
 
 namespace brixel::test {
 

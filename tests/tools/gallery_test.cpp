@@ -42,7 +42,7 @@ protected:
 
     OGalleryWindow* Open(int width, int height) {
         WindowBackground = BackgroundColour;
-        WindowStyle = 7;
+        WindowStyle = WindowScreenStyle;
         WindowWidth = width;
         WindowHeight = height;
         WindowPlacement = 0;

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     }
 
     WindowBackground = gallery::BackgroundColour;
-    WindowStyle = 7;
+    WindowStyle = WindowScreenStyle;
     WindowWidth = 1000;
     WindowHeight = 720;
     WindowPlacement = 5;  // centred on the screen

@@ -1,11 +1,26 @@
 #pragma once
-// The saved settings: game mode, skin and sound switch, kept between runs in
-// the protected file "state.dat" (working directory) as three decimal numbers,
-// each followed by one tab, e.g. "2\t6\t1\t".
+// The three settings every screen shares (game mode, skin and sound switch)
+// and their saving. They are kept between runs in the protected file
+// "state.dat" (working directory) as three decimal numbers, each followed by
+// one tab, e.g. "2\t6\t1\t".
 
+#include <cstdint>
 #include <string>
 
+#include "rules/cubes.h"
+
 namespace brixel {
+namespace shared {
+
+// Plain values without a lock: they are touched only on the UI thread or
+// under the engine lock.
+inline bool SoundOn = true;
+// The piece skin, 0 to 6.
+inline std::int32_t SkinNumber = 6;
+// The mode of the next game; "Simple" until a saved setting is read.
+inline brixel::GameMode GameMode = brixel::GameMode::Simple;
+
+}  // namespace shared
 
 // The text stored for the current shared settings.
 std::string SettingsText();

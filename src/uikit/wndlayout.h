@@ -1,11 +1,27 @@
 #pragma once
-// Building blocks shared by the top-ten, clearing, result, options and exit
-// screens: their background, their buttons and labels, the captions' style
-// and the hover sound. Positions are in window units.
+// Building blocks shared by the game screen and the other screens: their
+// background, their buttons and labels, the two control fonts, the captions'
+// style and the sounds. Positions are in window units.
 
 #include <cstdint>
+#include <string>
+
+#include "platform/fontdescription.h"
 
 namespace brixel {
+
+// Button captions: Arial 20, weight 600, colour 0xF61A1A (0x00BBGGRR).
+const FontSpec& ButtonFont();
+// Edit field text: Arial 20, weight 400, colour 0xFF3434.
+const FontSpec& EditFont();
+
+// Plays a wave file asynchronously. The path is relative to the working
+// directory, with backslashes as separators ("WAV\\del.wav"); when it is not
+// there, the same path in the art folder (beside the executable, or the
+// installed game's data directory) is tried. A request while a
+// sound plays is dropped, a missing file is silent, and nothing is reported.
+// Callers check shared::SoundOn first.
+void PlaySoundFile(const std::string& path);
 
 class OBitmap;
 class OButton;

@@ -1,8 +1,7 @@
-#include "game/settings.h"
+#include "uikit/settings.h"
 
 #include <new>
 
-#include "shared/shared.h"
 #include "records/scorestable.h"
 
 namespace brixel {

@@ -1,12 +1,41 @@
-#include "screens/wndlayout.h"
+#include "uikit/wndlayout.h"
 
-#include "shared/shared.h"
+#include <cstring>
+
+#include "engine/artfolder.h"
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "engine/owindow.h"
+#include "uikit/settings.h"
 
-namespace brixel::wndlayout {
+namespace brixel {
+namespace {
+
+FontSpec MakeFont(std::int32_t weight, std::uint32_t colour) {
+    FontSpec font;
+    std::strncpy(font.Face, "Arial", sizeof font.Face - 1);
+    font.Height = 20;
+    font.Weight = weight;
+    font.Colour = colour;
+    return font;
+}
+
+}  // namespace
+
+const FontSpec& ButtonFont() {
+    static const FontSpec font = MakeFont(600, 0xF61A1A);
+    return font;
+}
+
+const FontSpec& EditFont() {
+    static const FontSpec font = MakeFont(400, 0xFF3434);
+    return font;
+}
+
+void PlaySoundFile(const std::string& path) { PlayWaveFromDataFolders(path); }
+
+namespace wndlayout {
 
 void AddBackground(OWindow& window, const char* file) {
     auto* background = new OBitmap();
@@ -24,7 +53,7 @@ OButton* MakeButton(const char* caption, const char* art) {
 }
 
 void AnchorAt(OGraph* graph, double x, double y) {
-    graph->Alignment = 15;
+    graph->Alignment = OGraph::AlignCentre;
     graph->AnchorMode = true;
     graph->AnchorX = x;
     graph->AnchorY = y;
@@ -60,4 +89,5 @@ void PlayHoverSound() {
     if (shared::SoundOn) PlaySoundFile(HoverSound);
 }
 
-}  // namespace brixel::wndlayout
+}  // namespace wndlayout
+}  // namespace brixel

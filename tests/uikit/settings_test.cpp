@@ -4,9 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "shared/shared.h"
-#include "game/settings.h"
 #include "records/scorestable.h"
+#include "uikit/settings.h"
 
 namespace brixel {
 namespace {
