@@ -159,6 +159,7 @@ bool OAssemblerWindow::OnCreate() {
         button->Caption->Realign();
     }
 
+    MakeBoardNumberText();
     NewGame();
     return OWindow::OnCreate();
 }
