@@ -417,6 +417,20 @@ Image GeneralBackground() {
     return Flatten(c, palette::Sky, true);
 }
 
+// The statistics screen: a heading, a card for the figures (rows from
+// y 112, 26 apart) and a card for the chart of the last scores (y 318 to
+// 430).
+Image StatisticsBackground() {
+    constexpr int W = 450, H = 500;
+    Canvas c(W, H);
+    cairo_t* cr = c.Cr();
+    Background(cr, W, H, palette::ButtonMatte, palette::ButtonMatte);
+    HeadingBand(cr, W, 62, "Statistics", 28);
+    CardPanel(cr, 20, 74, W - 40, 212, 10);
+    CardPanel(cr, 20, 296, W - 40, 142, 10);
+    return Flatten(c, palette::Sky, true);
+}
+
 Image OptionsBackground() {
     constexpr int W = 400, H = 500;
     Canvas c(W, H);
@@ -447,6 +461,7 @@ void WriteBackgrounds(Output& out) {
     out.Bmp("CLP/FORMS/top10.bmp", TopTenBackground());
     out.Bmp("CLP/FORMS/general.bmp", GeneralBackground());
     out.Bmp("CLP/FORMS/options.bmp", OptionsBackground());
+    out.Bmp("CLP/FORMS/stats.bmp", StatisticsBackground());
 }
 
 }  // namespace brixel::artgen
