@@ -14,9 +14,10 @@
 namespace brixel {
 namespace {
 
-// The footer sits in the strip below the board well, left-aligned with it.
-constexpr double kFooterX = 22;
-constexpr double kFooterTop = 561;
+// The footer line below the board well, above the background's hint, its
+// right end on the board's right edge.
+constexpr double kFooterRight = OAssemblerWindow::BoardLeft + OAssemblerWindow::CellPitch * BoardSide;
+constexpr double kFooterTop = 553;
 constexpr std::int32_t kFooterHeight = 18;
 constexpr std::uint32_t kFooterColour = 0x5A2D14;  // deep blue, 0x00BBGGRR
 
@@ -38,13 +39,16 @@ std::string BoardNumberClipText(std::uint32_t number) { return "Brixel board " +
 void OAssemblerWindow::MakeBoardNumberText() {
     BoardNumberText = new OText("");
     BoardNumberText->SetFont(kFooterColour, kFooterHeight, 700, "Arial");
-    BoardNumberText->SetPosition(kFooterX, kFooterTop, 0);
+    BoardNumberText->Alignment = OGraph::AlignRight | OGraph::AlignTop;
+    BoardNumberText->AnchorMode = true;
+    BoardNumberText->AnchorX = kFooterRight;
+    BoardNumberText->AnchorY = kFooterTop;
     AddGraph(BoardNumberText);
 }
 
 bool OAssemblerWindow::OnBoardNumber(int x, int y) const {
     if (!IsLiveGraph(BoardNumberText) || BoardNumberText->GetText().empty()) return false;
-    const OPoint3& at = BoardNumberText->Relative;
+    const OPoint3& at = BoardNumberText->Absolute;
     const OPoint3& size = BoardNumberText->Size;
     return x >= at.x && x < at.x + size.x && y >= at.y && y < at.y + size.y;
 }
