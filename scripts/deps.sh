@@ -15,7 +15,7 @@ play=(
 )
 tests=(
   libgtest-dev libgmock-dev nettle-dev
-  xvfb xdotool imagemagick openbox x11-utils
+  xvfb xdotool xclip imagemagick openbox x11-utils
   dpkg-dev file lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
   clang-16 libclang-rt-16-dev

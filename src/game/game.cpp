@@ -131,6 +131,7 @@ bool OAssemblerWindow::OnCreate() {
         UndoButton->Caption->Realign();
     }
 
+    MakeBoardNumberText();
     NewGame();
     return OWindow::OnCreate();
 }

@@ -45,6 +45,7 @@ struct SecondaryScreenOpeners {
     ScreenOpener Options;  // 400 x 500
     ScreenOpener Scores;   // 450 x 500; shows the records of shared::GameMode
     ScreenOpener Result;   // 400 x 350; takes the session's PlayerScore and Mode
+    ScreenOpener BoardNumber;  // 400 x 350; asks for a board number to play
 };
 extern SecondaryScreenOpeners SecondaryScreens;
 
@@ -57,6 +58,12 @@ std::string GamesPageAddress();
 // clock, so that a test can fix the board. The program sets it only from the
 // BRIXEL_SEED test aid.
 extern std::optional<std::uint32_t> FixedDealSeed;
+
+// A board number as the footer shows it: "Board 1 234 567" (digits in
+// groups of three); empty for 0, a board without a number.
+std::string BoardNumberCaption(std::uint32_t number);
+// What Ctrl+C puts on the clipboard: "Brixel board 1234567".
+std::string BoardNumberClipText(std::uint32_t number);
 
 class OAssemblerWindow : public OWindow {
 public:
@@ -88,6 +95,15 @@ public:
 
     // A new game in shared::GameMode; stops any running phase first.
     void NewGame();
+    // A new game of board `number` in shared::GameMode; false, and the game
+    // in progress kept, for a number outside the range.
+    bool PlayBoard(std::uint32_t number);
+    // Ctrl+G or a click on the board number: asks for a number to play.
+    void OpenBoardNumberScreen();
+    // Ctrl+C: the board's number on the clipboard (BoardNumberClipText).
+    void CopyBoardNumber();
+    // True when (x, y) lies on the shown board number.
+    bool OnBoardNumber(int x, int y) const;
     // Highlights the block under (x, y) and previews its points.
     void HoverAt(int x, int y);
     // Starts the removal of the listed Block; false when it may not be
@@ -184,6 +200,8 @@ public:
     OBitmap* YourScoreLabel = nullptr;
     OBitmap* ComputerScoreLabel = nullptr;
     OText* ColourCountTexts[ColourCount] = {};
+    // The footer under the board: the board's number (BoardNumberCaption).
+    OText* BoardNumberText = nullptr;
 
 private:
     // Animation steps, one call per tick each while their phase runs.
@@ -205,6 +223,14 @@ private:
     void SetString(OText* text, const std::string& value);
     // Mode button caption and which score labels show.
     void ShowModeLook();
+    // Deals board `number`, or a fresh one when there is none.
+    void Deal(std::optional<std::uint32_t> number);
+    // The footer's text, made once by OnCreate.
+    void MakeBoardNumberText();
+    // The player's statistics at a game's first removal and at its end
+    // (session/statistics.h).
+    void CountGameStart();
+    void CountGameEnd(const MoveEnd& end);
 };
 
 }  // namespace brixel

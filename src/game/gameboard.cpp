@@ -10,6 +10,7 @@
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "game/game.h"
+#include "rules/deal.h"
 #include "uikit/settings.h"
 #include "uikit/wndlayout.h"
 
@@ -129,12 +130,23 @@ void OAssemblerWindow::ShowModeLook() {
     if (IsLiveGraph(ComputerScoreLabel)) ComputerScoreLabel->SetVisible(computer);
 }
 
-void OAssemblerWindow::NewGame() {
+void OAssemblerWindow::NewGame() { Deal(std::nullopt); }
+
+bool OAssemblerWindow::PlayBoard(std::uint32_t number) {
+    if (!ValidBoardNumber(number)) return false;
+    Deal(number);
+    return true;
+}
+
+void OAssemblerWindow::Deal(std::optional<std::uint32_t> number) {
     // A phase left running would go on over the new board with the old
     // block: stop it and forget the block first.
     StopPhases();
     ShowModeLook();
-    Session.NewGame(shared::GameMode);
+    if (number)
+        Session.PlayBoard(shared::GameMode, *number);
+    else
+        Session.NewGame(shared::GameMode);
     ResultDue = false;
     LoadSkin();
     HoverColumn = HoverRow = -1;
@@ -148,6 +160,7 @@ std::int32_t OAssemblerWindow::UpdateStatus() {
     SetNumber(ScoreText, state.PlayerScore);
     SetNumber(PointsText, state.ComputerScore);
     for (int k = 0; k < ColourCount; ++k) SetNumber(ColourCountTexts[k], state.ColourCounts[k]);
+    SetString(BoardNumberText, BoardNumberCaption(state.BoardNumber));
     if (state.Mode == GameMode::Computer) {
         SetString(StatusText, state.PlayerToMove ? "Your turn" : "Computer's turn");
     } else if (moves > 0) {
@@ -191,6 +204,7 @@ bool OAssemblerWindow::PerformMove() {
     // names the block that was listed.
     std::optional<Removal> removal = Session.Remove(Block.front());
     if (!removal) return false;
+    if (removal->FirstOfGame) CountGameStart();
     Block = std::move(removal->Cells);
     Vanishing = true;
     HoverColumn = HoverRow = -1;
@@ -305,6 +319,7 @@ void OAssemblerWindow::OnTick(std::uint32_t now) {
 
 void OAssemblerWindow::FinishMove() {
     const MoveEnd end = Session.EndMove();
+    if (end.FirstEnd) CountGameEnd(end);
     UpdateStatus();
     const GameState& state = Session.State();
     if (end.GameOver) {
@@ -364,6 +379,10 @@ void OAssemblerWindow::OnMouseLeave() {
 void OAssemblerWindow::OnKeyUp(std::uint32_t key, int x, int y) {
     EngineGuard guard(EngineLock());
     OWindow::OnKeyUp(key, x, y);
+    if (key == platform::KeyLeftButton && !ResultDue && OnBoardNumber(x, y)) {
+        OpenBoardNumberScreen();
+        return;
+    }
     if (ResultDue) OpenResultScreen();
     if (Animating() || !Session.State().PlayerToMove) return;
     if (key == platform::KeyLeftButton) {

@@ -16,6 +16,8 @@ namespace brixel {
 namespace {
 
 // Characters that Ctrl with a letter types (as Win32 reports them).
+constexpr std::uint8_t kCtrlC = 3;
+constexpr std::uint8_t kCtrlG = 7;
 constexpr std::uint8_t kCtrlY = 25;
 constexpr std::uint8_t kCtrlZ = 26;
 // In front of the pieces (lower depths are drawn on top).
@@ -132,6 +134,19 @@ void OAssemblerWindow::OnChar(std::uint8_t character) {
     EngineGuard guard(EngineLock());
     const bool toBoard = KeysToBoard();
     OWindow::OnChar(character);
+    // The board number's keys work wherever the focus is.
+    if (character == kCtrlC) {
+        CopyBoardNumber();
+        return;
+    }
+    if (character == kCtrlG) {
+        // A finished game shows its result first, as any key for the board does.
+        if (ResultDue)
+            OpenResultScreen();
+        else
+            OpenBoardNumberScreen();
+        return;
+    }
     if (!toBoard || Animating() || !Session.State().PlayerToMove) return;
     if (character == kCtrlZ) {
         Undo();

@@ -299,5 +299,8 @@ inline std::string Utf8Path(const std::filesystem::path& path) {
 void ShowMessage(WindowHandle owner, std::string_view text);
 // Opens a web address in the default browser.
 bool OpenWebAddress(const std::string& address);
+// Puts a UTF-8 text on the system clipboard, replacing what it held; false
+// when the clipboard cannot be taken. UI thread.
+bool SetClipboardText(std::string_view utf8);
 
 }  // namespace brixel::platform

@@ -6,6 +6,8 @@
 #include <deque>
 #include <random>
 
+#include "rules/deal.h"
+
 namespace brixel {
 
 std::uint8_t VisitMarks[BoardCells];
@@ -195,14 +197,14 @@ void RemoveCells(Node& node) {
     RemoveSortedCells(node.Board, node.Cells.data(), node.Cells.size());
 }
 
-void NewGame(GameState& state, GameMode mode) {
+void NewGame(GameState& state, GameMode mode) { NewGame(state, mode, DrawBoardNumber()); }
+
+void NewGame(GameState& state, GameMode mode, std::uint32_t boardNumber) {
     state.Mode = mode;
+    state.BoardNumber = boardNumber;
+    DealBoard(boardNumber, state.Position.Board);
     std::fill(std::begin(state.ColourCounts), std::end(state.ColourCounts), 0);
-    for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
-        const std::int32_t colour = NextRandom() % ColourCount + 1;
-        state.Position.Board[cell] = static_cast<std::int8_t>(colour);
-        ++state.ColourCounts[colour - 1];
-    }
+    for (const std::int8_t colour : state.Position.Board) ++state.ColourCounts[colour - 1];
     state.Position.MinNumDel = 2;
     state.Position.MaxNumDel = mode == GameMode::Computer ? 2 : 100000;
     state.Position.Depth = 0;

@@ -43,6 +43,9 @@ struct GameState {
     bool PlayerToMove = true;
     std::uint32_t TurnCount = 0;
     bool GameOver = false;
+    // The number the board was dealt from (rules/deal.h); 0 for a board set
+    // up otherwise.
+    std::uint32_t BoardNumber = 0;
 };
 
 // Nonzero bytes mark cells already visited by FloodBlock. One array for the
@@ -71,7 +74,9 @@ std::int32_t CountMoves(Node& node);
 // closes empty columns to the left. Leaves Cells sorted ascending.
 void RemoveCells(Node& node);
 
-// Deals a new board and resets the rule state.
+// Deals board `boardNumber` (rules/deal.h) and resets the rule state.
+void NewGame(GameState& state, GameMode mode, std::uint32_t boardNumber);
+// The same with a number drawn from the random source (DrawBoardNumber).
 void NewGame(GameState& state, GameMode mode);
 
 // Books and carries out a removal of the n pieces in Position.Cells by the

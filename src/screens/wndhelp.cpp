@@ -31,7 +31,8 @@ const char* const HelpRulesText =
     "the players, and this is fair to get a higher score for defeating a stronger opponent.";
 
 const char* const HelpKeysText =
-    "Keys: arrows, Space, Backspace (undo), F2 (redo), Enter, Escape.";
+    "Keys: arrows, Space, Backspace (undo), F2 (redo), Enter, Escape, Ctrl+G (play a board by "
+    "its number), Ctrl+C (copy the board's number).";
 
 OWndHelp::OWndHelp(OWindow* parent) : OWindow(parent) {}
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "screens/wndboardnumber.h"
 #include "screens/wndexit.h"
 #include "screens/wndoptions.h"
 #include "screens/wndresult.h"
@@ -20,6 +21,9 @@ void InstallScreenOpeners(SecondaryScreenOpeners& openers) {
         auto* scores = new OWndScores(&parent);
         scores->ModeText = std::to_string(static_cast<int>(shared::GameMode));
         return scores;
+    };
+    openers.BoardNumber = [](OAssemblerWindow& parent) -> OWindow* {
+        return new OWndBoardNumber(&parent);
     };
     openers.Result = [](OAssemblerWindow& parent) -> OWindow* {
         auto* result = new OWndResult(&parent);

@@ -61,14 +61,7 @@ bool OWndResult::OnCreate() {
 
     PrefillName();
     if (LastPlayerName.empty()) LastPlayerName = DefaultPlayerName;
-    NameField = new OEdit("", "CLP\\EDIT\\edit.clp", 0, 0, 0, true, "CLP\\def_edit.clp");
-    NameField->SetCaption(LastPlayerName);
-    NameField->Alignment = OGraph::AlignLeft | OGraph::AlignRight;
-    NameField->AnchorMode = true;
-    NameField->AnchorX = 200;
-    NameField->Realign();
-    NameField->SetPosition(NameField->Relative.x, nameLabel->Relative.y + nameLabel->Size.y + 5,
-                           NameField->Relative.z);
+    NameField = wndlayout::MakeEditField(LastPlayerName, 200, nameLabel->Relative.y + nameLabel->Size.y + 5);
 
     // The order of adding is the keyboard focus order.
     AddGraph(NameField);
@@ -76,13 +69,7 @@ bool OWndResult::OnCreate() {
     AddGraph(CancelButton);
 
     TickRate = 12;
-    if (OText* text = NameField->Caption; IsLiveGraph(text)) {
-        text->SetFontSpec(EditFont());
-        text->AnchorX = 25;
-        text->AutoSize = false;
-        text->SetSize(225, text->MeasuredHeight + 2, text->Size.z);
-        text->Realign();
-    }
+    wndlayout::StyleEditCaption(NameField);
     wndlayout::StyleButtonCaptions(*this, NameField);
     EnterButton = OkButton;
     EscapeButton = CancelButton;

@@ -1,9 +1,12 @@
 #include "screens/wndscores.h"
 
+#include <cstdlib>
+
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "screens/wndscoresclear.h"
+#include "screens/wndstats.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -45,7 +48,10 @@ bool OWndScores::OnCreate() {
                              CloseButton->Relative.z);
     ClearButton->SetPosition(middle + b + 10, LogicalHeight - ClearButton->Size.y - 14,
                              ClearButton->Relative.z);
+    StatsButton = wndlayout::MakeButton("Stats");
+    StatsButton->SetPosition(middle, LogicalHeight - StatsButton->Size.y - 14, StatsButton->Relative.z);
     AddGraph(CloseButton);
+    AddGraph(StatsButton);
     AddGraph(ClearButton);
 
     const char* label = ModeLabelFile(ModeText);
@@ -88,7 +94,7 @@ bool OWndScores::OnCreate() {
 bool OWndScores::OnClose() { return OWindow::OnClose(); }
 
 void OWndScores::OnCommand(OControl* sender, std::uint16_t code) {
-    if (!sender || (sender != CloseButton && sender != ClearButton)) return;
+    if (!sender || (sender != CloseButton && sender != ClearButton && sender != StatsButton)) return;
     if (code == OControl::NotifyEnter) {
         wndlayout::PlayHoverSound();
         return;
@@ -96,6 +102,14 @@ void OWndScores::OnCommand(OControl* sender, std::uint16_t code) {
     if (code != OControl::NotifyClick) return;
     if (sender == CloseButton) {
         Close();
+        return;
+    }
+    if (sender == StatsButton) {
+        WindowWidth = 450;
+        WindowHeight = 500;
+        auto* stats = new OWndStats(this);
+        stats->Mode = std::atoi(ModeText.c_str());
+        if (stats->CreateFailed || !stats->OnCreate()) stats->Destroy();
         return;
     }
     WindowWidth = 400;

@@ -1,7 +1,8 @@
 #pragma once
 // OWndScores: the top-ten screen. Lists the ten best records of one game mode
 // from "table.dat", best first, and offers "Close" and "Clear" (which asks
-// through OWndScoresClear before removing that mode's records).
+// through OWndScoresClear before removing that mode's records), and "Stats"
+// between them, which opens the mode's statistics (OWndStats).
 //
 // The opener sets the window settings (450 x 500), constructs the screen
 // with the game screen as its parent, sets ModeText and runs OnCreate.
@@ -36,6 +37,8 @@ public:
 
     OButton* CloseButton = nullptr;
     OButton* ClearButton = nullptr;
+    // In the middle slot: the statistics of the shown mode (OWndStats).
+    OButton* StatsButton = nullptr;
     // The shown mode as decimal text ("1", "2" or "3"); set before OnCreate.
     std::string ModeText;
     TScoresTable Table;

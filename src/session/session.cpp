@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rules/deal.h"
+
 namespace brixel {
 namespace {
 
@@ -20,10 +22,22 @@ Node Probe(const Node& position) {
 
 void GameSession::SeedDeals(std::uint32_t seed) { SeedRandom(seed); }
 
-void GameSession::NewGame(GameMode mode) {
-    brixel::NewGame(state_, mode);
+void GameSession::ForgetGame() {
     history_.clear();
     historyPos_ = 0;
+    started_ = ended_ = false;
+}
+
+void GameSession::NewGame(GameMode mode) {
+    brixel::NewGame(state_, mode);
+    ForgetGame();
+}
+
+bool GameSession::PlayBoard(GameMode mode, std::uint32_t boardNumber) {
+    if (!ValidBoardNumber(boardNumber)) return false;
+    brixel::NewGame(state_, mode, boardNumber);
+    ForgetGame();
+    return true;
 }
 
 void GameSession::NewGame(GameMode mode, std::uint32_t seed) {
@@ -35,6 +49,7 @@ void GameSession::SetBoard(const std::int8_t (&board)[BoardCells]) {
     std::memcpy(state_.Position.Board, board, sizeof state_.Position.Board);
     state_.Position.Children.clear();
     state_.Position.Cells.clear();
+    state_.BoardNumber = 0;
     Recount();
 }
 
@@ -87,6 +102,8 @@ std::optional<Removal> GameSession::Remove(std::int32_t cell) {
     removal.Colour = position.Board[cell];
     removal.Points = block.Points;
     removal.ByPlayer = state_.PlayerToMove;
+    removal.FirstOfGame = !started_;
+    started_ = true;
     const auto n = static_cast<std::int32_t>(block.Cells.size());
     position.Cells = std::move(block.Cells);
     CreditMove(state_, n);
@@ -109,6 +126,9 @@ MoveEnd GameSession::EndMove() {
     end.TurnPassed = computer && !end.GameOver;
     end.Won = end.GameOver && (computer ? !behind : state_.Mode == GameMode::Simple && cleared);
     end.Bonus = state_.PlayerScore - scoreBefore;
+    end.Drawn = end.GameOver && computer && state_.ComputerScore == scoreBefore;
+    end.FirstEnd = end.GameOver && !ended_;
+    if (end.GameOver) ended_ = true;
     return end;
 }
 

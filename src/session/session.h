@@ -42,6 +42,8 @@ struct Removal {
     std::int32_t Colour = 0;          // 1 to 5
     std::int32_t Points = 0;          // booked for the side that moved
     bool ByPlayer = true;
+    // The first removal of the deal: from now on the game counts as played.
+    bool FirstOfGame = false;
 };
 
 // How a move ended, once it has been shown.
@@ -57,6 +59,11 @@ struct MoveEnd {
     // bonus in "Simple" mode (negative past 100 moves), the computer's points
     // in "Computer" mode when the player is not behind; else 0.
     std::int32_t Bonus = 0;
+    // "Computer" mode: the game ended with both sides on the same score.
+    bool Drawn = false;
+    // The first end of this deal. An undo after the end lets the game end
+    // again; only the first end counts as a finished game.
+    bool FirstEnd = false;
 };
 
 class GameSession {
@@ -65,14 +72,18 @@ public:
     // that the games that follow are fixed. The source is shared by all
     // sessions.
     void SeedDeals(std::uint32_t seed);
-    // Deals a new board from that source and forgets the history; the second
-    // form seeds the source first.
+    // Deals a new board, its number drawn from that source, and forgets the
+    // history; the second form seeds the source first.
     void NewGame(GameMode mode);
     void NewGame(GameMode mode, std::uint32_t seed);
+    // Deals board `boardNumber` (rules/deal.h) as a new game; false, and
+    // nothing changed, for a number outside the range.
+    bool PlayBoard(GameMode mode, std::uint32_t boardNumber);
 
     // Replaces the pieces of the position (as a test or a restored game
     // arranges them); block window, scores, turn and history stay. Values
     // outside 1 to 5 become empty cells; the colour counts follow the board.
+    // The board has no number afterwards (State().BoardNumber is 0).
     void SetBoard(const std::int8_t (&board)[BoardCells]);
     void SetScores(std::int32_t player, std::int32_t computer);
 
@@ -113,10 +124,14 @@ public:
 private:
     void Restore(const HistoryEntry& entry, bool position);
     void Recount();
+    void ForgetGame();
 
     GameState state_;
     std::vector<HistoryEntry> history_;
     std::size_t historyPos_ = 0;
+    // This deal has had its first removal, and its first end.
+    bool started_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace brixel

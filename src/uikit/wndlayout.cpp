@@ -5,6 +5,7 @@
 #include "engine/artfolder.h"
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
+#include "engine/oedit.h"
 #include "engine/otext.h"
 #include "engine/owindow.h"
 #include "uikit/settings.h"
@@ -83,6 +84,27 @@ void StyleButtonCaptions(OWindow& window, const OGraph* skip) {
         button->Caption->AnchorY = 29;
         button->Caption->Realign();
     }
+}
+
+OEdit* MakeEditField(const std::string& text, double x, double top) {
+    auto* field = new OEdit("", "CLP\\EDIT\\edit.clp", 0, 0, 0, true, "CLP\\def_edit.clp");
+    field->SetCaption(text);
+    field->Alignment = OGraph::AlignLeft | OGraph::AlignRight;
+    field->AnchorMode = true;
+    field->AnchorX = x;
+    field->Realign();
+    field->SetPosition(field->Relative.x, top, field->Relative.z);
+    return field;
+}
+
+void StyleEditCaption(OEdit* field) {
+    OText* text = field->Caption;
+    if (!IsLiveGraph(text)) return;
+    text->SetFontSpec(EditFont());
+    text->AnchorX = 25;
+    text->AutoSize = false;
+    text->SetSize(225, text->MeasuredHeight + 2, text->Size.z);
+    text->Realign();
 }
 
 void PlayHoverSound() {

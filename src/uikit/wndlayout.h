@@ -25,6 +25,7 @@ void PlaySoundFile(const std::string& path);
 
 class OBitmap;
 class OButton;
+class OEdit;
 class OGraph;
 class OWindow;
 
@@ -60,6 +61,13 @@ void PlaceButtonPair(OWindow& window, OButton* left, OButton* right);
 // font, centred 29 units below the button's top; `skip` (an edit field,
 // styled by its screen) is left alone.
 void StyleButtonCaptions(OWindow& window, const OGraph* skip = nullptr);
+
+// The screens' one-line text field holding `text`, centred on x, its top at
+// `top`. Add it to the window, then call StyleEditCaption.
+OEdit* MakeEditField(const std::string& text, double x, double top);
+// The edit font on the field's caption, which sits 25 units from the left
+// edge and is cut at 225 units. Run after the field has been added.
+void StyleEditCaption(OEdit* field);
 
 // The hover sound of the screens' own buttons, heard only while sound is on.
 void PlayHoverSound();

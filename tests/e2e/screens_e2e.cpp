@@ -25,7 +25,10 @@
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
 #include "platform/headless/headless.h"
+#include "records/filekey.h"
 #include "records/scorestable.h"
+#include "records/statsfile.h"
+#include "rules/deal.h"
 #include "uikit/settings.h"
 
 namespace brixel::test {
@@ -490,6 +493,75 @@ TEST_F(ProgramTest, AWholeGameFromTheKeyboardAloneIsStored) {
     Shell("xdotool type --delay 40 'Kay Board'");
     Keys("Return");
     ExpectTheOnlyRecord("Kay Board");
+}
+
+// Games played in all modes, as "stats.dat" holds them.
+std::uint32_t GamesPlayed() {
+    std::ostringstream report;
+    const PlayerStatistics stats = LoadStatistics(StatisticsFile, FileKey(), report);
+    EXPECT_EQ(report.str(), "");
+    std::uint32_t played = 0;
+    for (const ModeStatistics& m : stats.Modes) played += m.Played;
+    return played;
+}
+
+TEST_F(ProgramTest, ANumberedBoardIsDealtCopiedAndCountedAcrossARestart) {
+    if (std::system("command -v xclip >/dev/null") != 0) GTEST_SKIP() << "xclip missing";
+    Start();
+    const std::vector<std::uint32_t> palette = SkinPalette(6);
+    ASSERT_TRUE(WaitFullBoard(palette)) << "the dealt board is not full";
+    const std::vector<int> dealt = SettledBoard(palette);
+
+    // Ctrl+G, the number typed over the selected one, Enter: that board.
+    constexpr std::uint32_t kNumber = 1234567;
+    Keys("ctrl+g");
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350).has_value()) << "no board number screen";
+    Shell("xdotool type --delay 40 '" + std::to_string(kNumber) + "'");
+    Keys("Return");
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "the screen stays";
+    std::int8_t cells[kBoardSide * kBoardSide] = {};
+    DealBoard(kNumber, cells);
+    const std::vector<int> expected(std::begin(cells), std::end(cells));
+    ASSERT_NE(expected, dealt);
+    const std::vector<int> numbered = SettledBoard(palette, &dealt);
+    EXPECT_EQ(numbered, expected);
+
+    // A number out of range is refused in the screen; Escape keeps the game.
+    Keys("ctrl+g");
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350).has_value());
+    Keys("BackSpace 0 Return");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(FindWindow("Dialog window", 400, 350).has_value()) << "the bad number was taken";
+    Keys("Escape");
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value());
+    EXPECT_EQ(SettledBoard(palette), expected);
+
+    // Ctrl+C puts the board on the X clipboard.
+    Keys("ctrl+c");
+    std::string clip;
+    for (int i = 0; i < 20 && clip.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        clip = Capture("timeout 5 xclip -o -selection clipboard 2>/dev/null");
+    }
+    EXPECT_EQ(clip, "Brixel board " + std::to_string(kNumber));
+
+    // A removed block makes a played game; the count survives quitting and
+    // the next program counts on from it.
+    for (std::uint32_t expectedPlayed = 1; expectedPlayed <= 2; ++expectedPlayed) {
+        SCOPED_TRACE(expectedPlayed);
+        if (expectedPlayed == 2) {
+            Start();
+            ASSERT_TRUE(WaitFullBoard(palette));
+        }
+        const std::vector<int> board = SettledBoard(palette);
+        const int cell = RemovableCell(board);
+        ASSERT_GE(cell, 0);
+        ClickGame(kBoardLeft + kPitch * (cell % kBoardSide) + 17, kBoardTop + kPitch * (cell / kBoardSide) + 17);
+        MoveTo(game_.X + 700, game_.Y + 250);
+        ASSERT_NE(SettledBoard(palette, &board), board);
+        Quit();
+        EXPECT_EQ(GamesPlayed(), expectedPlayed);
+    }
 }
 
 TEST_F(ProgramTest, AtScaleTwoTheGameScreenIsItsPictureDoubledAndPlaysAtDoubledPositions) {

@@ -60,6 +60,7 @@ protected:
         SecondaryScreens.Options = record("options");
         SecondaryScreens.Scores = record("scores");
         SecondaryScreens.Result = record("result");
+        SecondaryScreens.BoardNumber = record("board");
     }
 
     void TearDown() override {

@@ -123,9 +123,10 @@ TEST_F(ScoresTest, EachModeShowsItsOwnLabel) {
     }
 }
 
-TEST_F(ScoresTest, ButtonsFlankAnEmptyMiddleSlot) {
+TEST_F(ScoresTest, CloseAndClearFlankTheStatisticsButton) {
     OWndScores* w = OpenScores("2");
     const double middle = (450 - kButtonW) / 2.0;
+    EXPECT_DOUBLE_EQ(w->StatsButton->Absolute.x, middle);
     EXPECT_DOUBLE_EQ(w->CloseButton->Absolute.x, middle - kButtonW - 10);
     EXPECT_DOUBLE_EQ(w->ClearButton->Absolute.x, middle + kButtonW + 10);
     EXPECT_DOUBLE_EQ(w->CloseButton->Absolute.y, 500 - kButtonH - 14);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,89 @@ TEST(SetBoard, ValuesOutsideTheColoursBecomeEmptyCells) {
               (std::vector<std::string>{"1..............", "..1............"}));
     EXPECT_EQ(session.State().ColourCounts[0], 2);
     EXPECT_EQ(PieceCount(session), 2);
+}
+
+TEST(PlayBoard, DealsTheNumberedBoardInTheModeAndRefusesNumbersOutOfRange) {
+    GameSession session;
+    session.NewGame(GameMode::Simple, 3);
+    ASSERT_TRUE(session.Remove(FirstRemovable(session)).has_value());
+    const GameState before = session.State();
+    for (const std::uint32_t bad : {0u, 1000000000u, 4294967295u}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(session.PlayBoard(GameMode::Advanced, bad));
+        EXPECT_EQ(session.State().BoardNumber, before.BoardNumber);
+        EXPECT_EQ(session.State().Mode, GameMode::Simple);
+        EXPECT_EQ(session.State().PlayerScore, before.PlayerScore);
+        EXPECT_EQ(session.History().size(), 1u);
+    }
+    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 1234567));
+    EXPECT_EQ(session.State().BoardNumber, 1234567u);
+    EXPECT_EQ(session.State().Mode, GameMode::Advanced);
+    EXPECT_EQ(session.State().PlayerScore, 0);
+    EXPECT_TRUE(session.History().empty());
+    EXPECT_EQ(RowsOf(session.State().Position, BoardSide).front(), "213253323533422");
+    // A fresh deal draws its number from the seeded source.
+    GameSession again;
+    again.NewGame(GameMode::Simple, 3);
+    EXPECT_EQ(again.State().BoardNumber, before.BoardNumber);
+    EXPECT_NE(before.BoardNumber, 0u);
+    // A board arranged by hand has no number.
+    again.SetBoard(BoardFromRows({"11............."}).Board);
+    EXPECT_EQ(again.State().BoardNumber, 0u);
+}
+
+TEST(GameCounting, OnlyTheFirstRemovalStartsAGameAndOnlyTheFirstEndEndsIt) {
+    GameSession session = SessionWith(GameMode::Simple, {"11.............", "23............."});
+    std::optional<Removal> first = session.Remove(CellAt(13, 0));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->FirstOfGame);
+    MoveEnd end = session.EndMove();
+    ASSERT_TRUE(end.GameOver);
+    EXPECT_TRUE(end.FirstEnd);
+    // An undo after the end lets the same game end again: not a new finish,
+    // and the removal does not start a new game either.
+    ASSERT_TRUE(session.Undo());
+    std::optional<Removal> again = session.Remove(CellAt(13, 0));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_FALSE(again->FirstOfGame);
+    end = session.EndMove();
+    ASSERT_TRUE(end.GameOver);
+    EXPECT_FALSE(end.FirstEnd);
+    // A new deal counts afresh.
+    ASSERT_TRUE(session.PlayBoard(GameMode::Simple, 5));
+    std::optional<Removal> next = session.Remove(FirstRemovable(session));
+    ASSERT_TRUE(next.has_value());
+    EXPECT_TRUE(next->FirstOfGame);
+}
+
+TEST(GameCounting, ComputerGamesEndWonOrDrawn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool won;
+        bool drawn;
+    };
+    const Case cases[] = {
+        // The player takes the pair; the computer has none.
+        {"won", {"11.............", "23............."}, true, false},
+        // A pair each: equal scores.
+        {"drawn", {"11.............", "22............."}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSession session = SessionWith(GameMode::Computer, c.rows);
+        MoveEnd end;
+        for (int moves = 0; moves < 10 && !end.GameOver; ++moves) {
+            const std::vector<std::int32_t> block = session.ChooseBlock();
+            ASSERT_FALSE(block.empty());
+            ASSERT_TRUE(session.Remove(block.front()).has_value());
+            end = session.EndMove();
+        }
+        ASSERT_TRUE(end.GameOver);
+        EXPECT_EQ(end.Won, c.won);
+        EXPECT_EQ(end.Drawn, c.drawn);
+        EXPECT_TRUE(end.FirstEnd);
+    }
 }
 
 }  // namespace

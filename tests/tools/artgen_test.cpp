@@ -175,6 +175,7 @@ TEST_F(ArtgenTest, ScreenBackgroundsHaveTheirSizesAndNoKeyBlack) {
         {"CLP/FORMS/main.bmp", 800, 600},    {"CLP/FORMS/intro.bmp", 400, 400},
         {"CLP/FORMS/help.bmp", 700, 500},    {"CLP/FORMS/top10.bmp", 450, 500},
         {"CLP/FORMS/general.bmp", 400, 350}, {"CLP/FORMS/options.bmp", 400, 500},
+        {"CLP/FORMS/stats.bmp", 450, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Path);

@@ -30,6 +30,7 @@ TEST_F(Assets, ScreenBackgroundsAndLabelsLoadAsBitmaps) {
         {"CLP\\FORMS\\main.bmp", 800, 600},    {"CLP\\FORMS\\intro.bmp", 400, 400},
         {"CLP\\FORMS\\help.bmp", 700, 500},    {"CLP\\FORMS\\top10.bmp", 450, 500},
         {"CLP\\FORMS\\general.bmp", 400, 350}, {"CLP\\FORMS\\options.bmp", 400, 500},
+        {"CLP\\FORMS\\stats.bmp", 450, 500},
         {"CLP\\LABELS\\score.bmp", 0, 0},      {"CLP\\LABELS\\points.bmp", 0, 0},
         {"CLP\\LABELS\\y_score.bmp", 0, 0},    {"CLP\\LABELS\\c_score.bmp", 0, 0},
         {"CLP\\LABELS\\top10_c.bmp", 0, 0},    {"CLP\\LABELS\\top10_r.bmp", 0, 0},

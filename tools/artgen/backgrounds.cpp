@@ -201,13 +201,15 @@ Image MainBackground() {
     cairo_fill(cr);
     cairo_pattern_destroy(shade);
 
-    // Below the board: the game's name and a hint.
+    // Below the board: the game's name and a hint; the line above the hint,
+    // right-aligned with the board, is left free for the board's number
+    // that the game writes there.
     TitleText(cr, "Brixel", 84, 576, 34, kWhite, Hex(0xBFE2FF), Hex(0x1C3F75));
     PieceRow(cr, 150, 564, 14, 3);
     UseFont(cr, Face::Sans, 12);
     const std::string hint = "Click a block of two or more touching pieces";
     const TextBox hb = MeasureText(cr, hint);
-    cairo_move_to(cr, kBoardX + kCell * kBoardCells - hb.Width, 581);
+    cairo_move_to(cr, kBoardX + kCell * kBoardCells - hb.Width, 591);
     cairo_text_path(cr, hint.c_str());
     SetColour(cr, palette::Ink, 0.75);
     cairo_fill(cr);
@@ -391,9 +393,6 @@ Image TopTenBackground() {
     SetColour(cr, Hex(0x9DBBE0), 0.6);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-
-    // The free slot between Close and Clear holds a trophy.
-    Trophy(cr, 225, 444, 1.15);
     return Flatten(c, palette::Sky, true);
 }
 
@@ -414,6 +413,22 @@ Image GeneralBackground() {
         cairo_fill(cr);
     }
     cairo_restore(cr);
+    return Flatten(c, palette::Sky, true);
+}
+
+// The statistics screen: a heading, a card for the figures (rows from
+// y 112, 26 apart) and a card for the chart of the last scores (y 318 to
+// 430).
+Image StatisticsBackground() {
+    constexpr int W = 450, H = 500;
+    Canvas c(W, H);
+    cairo_t* cr = c.Cr();
+    Background(cr, W, H, palette::ButtonMatte, palette::ButtonMatte);
+    HeadingBand(cr, W, 62, "Statistics", 28);
+    Trophy(cr, 40, 14, 1.0);
+    Trophy(cr, W - 40, 14, 1.0);
+    CardPanel(cr, 20, 74, W - 40, 212, 10);
+    CardPanel(cr, 20, 296, W - 40, 142, 10);
     return Flatten(c, palette::Sky, true);
 }
 
@@ -447,6 +462,7 @@ void WriteBackgrounds(Output& out) {
     out.Bmp("CLP/FORMS/top10.bmp", TopTenBackground());
     out.Bmp("CLP/FORMS/general.bmp", GeneralBackground());
     out.Bmp("CLP/FORMS/options.bmp", OptionsBackground());
+    out.Bmp("CLP/FORMS/stats.bmp", StatisticsBackground());
 }
 
 }  // namespace brixel::artgen

@@ -11,6 +11,7 @@ Image IntroBackground();
 Image HelpBackground();
 Image TopTenBackground();
 Image GeneralBackground();
+Image StatisticsBackground();
 Image OptionsBackground();
 
 // Writes all six backgrounds.

@@ -16,7 +16,8 @@
 // - text is measured and drawn with the real FreeType service (the same
 //   fonts as the desktop), unless fixed metrics are set
 //   (SetFixedTextMetrics); every DrawTextRun is logged;
-// - PlayWave, ShowMessage and OpenWebAddress are only logged.
+// - PlayWave, ShowMessage and OpenWebAddress are only logged;
+// - the clipboard is a text in memory (ClipboardText), empty after Reset.
 // All functions are safe to call from any thread, but the ones the contract
 // reserves to the UI thread assert in debug builds that they run on the
 // thread that last called Reset, which plays the UI thread.
@@ -59,6 +60,8 @@ void SetFixedTextMetrics(int charWidth, int cellHeight);
 // (1 for the first window created after Reset, 2 for the next ...).
 std::vector<std::string> Calls();
 void ClearCalls();
+// What SetClipboardText put on the clipboard last.
+std::string ClipboardText();
 int WindowNumber(WindowHandle window);
 
 struct Presentation {

@@ -21,6 +21,7 @@ struct SystemState {
     bool ExeDirSet = false;
     int CharWidth = 0;
     int CellHeight = 0;
+    std::string Clipboard;
 };
 
 SystemState& S() {
@@ -93,6 +94,11 @@ std::vector<std::string> Calls() {
 void ClearCalls() {
     std::lock_guard lock(BackendMutex());
     S().Calls.clear();
+}
+
+std::string ClipboardText() {
+    std::lock_guard lock(BackendMutex());
+    return S().Clipboard;
 }
 
 std::vector<Presentation> Presented() {
@@ -236,6 +242,13 @@ void ShowMessage(WindowHandle, std::string_view text) {
 bool OpenWebAddress(const std::string& address) {
     std::lock_guard lock(BackendMutex());
     Log("OpenWebAddress " + address);
+    return true;
+}
+
+bool SetClipboardText(std::string_view utf8) {
+    std::lock_guard lock(BackendMutex());
+    Log("SetClipboardText " + std::string(utf8));
+    S().Clipboard = utf8;
     return true;
 }
 

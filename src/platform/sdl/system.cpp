@@ -1,4 +1,4 @@
-// Clock, paths, the message box and the web browser.
+// Clock, paths, the message box, the web browser and the clipboard.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -62,6 +62,11 @@ bool OpenWebAddress(const std::string& address) {
     }).detach();
     return true;
 #endif
+}
+
+bool SetClipboardText(std::string_view utf8) {
+    const std::string text(utf8);
+    return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 }  // namespace brixel::platform

@@ -1,4 +1,4 @@
-// Clock, sound, paths, the message box and the web browser. Paths are UTF-8
+// Clock, sound, paths, the message box, the web browser and the clipboard. Paths are UTF-8
 // (platform.h) and reach the system as UTF-16.
 
 #include "platform/win32/backend.h"
@@ -61,6 +61,35 @@ bool OpenWebAddress(const std::string& address) {
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
+}
+
+bool SetClipboardText(std::string_view utf8) {
+    const int units =
+        utf8.empty() ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (units < 0 || (units == 0 && !utf8.empty())) return false;
+    // The clipboard takes a movable global block holding the text and its
+    // terminating zero; once handed over, it belongs to the system.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (static_cast<SIZE_T>(units) + 1) * sizeof(wchar_t));
+    if (!block) return false;
+    auto* wide = static_cast<wchar_t*>(GlobalLock(block));
+    if (!wide) {
+        GlobalFree(block);
+        return false;
+    }
+    if (units > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide, units);
+    wide[units] = L'\0';
+    GlobalUnlock(block);
+    // An owner window is needed: with none, EmptyClipboard leaves the
+    // clipboard without an owner and SetClipboardData fails.
+    win32::ClaimUiThreadIfFree();
+    if (!OpenClipboard(win32::MessageWindow())) {
+        GlobalFree(block);
+        return false;
+    }
+    const bool placed = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    CloseClipboard();
+    if (!placed) GlobalFree(block);
+    return placed;
 }
 
 }  // namespace brixel::platform

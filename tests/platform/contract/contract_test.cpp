@@ -445,5 +445,25 @@ TEST_F(ContractTest, TextIsDrawnInsideItsClipOnly) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Clipboard
+
+TEST_F(ContractTest, ClipboardTextReadsBackAndIsReplaced) {
+    // A window first: the desktop backends take the clipboard on the UI
+    // thread, which the first window makes.
+    Recorder recorder;
+    ASSERT_NE(Make(recorder), nullptr);
+    const char* texts[] = {"Brixel board 1234567", "Brixel board 999999999",
+                           "gr\xC3\xBC\xC3\x9F \xCE\xB1\xCE\xB2 \xE6\xA3\x8B"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(SetClipboardText(text));
+        Pump();
+        std::string held;
+        ASSERT_TRUE(contract::ClipboardText(held));
+        EXPECT_EQ(held, text);
+    }
+}
+
 }  // namespace
 }  // namespace brixel::platform

@@ -4,6 +4,7 @@
 // driver_win32.cpp). A new backend passes the suite with a driver of its own.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -20,5 +21,8 @@ bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colo
 // A left button press and release at a client position, as the system
 // delivers them (queued; Pump dispatches them).
 void Click(platform::WindowHandle window, int x, int y);
+// The text the system clipboard holds, as UTF-8; false when it holds none or
+// cannot be read.
+bool ClipboardText(std::string& text);
 
 }  // namespace brixel::contract

@@ -23,4 +23,9 @@ void Click(platform::WindowHandle window, int x, int y) {
     headless::Post(window, m);
 }
 
+bool ClipboardText(std::string& text) {
+    text = headless::ClipboardText();
+    return true;
+}
+
 }  // namespace brixel::contract

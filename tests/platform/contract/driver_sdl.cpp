@@ -30,4 +30,13 @@ void Click(platform::WindowHandle window, int x, int y) {
     }
 }
 
+bool ClipboardText(std::string& text) {
+    if (!SDL_HasClipboardText()) return false;
+    char* held = SDL_GetClipboardText();
+    if (!held) return false;
+    text = held;
+    SDL_free(held);
+    return true;
+}
+
 }  // namespace brixel::contract

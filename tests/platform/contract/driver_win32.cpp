@@ -31,4 +31,24 @@ void Click(platform::WindowHandle window, int x, int y) {
     PostMessageW(window->Hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
+bool ClipboardText(std::string& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    bool read = false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+            if (bytes > 0) {
+                std::string utf8(static_cast<std::size_t>(bytes), '\0');
+                WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), bytes, nullptr, nullptr);
+                utf8.pop_back();  // the terminating zero
+                text = std::move(utf8);
+                read = true;
+            }
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return read;
+}
+
 }  // namespace brixel::contract

@@ -1,0 +1,137 @@
+#include "screens/wndboardnumber.h"
+
+#include <cstdlib>
+
+#include "engine/ocontrol.h"
+#include "engine/oedit.h"
+#include "engine/olongtext.h"
+#include "engine/otext.h"
+#include "game/game.h"
+#include "rules/deal.h"
+#include "uikit/wndlayout.h"
+
+namespace brixel {
+namespace {
+
+constexpr std::uint32_t kProblemColour = 0x0000FF;  // red, 0x00BBGGRR
+constexpr double kFieldTop = 125;
+constexpr double kProblemY = 225;
+
+}  // namespace
+
+std::optional<std::uint32_t> ReadBoardNumber(const std::string& digits, std::string& why) {
+    const std::string range = "Board numbers run from " + BoardNumberCaption(MinBoardNumber).substr(6) +
+                              " to " + BoardNumberCaption(MaxBoardNumber).substr(6) + ".";
+    if (digits.empty()) {
+        why = "Type a board number.";
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            why = range;
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > MaxBoardNumber) {
+            why = range;
+            return std::nullopt;
+        }
+    }
+    if (!ValidBoardNumber(static_cast<std::uint32_t>(value))) {
+        why = range;
+        return std::nullopt;
+    }
+    why.clear();
+    return static_cast<std::uint32_t>(value);
+}
+
+OWndBoardNumber::OWndBoardNumber(OWindow* parent)
+    : OWindow(parent), game_(dynamic_cast<OAssemblerWindow*>(parent)) {}
+
+bool OWndBoardNumber::OnCreate() {
+    EngineGuard guard(EngineLock());
+    wndlayout::AddBackground(*this, "CLP\\FORMS\\general.bmp");
+
+    OkButton = wndlayout::MakeButton("Ok");
+    CancelButton = wndlayout::MakeButton("Cancel");
+    wndlayout::PlaceButtonPair(*this, OkButton, CancelButton);
+
+    OLongText writer;
+    writer.Init(this);
+    writer.SetMargins(0, static_cast<std::int32_t>(LogicalWidth));
+    writer.Y = 60;
+    writer.Alignment = 3;
+    writer.Height = 28;
+    writer.Colour = 0xC80000;
+    writer.Write("Play board number");
+
+    const std::uint32_t current = game_ ? game_->Session.State().BoardNumber : 0;
+    NumberField = wndlayout::MakeEditField(current ? std::to_string(current) : std::string(), LogicalWidth / 2,
+                                           kFieldTop);
+
+    ProblemText = new OText("");
+    ProblemText->SetFont(kProblemColour, 18, 700, "Arial");
+    wndlayout::AnchorAt(ProblemText, LogicalWidth / 2, kProblemY);
+    AddGraph(ProblemText);
+
+    // The order of adding is the keyboard focus order.
+    AddGraph(NumberField);
+    AddGraph(OkButton);
+    AddGraph(CancelButton);
+
+    TickRate = 12;
+    wndlayout::StyleEditCaption(NumberField);
+    wndlayout::StyleButtonCaptions(*this, NumberField);
+    EnterButton = OkButton;
+    EscapeButton = CancelButton;
+    SetFocusControl(NumberField);
+    NumberField->SelectAll();
+    return OWindow::OnCreate();
+}
+
+bool OWndBoardNumber::OnClose() { return OWindow::OnClose(); }
+
+void OWndBoardNumber::OnChar(std::uint8_t character) {
+    EngineGuard guard(EngineLock());
+    if (character >= 32 && FocusControl == NumberField && IsLiveGraph(NumberField)) {
+        if (character < '0' || character > '9') return;
+        const OText* text = NumberField->Caption;
+        if (IsLiveGraph(text)) {
+            const auto selected = static_cast<std::size_t>(
+                std::abs(text->GetSelectionEnd() - text->GetSelectionStart()));
+            if (text->GetText().size() - selected >= MaxDigits) return;
+        }
+    }
+    OWindow::OnChar(character);
+}
+
+void OWndBoardNumber::OnCommand(OControl* sender, std::uint16_t code) {
+    if (!sender || (sender != OkButton && sender != CancelButton)) return;
+    if (code == OControl::NotifyEnter) {
+        wndlayout::PlayHoverSound();
+        return;
+    }
+    if (code != OControl::NotifyClick) return;
+    if (sender == OkButton) {
+        Confirm();
+        return;
+    }
+    Close();
+}
+
+void OWndBoardNumber::Confirm() {
+    std::string why;
+    const std::optional<std::uint32_t> number = ReadBoardNumber(NumberField->GetCaption(), why);
+    if (!number || !game_) {
+        if (IsLiveGraph(ProblemText)) ProblemText->SetText(why);
+        SetFocusControl(NumberField);
+        return;
+    }
+    // Closing first gives the game screen back its input before the deal.
+    OAssemblerWindow* game = game_;
+    Close();
+    game->PlayBoard(*number);
+}
+
+}  // namespace brixel
