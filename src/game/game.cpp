@@ -128,6 +128,7 @@ bool OAssemblerWindow::OnCreate() {
     AddGraph(ScoresButton);
     AddGraph(OptionsButton);
     AddGraph(GamesButton);
+    CreateSolverControls();
 
     DragArea = {548, 0, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight)};
 
@@ -153,6 +154,8 @@ bool OAssemblerWindow::OnCreate() {
         if (button == UndoButton) {
             button->Caption->AnchorX = 50;
             button->Caption->AnchorY = 25;
+        } else if (button == HintButton) {
+            button->Caption->AnchorY = 19;
         } else {
             button->Caption->AnchorY = 29;
         }
@@ -165,6 +168,7 @@ bool OAssemblerWindow::OnCreate() {
 
 bool OAssemblerWindow::OnClose() {
     EngineGuard guard(EngineLock());
+    Solver.Cancel();
     if (IsLiveGraph(SkinTemplate)) {
         SkinTemplate->SetPersistent(false);
         SkinTemplate->Release();
@@ -180,7 +184,7 @@ void OAssemblerWindow::OnEndSession() { SaveSettings(); }
 void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     const OControl* buttons[] = {UndoButton,  CloseButton,   HideButton,
                                  HelpButton,  NewButton,     ScoresButton,
-                                 OptionsButton, GamesButton, ModeButton};
+                                 OptionsButton, GamesButton, ModeButton, HintButton};
     const bool ours = sender && std::find(std::begin(buttons), std::end(buttons), sender) !=
                                     std::end(buttons);
     if (!ours) return;
@@ -191,6 +195,8 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     if (code != OControl::NotifyClick) return;
     if (sender == UndoButton) {
         Undo();
+    } else if (sender == HintButton) {
+        RequestHint();
     } else if (sender == HelpButton) {
         WindowStyle = 7;
         OpenChild(SecondaryScreens.Help, 700, 500);

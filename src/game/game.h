@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/owindow.h"
+#include "game/solverworker.h"
 #include "session/session.h"
 
 namespace brixel {
@@ -29,6 +30,7 @@ class OBitmap;
 class OButton;
 class OClip;
 class OText;
+class OGraph;
 
 // Builds one secondary screen as a child of the game screen: constructs it
 // with `parent` as its parent (the window settings are already set) and hands
@@ -184,6 +186,38 @@ public:
     OBitmap* YourScoreLabel = nullptr;
     OBitmap* ComputerScoreLabel = nullptr;
     OText* ColourCountTexts[ColourCount] = {};
+
+    // The solver's help (gamehint.cpp). The hint: H or HintButton lights
+    // the block the solver recommends with a gold outline; the par: when a
+    // "Simple" or "Advanced" game ends, the best score the solver finds for
+    // the dealt board, beside the player's. Both run on Solver's thread;
+    // OnTick takes the answers.
+    // The hint button, the solver's text line and the bar behind it.
+    void CreateSolverControls();
+    void RequestHint();
+    // Takes the solver's answer, if one has come, and shows the par's progress.
+    void PollSolver(std::uint32_t now);
+    // Removes the hint's outline and forgets a hint not yet shown.
+    void ClearHint();
+    // Starts the par search of the game just ended.
+    void StartPar();
+    // The solver line's text: hints used during a game, the par after it.
+    void ShowSolverText();
+    enum class SolverJob { None, Hint, Par };
+    SolverWorker Solver;
+    SolverJob Job = SolverJob::None;
+    std::uint64_t SolverTicket = 0;
+    // The hinted block's cells (sorted ascending) and their outline pieces.
+    std::vector<std::int32_t> HintCells;
+    std::vector<OGraph*> HintMarks;
+    // Hints shown in the game in progress; a game with hints enters no top ten.
+    std::int32_t HintsUsed = 0;
+    // The par of the game just ended; -1 while unknown.
+    std::int32_t Par = -1;
+    std::uint32_t ParStarted = 0;
+    OButton* HintButton = nullptr;
+    OText* SolverText = nullptr;
+    OBitmap* SolverBar = nullptr;
 
 private:
     // Animation steps, one call per tick each while their phase runs.

@@ -89,6 +89,7 @@ void OAssemblerWindow::SpritesFromBoard() {
 
 void OAssemblerWindow::RebuildSprites() {
     Block.clear();
+    ClearHint();
     SpritesFromBoard();
 }
 
@@ -135,6 +136,12 @@ void OAssemblerWindow::NewGame() {
     ShowModeLook();
     Session.NewGame(shared::GameMode);
     ResultDue = false;
+    ClearHint();
+    Solver.Cancel();
+    Job = SolverJob::None;
+    HintsUsed = 0;
+    Par = -1;
+    ShowSolverText();
     LoadSkin();
     HoverColumn = HoverRow = -1;
     UpdateStatus();
@@ -190,6 +197,7 @@ bool OAssemblerWindow::PerformMove() {
     // names the block that was listed.
     std::optional<Removal> removal = Session.Remove(Block.front());
     if (!removal) return false;
+    ClearHint();
     Block = std::move(removal->Cells);
     Vanishing = true;
     HoverColumn = HoverRow = -1;
@@ -299,6 +307,7 @@ void OAssemblerWindow::OnTick(std::uint32_t now) {
     if (Vanishing) VanishStep();
     if (Falling) FallStep();
     if (Sliding) SlideStep();
+    PollSolver(now);
     OWindow::OnTick(now);
 }
 
@@ -310,6 +319,7 @@ void OAssemblerWindow::FinishMove() {
         PlayIfSoundOn(end.Won ? "WAV\\congr.wav" : "WAV\\end.wav");
         SetString(StatusText, "Game Over!");
         ResultDue = true;
+        StartPar();
         return;
     }
     if (!state.PlayerToMove) {

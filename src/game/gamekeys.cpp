@@ -18,6 +18,8 @@ namespace {
 // Characters that Ctrl with a letter types (as Win32 reports them).
 constexpr std::uint8_t kCtrlY = 25;
 constexpr std::uint8_t kCtrlZ = 26;
+// Virtual key of the letter H: a hint.
+constexpr std::uint32_t kKeyH = 'H';
 // In front of the pieces (lower depths are drawn on top).
 constexpr double kCursorDepth = -1;
 
@@ -119,6 +121,7 @@ void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
             HoverCursor();
             PerformMove();
             break;
+        case kKeyH: RequestHint(); break;
         case platform::KeyBack:
             if (Animating() || !Session.State().PlayerToMove) break;
             Undo();
