@@ -17,7 +17,7 @@ namespace {
 
 // A hint is shown on the first tick after its search ends: this budget plus
 // at most one tick period (83 ms) keeps it within 150 ms of the request.
-constexpr std::int64_t kHintMilliseconds = 40;
+constexpr std::int64_t kHintMilliseconds = 30;
 constexpr std::int64_t kParMilliseconds = 2000;
 // In front of the pieces and the keyboard cursor (lower depths are drawn on top).
 constexpr double kHintDepth = -2;
