@@ -196,7 +196,12 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     if (sender == UndoButton) {
         Undo();
     } else if (sender == HintButton) {
-        RequestHint();
+        // After a game the same button opens the review.
+        if (Session.State().GameOver) {
+            StartReview();
+        } else {
+            RequestHint();
+        }
     } else if (sender == HelpButton) {
         WindowStyle = 7;
         OpenChild(SecondaryScreens.Help, 700, 500);

@@ -55,6 +55,9 @@ extern const char* const DefaultGamesPageAddress;
 // BRIXEL_GAMES_URL when set and not empty, else DefaultGamesPageAddress.
 std::string GamesPageAddress();
 
+// A number with its thousands apart by a space: "31 850".
+std::string GroupedNumber(std::int32_t value);
+
 // When set, every game screen seeds the deal with this value instead of the
 // clock, so that a test can fix the board. The program sets it only from the
 // BRIXEL_SEED test aid.
@@ -203,7 +206,36 @@ public:
     void StartPar();
     // The solver line's text: hints used during a game, the par after it.
     void ShowSolverText();
-    enum class SolverJob { None, Hint, Par };
+    // The review of a finished "Simple" or "Advanced" game (gamereview.cpp):
+    // R or the same button (captioned "Review" then) steps back through the
+    // player's moves; Left and Right move, Escape ends it. The board shows
+    // the position before the move with the player's block outlined in
+    // white and the solver's choice in gold; the move that gave away most
+    // comes first, once every position has been searched.
+    void StartReview();
+    void StepReview(int delta);
+    void EndReview();
+    void ShowReviewStep();
+    // Takes the solver's answer for the next position and asks for the one after.
+    void ReviewAnswer(const SolveResult& result);
+    void SearchNextReviewPosition();
+    // Draws the outline of `cells` in gold (the solver's) or white (the player's).
+    void OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks);
+    struct ReviewMove {
+        Node Position;                // before the move
+        std::int32_t ScoreBefore = 0;
+        std::int32_t Cell = -1;       // a cell of the player's block
+        std::int32_t Points = 0;      // what the player's block scored
+        std::int32_t Best = -1;       // the solver's best from the position; -1 until known
+        std::int32_t SolverCell = -1; // the first cell of the solver's line
+    };
+    bool Reviewing = false;
+    std::vector<ReviewMove> Review;
+    std::size_t ReviewAt = 0;
+    std::size_t ReviewSearched = 0;
+    std::vector<OGraph*> ReviewMarks;
+    OText* ReviewText = nullptr;
+    enum class SolverJob { None, Hint, Par, Review };
     SolverWorker Solver;
     SolverJob Job = SolverJob::None;
     std::uint64_t SolverTicket = 0;
@@ -233,7 +265,9 @@ private:
     OClip* MakeSprite(std::int32_t cell, std::int32_t v);
     void ReleaseSprite(std::int32_t cell);
     // Releases every sprite and makes one per piece of the session's board.
-    void SpritesFromBoard();
+    // `position` (the session's when null): releases every sprite and makes
+    // one per piece.
+    void SpritesFromBoard(const Node* position = nullptr);
     void PlaceSprite(OClip* sprite, int column, int row);
     void SetNumber(OText* text, std::int32_t value);
     void SetString(OText* text, const std::string& value);

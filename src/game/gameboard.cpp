@@ -78,8 +78,8 @@ void OAssemblerWindow::StopPhases() {
     Block.clear();
 }
 
-void OAssemblerWindow::SpritesFromBoard() {
-    const Node& position = Session.State().Position;
+void OAssemblerWindow::SpritesFromBoard(const Node* shown) {
+    const Node& position = shown ? *shown : Session.State().Position;
     for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
         ReleaseSprite(cell);
         const std::int32_t v = position.Board[cell];
@@ -133,6 +133,7 @@ void OAssemblerWindow::NewGame() {
     // A phase left running would go on over the new board with the old
     // block: stop it and forget the block first.
     StopPhases();
+    EndReview();
     ShowModeLook();
     Session.NewGame(shared::GameMode);
     ResultDue = false;
@@ -339,13 +340,13 @@ void OAssemblerWindow::FinishMove() {
 }
 
 void OAssemblerWindow::Undo() {
-    if (!Session.Undo()) return;
+    if (Reviewing || !Session.Undo()) return;
     RebuildSprites();
     UpdateStatus();
 }
 
 void OAssemblerWindow::Redo() {
-    if (!Session.Redo()) return;
+    if (Reviewing || !Session.Redo()) return;
     RebuildSprites();
     UpdateStatus();
 }
@@ -358,7 +359,7 @@ void OAssemblerWindow::OnMouseMove(int x, int y) {
     if (FocusControl != focused) TabFocus = nullptr;
     if (ResultDue) OpenResultScreen();
     if (!CursorYieldsTo(x, y)) return;
-    if (Animating() || !Session.State().PlayerToMove) return;
+    if (Reviewing || Animating() || !Session.State().PlayerToMove) return;
     HoverAt(x, y);
 }
 
@@ -374,7 +375,7 @@ void OAssemblerWindow::OnKeyUp(std::uint32_t key, int x, int y) {
     EngineGuard guard(EngineLock());
     OWindow::OnKeyUp(key, x, y);
     if (ResultDue) OpenResultScreen();
-    if (Animating() || !Session.State().PlayerToMove) return;
+    if (Reviewing || Animating() || !Session.State().PlayerToMove) return;
     if (key == platform::KeyLeftButton) {
         PerformMove();
     } else if (key == kKeyF2) {

@@ -22,11 +22,11 @@ constexpr std::int64_t kParMilliseconds = 2000;
 // In front of the pieces and the keyboard cursor (lower depths are drawn on top).
 constexpr double kHintDepth = -2;
 
-// One cell's part of the hint outline: a gold bar three pixels wide with a
+// One cell's part of a block outline: a gold (or white) bar three pixels wide with a
 // dark edge on each side of the cell where the block ends, so the outline
 // runs round the whole block. The inside is the colour key (not drawn).
 // Unlike the pointer's highlight it leaves the pieces' own look alone.
-OBitmap* MakeHintMark(bool top, bool right, bool bottom, bool left) {
+OBitmap* MakeHintMark(bool top, bool right, bool bottom, bool left, bool gold) {
     auto* mark = new OBitmap();
     const int side = OAssemblerWindow::CellPitch;
     mark->CreateBlank(side, side);
@@ -43,25 +43,14 @@ OBitmap* MakeHintMark(bool top, bool right, bool bottom, bool left) {
             // Rows are stored bottom-up.
             const int row = data->Height > 0 ? side - 1 - y : y;
             std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(row) * data->Stride + 3 * x;
-            const bool gold = depth >= 1 && depth <= 3;
-            p[0] = gold ? 0x10 : 0x20;  // blue
-            p[1] = gold ? 0xC8 : 0x20;  // green
-            p[2] = gold ? 0xFF : 0x20;  // red
+            const bool bar = depth >= 1 && depth <= 3;
+            p[0] = bar ? (gold ? 0x10 : 0xFF) : 0x20;  // blue
+            p[1] = bar ? (gold ? 0xC8 : 0xFF) : 0x20;  // green
+            p[2] = bar ? (gold ? 0xFF : 0xFF) : 0x20;  // red
         }
     }
     mark->ColourKey = 0;
     return mark;
-}
-
-std::string Grouped(std::int32_t value) {
-    // Thousands apart by a space: "31 850".
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
 }
 
 // The bar the solver's line is written on, over the strip under the board:
@@ -85,6 +74,16 @@ OBitmap* MakeSolverBar(int width, int height) {
 
 }  // namespace
 
+std::string GroupedNumber(std::int32_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
 void OAssemblerWindow::CreateSolverControls() {
     // Between the options and undo buttons, left of the scores button.
     HintButton = new OButton("Hint", "CLP\\BUTTONS\\small.clp", 0, 1, 2, true, "CLP\\def_btn.clp");
@@ -92,14 +91,18 @@ void OAssemblerWindow::CreateSolverControls() {
     AddGraph(HintButton);
     // Over the swatches and the instructions under the board, shown only
     // while there is something to say.
-    SolverBar = MakeSolverBar(400, 28);
-    SolverBar->SetPosition(142, 562, 500);
+    SolverBar = MakeSolverBar(400, 44);
+    SolverBar->SetPosition(142, 550, 500);
     SolverBar->SetVisible(false);
     AddGraph(SolverBar);
     SolverText = new OText("");
     SolverText->SetFont(0x8B3A10, 16, 700, "Arial");
-    SolverText->SetPosition(152, 567, 0);
+    SolverText->SetPosition(152, 553, 0);
     AddGraph(SolverText);
+    ReviewText = new OText("");
+    ReviewText->SetFont(0x8B3A10, 14, 400, "Arial");
+    ReviewText->SetPosition(152, 572, 0);
+    AddGraph(ReviewText);
 }
 
 void OAssemblerWindow::RequestHint() {
@@ -134,6 +137,7 @@ void OAssemblerWindow::ClearHint() {
 void OAssemblerWindow::StartPar() {
     Par = -1;
     const GameState& state = Session.State();
+    ShowSolverText();
     if (state.Mode == GameMode::Computer || Session.History().empty()) return;
     SolveRequest request;
     // The dealt board: the position before the first move.
@@ -159,6 +163,10 @@ void OAssemblerWindow::PollSolver(std::uint32_t now) {
     if (!answer || answer->Ticket != SolverTicket) return;
     const SolverJob job = Job;
     Job = SolverJob::None;
+    if (job == SolverJob::Review) {
+        ReviewAnswer(answer->Result);
+        return;
+    }
     if (job == SolverJob::Par) {
         Par = answer->Result.Score;
         ShowSolverText();
@@ -170,21 +178,25 @@ void OAssemblerWindow::PollSolver(std::uint32_t now) {
     if (!block.Removable) return;
     HintCells = block.Cells;
     std::sort(HintCells.begin(), HintCells.end());
-    const auto inBlock = [this](int column, int row) {
+    OutlineBlock(HintCells, true, HintMarks);
+    HintsUsed += 1;
+    ShowSolverText();
+}
+
+void OAssemblerWindow::OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks) {
+    const auto inBlock = [&cells](int column, int row) {
         if (column < 0 || column >= BoardSide || row < 0 || row >= BoardSide) return false;
-        return std::binary_search(HintCells.begin(), HintCells.end(), row * BoardSide + column);
+        return std::find(cells.begin(), cells.end(), row * BoardSide + column) != cells.end();
     };
-    for (std::int32_t cell : HintCells) {
+    for (std::int32_t cell : cells) {
         const int column = cell % BoardSide;
         const int row = cell / BoardSide;
         OBitmap* mark = MakeHintMark(!inBlock(column, row - 1), !inBlock(column + 1, row), !inBlock(column, row + 1),
-                                     !inBlock(column - 1, row));
+                                     !inBlock(column - 1, row), gold);
         mark->SetPosition(column * CellPitch + BoardLeft, row * CellPitch + BoardTop, kHintDepth);
         AddGraph(mark);
-        HintMarks.push_back(mark);
+        marks.push_back(mark);
     }
-    HintsUsed += 1;
-    ShowSolverText();
 }
 
 void OAssemblerWindow::ShowSolverText() {
@@ -194,8 +206,11 @@ void OAssemblerWindow::ShowSolverText() {
     if (HintsUsed > 0) text = HintsUsed == 1 ? "1 hint used" : std::to_string(HintsUsed) + " hints used";
     if (state.GameOver && Par > 0) {
         const std::int32_t percent = state.PlayerScore * 100 / Par;
-        text = "Par " + Grouped(Par) + " - you reached " + std::to_string(percent) + " %" +
+        text = "Par " + GroupedNumber(Par) + " - you reached " + std::to_string(percent) + " %" +
                (text.empty() ? "" : ", " + text);
+    }
+    if (IsLiveGraph(HintButton)) {
+        HintButton->SetCaption(state.GameOver && state.Mode != GameMode::Computer ? "Review" : "Hint");
     }
     if (SolverText->GetText() != text) SolverText->SetText(text);
     if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(!text.empty());

@@ -143,5 +143,62 @@ TEST_F(Hint, TheParOfTheDealtBoardShowsWhenTheGameEnds) {
     }
 }
 
+TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
+    Open(GameMode::Advanced);
+    SetBoard({"2...", "1122"});
+    // The 2s first (2 points), then the 1s (2): the 1s first would have
+    // joined three 2s (2 + 9).
+    ClickCell(2, 14);
+    TickUntilIdle();
+    ClickCell(0, 14);
+    TickUntilIdle();
+    ASSERT_TRUE(w_->Session.State().GameOver);
+    AwaitSolver();
+    PressKey('R');  // the first key after a game opens the result screen
+    EXPECT_FALSE(w_->Reviewing);
+    EXPECT_EQ(w_->HintButton->GetCaption(), "Review");
+    ClickButton(w_->HintButton);
+    ASSERT_TRUE(w_->Reviewing);
+    for (int i = 0; i < 10 && w_->ReviewSearched < w_->Review.size(); ++i) AwaitSolver();
+    ASSERT_EQ(w_->Review.size(), 2u);
+
+    struct Step {
+        std::uint32_t key;
+        std::size_t at;
+        std::size_t marks;  // white and gold outline pieces
+        const char* line;
+        const char* reached;
+    };
+    const Step steps[] = {
+        // Offered first: the first move, which gave away 11 - 2 - 2.
+        {0, 0, 4, "Move 1 of 2: gave away 7 points", "Yours (white): 4 - solver's (gold): 11"},
+        {platform::KeyRight, 1, 2, "Move 2 of 2: the solver's move too", "Yours (white): 4 - solver's (gold): 4"},
+        {platform::KeyRight, 1, 2, "Move 2 of 2: the solver's move too", "Yours (white): 4 - solver's (gold): 4"},
+        {platform::KeyLeft, 0, 4, "Move 1 of 2: gave away 7 points", "Yours (white): 4 - solver's (gold): 11"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        if (step.key != 0) PressKey(step.key);
+        EXPECT_EQ(w_->ReviewAt, step.at);
+        EXPECT_EQ(w_->ReviewMarks.size(), step.marks);
+        EXPECT_EQ(Text(w_->SolverText), step.line);
+        EXPECT_EQ(Text(w_->ReviewText), step.reached);
+        // The board shows the position before the move.
+        const Node& shown = w_->Review[step.at].Position;
+        for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
+            ASSERT_EQ(w_->Sprites[cell] != nullptr, shown.Board[cell] != 0) << cell;
+        }
+    }
+    // Clicks do nothing to the finished game meanwhile.
+    ClickCell(0, 14);
+    EXPECT_FALSE(w_->Animating());
+
+    PressKey(platform::KeyEscape);
+    EXPECT_FALSE(w_->Reviewing);
+    EXPECT_TRUE(w_->ReviewMarks.empty());
+    ExpectSpritesMatchBoard();
+    EXPECT_EQ(Text(w_->SolverText), "Par 11 - you reached 36 %");
+}
+
 }  // namespace
 }  // namespace brixel::test
