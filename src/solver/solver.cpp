@@ -12,7 +12,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Widest beam: its candidate list, states and line records stay below about
-// 40 MB together (see Beam).
+// 30 MB together (see Beam).
 constexpr std::int32_t WidestBeam = 8192;
 
 // Keeps the budget and the best line; every valued position passes here.

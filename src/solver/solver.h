@@ -14,7 +14,8 @@
 //
 // Deterministic: the same position, mode, seed and node budget give the same
 // line, as long as the time budget or a cancel does not end the search first.
-// The search holds at most about 40 MB, whatever the budget.
+// Its memory is bounded by the widest beam, whatever the budget: about 30 MB
+// (states, the candidates of one move, the lines' records).
 
 #include <atomic>
 #include <cstdint>
@@ -31,8 +32,9 @@ struct SolveBudget {
     // Steady-clock milliseconds at most; 0 is no limit. The search stops
     // within about a millisecond of it.
     std::int64_t Milliseconds = 0;
-    // Set from another thread to stop the search; read between positions,
-    // so the search returns within a millisecond of it.
+    // Set from another thread to stop the search; read between positions.
+    // The search returns within a millisecond of it, or after the ordering
+    // of one move's candidates (a few milliseconds at the widest beams).
     const std::atomic<bool>* Cancel = nullptr;
 };
 
