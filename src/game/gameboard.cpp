@@ -343,12 +343,15 @@ void OAssemblerWindow::Undo() {
     if (Reviewing || !Session.Undo()) return;
     RebuildSprites();
     UpdateStatus();
+    // An undo after the end of a game takes the par and the review away.
+    ShowSolverText();
 }
 
 void OAssemblerWindow::Redo() {
     if (Reviewing || !Session.Redo()) return;
     RebuildSprites();
     UpdateStatus();
+    ShowSolverText();
 }
 
 void OAssemblerWindow::OnMouseMove(int x, int y) {

@@ -139,6 +139,12 @@ TEST_F(Hint, TheParOfTheDealtBoardShowsWhenTheGameEnds) {
         AwaitSolver();
         EXPECT_EQ(w_->Par, c.par);
         EXPECT_EQ(Text(w_->SolverText), c.text);
+        EXPECT_EQ(w_->HintButton->GetCaption(), "Review");
+        // An undo goes back into the game: no par, and the button hints again.
+        w_->Undo();
+        EXPECT_FALSE(w_->Session.State().GameOver);
+        EXPECT_EQ(Text(w_->SolverText), "");
+        EXPECT_EQ(w_->HintButton->GetCaption(), "Hint");
         w_->Destroy();
     }
 }
