@@ -104,6 +104,7 @@ bool OAssemblerWindow::OnCreate() {
     AddGraph(ScoresButton);
     AddGraph(OptionsButton);
     AddGraph(GamesButton);
+    CreateSolverControls();
 
     DragArea = {548, 0, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight)};
 
@@ -130,6 +131,11 @@ bool OAssemblerWindow::OnCreate() {
         UndoButton->Caption->AnchorY = 25;
         UndoButton->Caption->Realign();
     }
+    // The hint button is a small one: its caption is centred on its lower height.
+    if (IsLiveGraph(HintButton->Caption)) {
+        HintButton->Caption->AnchorY = 19;
+        HintButton->Caption->Realign();
+    }
 
     MakeBoardNumberText();
     NewGame();
@@ -138,6 +144,7 @@ bool OAssemblerWindow::OnCreate() {
 
 bool OAssemblerWindow::OnClose() {
     EngineGuard guard(EngineLock());
+    Solver.Cancel();
     if (IsLiveGraph(SkinTemplate)) {
         SkinTemplate->SetPersistent(false);
         SkinTemplate->Release();
@@ -153,7 +160,7 @@ void OAssemblerWindow::OnEndSession() { SaveSettings(); }
 void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     const OControl* buttons[] = {UndoButton,  CloseButton,   HideButton,
                                  HelpButton,  NewButton,     ScoresButton,
-                                 OptionsButton, GamesButton, ModeButton};
+                                 OptionsButton, GamesButton, ModeButton, HintButton};
     const bool ours = sender && std::find(std::begin(buttons), std::end(buttons), sender) !=
                                     std::end(buttons);
     if (!ours) return;
@@ -164,6 +171,13 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     if (code != OControl::NotifyClick) return;
     if (sender == UndoButton) {
         Undo();
+    } else if (sender == HintButton) {
+        // After a game the same button opens the review.
+        if (Session.State().GameOver) {
+            StartReview();
+        } else {
+            RequestHint();
+        }
     } else if (sender == HelpButton) {
         WindowStyle = WindowScreenStyle;
         OpenChild(SecondaryScreens.Help, 700, 500);

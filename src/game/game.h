@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/owindow.h"
+#include "game/solverworker.h"
 #include "session/session.h"
 
 namespace brixel {
@@ -29,6 +30,7 @@ class OBitmap;
 class OButton;
 class OClip;
 class OText;
+class OGraph;
 
 // Builds one secondary screen as a child of the game screen: constructs it
 // with `parent` as its parent (the window settings are already set) and hands
@@ -53,6 +55,9 @@ extern SecondaryScreenOpeners SecondaryScreens;
 extern const char* const DefaultGamesPageAddress;
 // BRIXEL_GAMES_URL when set and not empty, else DefaultGamesPageAddress.
 std::string GamesPageAddress();
+
+// A number with its thousands apart by a space: "31 850".
+std::string GroupedNumber(std::int32_t value);
 
 // When set, every game screen seeds the deal with this value instead of the
 // clock, so that a test can fix the board. The program sets it only from the
@@ -203,6 +208,67 @@ public:
     // The footer under the board: the board's number (BoardNumberCaption).
     OText* BoardNumberText = nullptr;
 
+    // The solver's help (gamehint.cpp). The hint: H or HintButton lights
+    // the block the solver recommends with a gold outline; the par: when a
+    // "Simple" or "Advanced" game ends, the best score the solver finds for
+    // the dealt board, beside the player's. Both run on Solver's thread;
+    // OnTick takes the answers.
+    // The hint button, the solver's text line and the bar behind it.
+    void CreateSolverControls();
+    void RequestHint();
+    // Takes the solver's answer, if one has come, and shows the par's progress.
+    void PollSolver(std::uint32_t now);
+    // Removes the hint's outline and forgets a hint not yet shown.
+    void ClearHint();
+    // Starts the par search of the game just ended.
+    void StartPar();
+    // The solver line's text: hints used during a game, the par after it.
+    void ShowSolverText();
+    // The review of a finished "Simple" or "Advanced" game (gamereview.cpp):
+    // R or the same button (captioned "Review" then) steps back through the
+    // player's moves; Left and Right move, Escape ends it. The board shows
+    // the position before the move with the player's block outlined in
+    // white and the solver's choice in gold; the move that gave away most
+    // comes first, once every position has been searched.
+    void StartReview();
+    void StepReview(int delta);
+    void EndReview();
+    void ShowReviewStep();
+    // Takes the solver's answer for the next position and asks for the one after.
+    void ReviewAnswer(const SolveResult& result);
+    void SearchNextReviewPosition();
+    // Draws the outline of `cells` in gold (the solver's) or white (the player's).
+    void OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks);
+    struct ReviewMove {
+        Node Position;                // before the move
+        std::int32_t ScoreBefore = 0;
+        std::int32_t Cell = -1;       // a cell of the player's block
+        std::int32_t Points = 0;      // what the player's block scored
+        std::int32_t Best = -1;       // the solver's best from the position; -1 until known
+        std::int32_t SolverCell = -1; // the first cell of the solver's line
+    };
+    bool Reviewing = false;
+    std::vector<ReviewMove> Review;
+    std::size_t ReviewAt = 0;
+    std::size_t ReviewSearched = 0;
+    std::vector<OGraph*> ReviewMarks;
+    OText* ReviewText = nullptr;
+    enum class SolverJob { None, Hint, Par, Review };
+    SolverWorker Solver;
+    SolverJob Job = SolverJob::None;
+    std::uint64_t SolverTicket = 0;
+    // The hinted block's cells (sorted ascending) and their outline pieces.
+    std::vector<std::int32_t> HintCells;
+    std::vector<OGraph*> HintMarks;
+    // Hints shown in the game in progress; a game with hints enters no top ten.
+    std::int32_t HintsUsed = 0;
+    // The par of the game just ended; -1 while unknown.
+    std::int32_t Par = -1;
+    std::uint32_t ParStarted = 0;
+    OButton* HintButton = nullptr;
+    OText* SolverText = nullptr;
+    OBitmap* SolverBar = nullptr;
+
 private:
     // Animation steps, one call per tick each while their phase runs.
     void BlinkStep();
@@ -217,7 +283,9 @@ private:
     OClip* MakeSprite(std::int32_t cell, std::int32_t v);
     void ReleaseSprite(std::int32_t cell);
     // Releases every sprite and makes one per piece of the session's board.
-    void SpritesFromBoard();
+    // `position` (the session's when null): releases every sprite and makes
+    // one per piece.
+    void SpritesFromBoard(const Node* position = nullptr);
     void PlaceSprite(OClip* sprite, int column, int row);
     void SetNumber(OText* text, std::int32_t value);
     void SetString(OText* text, const std::string& value);

@@ -80,8 +80,8 @@ void OAssemblerWindow::StopPhases() {
     Block.clear();
 }
 
-void OAssemblerWindow::SpritesFromBoard() {
-    const Node& position = Session.State().Position;
+void OAssemblerWindow::SpritesFromBoard(const Node* shown) {
+    const Node& position = shown ? *shown : Session.State().Position;
     for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
         ReleaseSprite(cell);
         const std::int32_t v = position.Board[cell];
@@ -91,6 +91,7 @@ void OAssemblerWindow::SpritesFromBoard() {
 
 void OAssemblerWindow::RebuildSprites() {
     Block.clear();
+    ClearHint();
     SpritesFromBoard();
 }
 
@@ -142,12 +143,19 @@ void OAssemblerWindow::Deal(std::optional<std::uint32_t> number) {
     // A phase left running would go on over the new board with the old
     // block: stop it and forget the block first.
     StopPhases();
+    EndReview();
     ShowModeLook();
     if (number)
         Session.PlayBoard(shared::GameMode, *number);
     else
         Session.NewGame(shared::GameMode);
     ResultDue = false;
+    ClearHint();
+    Solver.Cancel();
+    Job = SolverJob::None;
+    HintsUsed = 0;
+    Par = -1;
+    ShowSolverText();
     LoadSkin();
     HoverColumn = HoverRow = -1;
     UpdateStatus();
@@ -205,6 +213,7 @@ bool OAssemblerWindow::PerformMove() {
     std::optional<Removal> removal = Session.Remove(Block.front());
     if (!removal) return false;
     if (removal->FirstOfGame) CountGameStart();
+    ClearHint();
     Block = std::move(removal->Cells);
     Vanishing = true;
     HoverColumn = HoverRow = -1;
@@ -314,6 +323,7 @@ void OAssemblerWindow::OnTick(std::uint32_t now) {
     if (Vanishing) VanishStep();
     if (Falling) FallStep();
     if (Sliding) SlideStep();
+    PollSolver(now);
     OWindow::OnTick(now);
 }
 
@@ -326,6 +336,7 @@ void OAssemblerWindow::FinishMove() {
         PlayIfSoundOn(end.Won ? "WAV\\congr.wav" : "WAV\\end.wav");
         SetString(StatusText, "Game Over!");
         ResultDue = true;
+        StartPar();
         return;
     }
     if (!state.PlayerToMove) {
@@ -345,15 +356,18 @@ void OAssemblerWindow::FinishMove() {
 }
 
 void OAssemblerWindow::Undo() {
-    if (!Session.Undo()) return;
+    if (Reviewing || !Session.Undo()) return;
     RebuildSprites();
     UpdateStatus();
+    // An undo after the end of a game takes the par and the review away.
+    ShowSolverText();
 }
 
 void OAssemblerWindow::Redo() {
-    if (!Session.Redo()) return;
+    if (Reviewing || !Session.Redo()) return;
     RebuildSprites();
     UpdateStatus();
+    ShowSolverText();
 }
 
 void OAssemblerWindow::OnMouseMove(int x, int y) {
@@ -364,7 +378,7 @@ void OAssemblerWindow::OnMouseMove(int x, int y) {
     if (FocusControl != focused) TabFocus = nullptr;
     if (ResultDue) OpenResultScreen();
     if (!CursorYieldsTo(x, y)) return;
-    if (Animating() || !Session.State().PlayerToMove) return;
+    if (Reviewing || Animating() || !Session.State().PlayerToMove) return;
     HoverAt(x, y);
 }
 
@@ -384,7 +398,7 @@ void OAssemblerWindow::OnKeyUp(std::uint32_t key, int x, int y) {
         return;
     }
     if (ResultDue) OpenResultScreen();
-    if (Animating() || !Session.State().PlayerToMove) return;
+    if (Reviewing || Animating() || !Session.State().PlayerToMove) return;
     if (key == platform::KeyLeftButton) {
         PerformMove();
     } else if (key == kKeyF2) {

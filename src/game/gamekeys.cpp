@@ -20,6 +20,10 @@ constexpr std::uint8_t kCtrlC = 3;
 constexpr std::uint8_t kCtrlG = 7;
 constexpr std::uint8_t kCtrlY = 25;
 constexpr std::uint8_t kCtrlZ = 26;
+// Virtual key of the letter H: a hint.
+constexpr std::uint32_t kKeyH = 'H';
+// Virtual key of the letter R: the review of a finished game.
+constexpr std::uint32_t kKeyR = 'R';
 // In front of the pieces (lower depths are drawn on top).
 constexpr double kCursorDepth = -1;
 
@@ -110,6 +114,12 @@ void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
         OpenResultScreen();
         return;
     }
+    if (Reviewing) {
+        if (key == platform::KeyLeft) StepReview(-1);
+        if (key == platform::KeyRight) StepReview(1);
+        if (key == platform::KeyEscape) EndReview();
+        return;
+    }
     switch (key) {
         case platform::KeyLeft: MoveCursor(-1, 0); break;
         case platform::KeyRight: MoveCursor(1, 0); break;
@@ -121,6 +131,8 @@ void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
             HoverCursor();
             PerformMove();
             break;
+        case kKeyH: RequestHint(); break;
+        case kKeyR: StartReview(); break;
         case platform::KeyBack:
             if (Animating() || !Session.State().PlayerToMove) break;
             Undo();

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <random>
 
 #include "rules/deal.h"
+#include "rules/packedboard.h"
 
 namespace brixel {
 
@@ -46,107 +47,6 @@ void RemoveSortedCells(std::int8_t* board, const std::int32_t* cells, std::size_
             }
         }
     }
-}
-
-void SortCells(std::int32_t* cells, std::int32_t count) {
-    // Blocks are small; insertion sort beats a general sort here.
-    for (std::int32_t i = 1; i < count; ++i) {
-        const std::int32_t v = cells[i];
-        std::int32_t j = i;
-        for (; j > 0 && cells[j - 1] > v; --j) cells[j] = cells[j - 1];
-        cells[j] = v;
-    }
-}
-
-// The allocation-free search behind RankFirstBlocks. It computes exactly what
-// EvaluateNode computes over the tree below each first block, without building
-// the tree: one board, one marks array and one cell buffer per depth, reused
-// across calls. A node whose block window is empty (MinNumDel > MaxNumDel) is
-// a leaf without scanning its board.
-class TurnSearch {
-public:
-    std::int64_t NodesVisited = 0;
-
-    // Best value gained below a position at `depth` whose next block must have
-    // at least `minSize` pieces; the board is levels_[depth].Board.
-    std::int32_t Gain(std::int32_t depth, std::int32_t minSize) {
-        if (depth > limit_ || minSize > maxSize_) return 0;
-        ++NodesVisited;
-        Level& level = LevelAt(depth);
-        Level& next = LevelAt(depth + 1);
-        std::memset(level.Marks, 0, sizeof level.Marks);
-        std::int32_t best = 0;
-        for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
-            const std::int8_t colour = level.Board[cell];
-            if (colour == 0 || level.Marks[cell] != 0) continue;
-            const std::int32_t size = Flood(level, cell, colour);
-            if (size < minSize || size > maxSize_) continue;
-            std::memcpy(next.Board, level.Board, sizeof next.Board);
-            SortCells(level.Cells, size);
-            RemoveSortedCells(next.Board, level.Cells, static_cast<std::size_t>(size));
-            const std::int32_t value = ScoreForBlock(size, GameMode::Computer) + Gain(depth + 1, size + 1);
-            best = std::max(best, value);
-        }
-        return best;
-    }
-
-    void Start(std::int32_t maxSize, std::int32_t limit) {
-        maxSize_ = maxSize;
-        limit_ = limit;
-        NodesVisited = 0;
-    }
-
-    std::int8_t* BoardAt(std::int32_t depth) { return LevelAt(depth).Board; }
-
-private:
-    struct Level {
-        std::int8_t Board[BoardCells];
-        std::uint8_t Marks[BoardCells];
-        std::int32_t Cells[BoardCells];
-        std::int32_t Stack[BoardCells];
-    };
-
-    Level& LevelAt(std::int32_t depth) {
-        // Strictly growing blocks of at most 225 pieces make chains of at most
-        // 19 removals, so this grows a few times at most over a program's life.
-        // A deque keeps the levels of the callers up the recursion in place.
-        const auto index = static_cast<std::size_t>(depth);
-        if (index >= levels_.size()) levels_.resize(index + 1);
-        return levels_[index];
-    }
-
-    // Iterative four-neighbour flood; the block's cells land in level.Cells.
-    static std::int32_t Flood(Level& level, std::int32_t start, std::int8_t colour) {
-        std::int32_t count = 0;
-        std::int32_t top = 0;
-        level.Marks[start] = 1;
-        level.Stack[top++] = start;
-        while (top > 0) {
-            const std::int32_t c = level.Stack[--top];
-            level.Cells[count++] = c;
-            const std::int32_t column = Column(c);
-            const auto visit = [&](std::int32_t n) {
-                if (level.Board[n] == colour && level.Marks[n] == 0) {
-                    level.Marks[n] = 1;
-                    level.Stack[top++] = n;
-                }
-            };
-            if (column < BoardSide - 1) visit(c + 1);
-            if (column > 0) visit(c - 1);
-            if (c + BoardSide < BoardCells) visit(c + BoardSide);
-            if (c >= BoardSide) visit(c - BoardSide);
-        }
-        return count;
-    }
-
-    std::int32_t maxSize_ = 0;
-    std::int32_t limit_ = 0;
-    std::deque<Level> levels_;
-};
-
-TurnSearch& SharedSearch() {
-    static TurnSearch search;
-    return search;
 }
 
 }  // namespace
@@ -288,41 +188,69 @@ std::int32_t EvaluateNode(Node& node, std::int32_t depthLimit) {
     return best;
 }
 
-FirstBlockRanking RankFirstBlocks(const Node& root, std::int32_t depthLimit) {
+FirstBlockRanking RankFirstBlocksPlain(const Node& position, std::int32_t depthLimit) {
+    Node root = position;
+    root.Value = 0;
+    root.Depth = 0;
+    root.Children.clear();
+    root.Cells.clear();
     FirstBlockRanking ranking;
-    TurnSearch& search = SharedSearch();
-    search.Start(root.MaxNumDel, depthLimit);
-    // The first blocks are found with FloodBlock in ExpandNode's scan order;
-    // each candidate's cells are sorted ascending, as a child's are once
-    // RemoveCells has run on it.
-    Node scratch;
-    std::memcpy(scratch.Board, root.Board, sizeof scratch.Board);
-    ClearVisitMarks();
+    if (ExpandNode(root) == 0) return ranking;
     ranking.Best = -1000000000;
-    bool any = false;
-    for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
-        const std::int32_t colour = root.Board[cell];
-        if (colour == 0) continue;
-        scratch.Cells.clear();
-        const std::int32_t size = FloodBlock(scratch, cell, colour);
-        if (size < root.MinNumDel || size > root.MaxNumDel) continue;
-        any = true;
-        std::int8_t* board = search.BoardAt(1);
-        std::memcpy(board, root.Board, BoardCells);
-        std::vector<std::int32_t> sorted = scratch.Cells;
-        std::sort(sorted.begin(), sorted.end());
-        RemoveSortedCells(board, sorted.data(), sorted.size());
-        const std::int32_t value = ScoreForBlock(size, GameMode::Computer) + search.Gain(1, size + 1);
+    for (Node& child : root.Children) {
+        const std::int32_t v = EvaluateNode(child, depthLimit);
+        if (v < ranking.Best) continue;
+        if (v > ranking.Best) {
+            ranking.Candidates.clear();
+            ranking.Best = v;
+        }
+        ranking.Candidates.push_back(child.Cells);
+    }
+    return ranking;
+}
+
+FirstBlockRanking RankFirstBlocks(const Node& root, std::int32_t depthLimit) {
+    // The packed search assumes a settled board, which every game position
+    // is; a board arranged otherwise is ranked by the plain search.
+    if (!IsSettled(root.Board)) return RankFirstBlocksPlain(root, depthLimit);
+    thread_local TurnSearch search;
+    search.Start(root.MaxNumDel, depthLimit);
+    const PackedBoard board = PackBoard(root.Board);
+    auto map = std::make_unique<BlockMap>();
+    FindBlocks(board, *map);
+    // The first blocks in row-major order of their first cell, as a scan
+    // from the top-left cell reaches them.
+    std::vector<std::uint8_t> order;
+    for (std::int32_t i = 0; i < map->Count; ++i) {
+        const std::int32_t size = map->Blocks[i].Size;
+        if (size >= root.MinNumDel && size <= root.MaxNumDel) order.push_back(static_cast<std::uint8_t>(i));
+    }
+    std::sort(order.begin(), order.end(),
+              [&map](std::uint8_t a, std::uint8_t b) { return map->Blocks[a].FirstCell < map->Blocks[b].FirstCell; });
+    FirstBlockRanking ranking;
+    if (order.empty()) return ranking;
+    ranking.Best = -1000000000;
+    PackedBoard child;
+    for (const std::uint8_t id : order) {
+        const std::int32_t size = map->Blocks[id].Size;
+        const std::int32_t points = ScoreForBlock(size, GameMode::Computer);
+        std::int32_t value = points;
+        if (size < root.MaxNumDel && depthLimit >= 1) {
+            RemoveBlock(board, *map, id, child);
+            // Only a value at least as good as the best so far matters, and
+            // then it is exact: ties are seen as ties.
+            value += search.Gain(child, 1, size + 1, ranking.Best - points);
+        }
         if (value < ranking.Best) continue;
         if (value > ranking.Best) {
             ranking.Candidates.clear();
             ranking.Best = value;
         }
-        ranking.Candidates.push_back(std::move(sorted));
+        std::int32_t cells[BoardCells];
+        const std::int32_t count = BlockCells(board, *map, id, cells);
+        ranking.Candidates.emplace_back(cells, cells + count);
     }
-    ClearVisitMarks();
     ranking.NodesVisited = search.NodesVisited;
-    if (!any) ranking.Best = 0;
     return ranking;
 }
 

@@ -107,7 +107,13 @@ struct FirstBlockRanking {
     // Positions the search looked at; its memory does not grow with it.
     std::int64_t NodesVisited = 0;
 };
+// Runs on the packed board core (rules/packedboard.h) with a bound that skips
+// lines that cannot reach the best value found so far; thread-safe.
 FirstBlockRanking RankFirstBlocks(const Node& root, std::int32_t depthLimit);
+// The same ranking by the plain exhaustive search: the whole tree built with
+// ExpandNode and valued with EvaluateNode. The reference the fast ranking is
+// checked and measured against; NodesVisited stays 0.
+FirstBlockRanking RankFirstBlocksPlain(const Node& root, std::int32_t depthLimit);
 
 // Picks the computer's next block: puts its cells into root.Cells and returns
 // the best value of the rest of the turn; 0 with Cells empty when the root has

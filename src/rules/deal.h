@@ -12,6 +12,7 @@
 //     colour = 1 + ((z >> 32) * 5 >> 32)          (1 to 5)
 // Changing any of this changes every numbered board players have shared.
 
+#include <array>
 #include <cstdint>
 
 #include "rules/cubes.h"
@@ -54,6 +55,15 @@ constexpr void DealBoard(std::uint32_t number, std::int8_t (&board)[BoardCells])
         const std::uint64_t high = source.Next() >> 32;
         cell = static_cast<std::int8_t>(1 + ((high * ColourCount) >> 32));
     }
+}
+
+// The pieces of board `number` as a value, for tools and benchmarks.
+inline std::array<std::int8_t, BoardCells> DealtBoard(std::uint32_t number) {
+    std::int8_t cells[BoardCells]{};
+    DealBoard(number, cells);
+    std::array<std::int8_t, BoardCells> board{};
+    for (std::int32_t cell = 0; cell < BoardCells; ++cell) board[cell] = cells[cell];
+    return board;
 }
 
 // A board number drawn uniformly from MinBoardNumber to MaxBoardNumber out

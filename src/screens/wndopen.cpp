@@ -29,6 +29,7 @@ void InstallScreenOpeners(SecondaryScreenOpeners& openers) {
         auto* result = new OWndResult(&parent);
         result->Score = parent.Session.State().PlayerScore;
         result->Mode = static_cast<std::int32_t>(parent.Session.State().Mode);
+        result->HintsUsed = parent.HintsUsed;
         return result;
     };
 }

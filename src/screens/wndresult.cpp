@@ -57,6 +57,15 @@ bool OWndResult::OnCreate() {
     ScoreText->SetPosition(labelX + resultLabel->Size.x + 5, 110 - ScoreText->Size.y / 2 + 1,
                            ScoreText->Relative.z);
 
+    if (HintsUsed > 0) {
+        const std::string count = HintsUsed == 1 ? "1 hint" : std::to_string(HintsUsed) + " hints";
+        HintsText = new OText(count + " used: not entered in the top ten");
+        HintsText->SetFont(0x0064FF, 16, 700, "Arial");
+        // Measured once it belongs to the window.
+        AddGraph(HintsText);
+        HintsText->SetPosition((w - HintsText->Size.x) / 2, 135 - HintsText->Size.y / 2, HintsText->Relative.z);
+    }
+
     OBitmap* nameLabel = wndlayout::AddLabel(*this, "CLP\\LABELS\\yourname.bmp", 200, 160);
 
     PrefillName();
@@ -89,7 +98,7 @@ void OWndResult::OnCommand(OControl* sender, std::uint16_t code) {
         return;
     }
     if (code != OControl::NotifyClick) return;
-    if (sender == OkButton) StoreRecord();
+    if (sender == OkButton && HintsUsed == 0) StoreRecord();
     Close();
 }
 

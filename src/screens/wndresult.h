@@ -5,7 +5,7 @@
 // to "table.dat", "Cancel" stores nothing.
 //
 // The game screen constructs it with itself as parent (400 x 350), sets
-// Score and Mode and runs OnCreate.
+// Score, Mode and HintsUsed and runs OnCreate.
 
 #include <cstdint>
 #include <string>
@@ -45,6 +45,10 @@ public:
     // Set by the opener before OnCreate.
     std::int32_t Score = 0;
     std::int32_t Mode = 0;  // 1 "Advanced", 2 "Simple", 3 "Computer"
+    // Hints the player took during the game: a game played with hints is
+    // not stored, and the screen says so in one line.
+    std::int32_t HintsUsed = 0;
+    OText* HintsText = nullptr;
 
 private:
     // Fills LastPlayerName from the best record of this mode when it is empty.

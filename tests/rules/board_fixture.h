@@ -39,6 +39,17 @@ inline std::vector<std::string> RowsOf(const Node& node, std::size_t lastRows) {
     return rows;
 }
 
+// Removes the first block of two or more pieces in a row-major scan (the
+// block window is not checked), booked as a move of the side to move.
+inline void RemoveFirstBlock(GameState& state) {
+    ClearVisitMarks();
+    for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
+        state.Position.Cells.clear();
+        if (state.Position.Board[cell] != 0 && FloodBlock(state.Position, cell, state.Position.Board[cell]) >= 2) break;
+    }
+    CreditMove(state, static_cast<std::int32_t>(state.Position.Cells.size()));
+}
+
 constexpr std::int32_t CellAt(std::int32_t row, std::int32_t column) { return row * BoardSide + column; }
 
 }  // namespace brixel::testing

@@ -10,32 +10,10 @@ namespace {
 
 using testing::BoardFromRows;
 using testing::CellAt;
-
-// The plain exhaustive search, built from ExpandNode and EvaluateNode as they
-// stand: the oracle for the allocation-free search behind ChooseMove.
-FirstBlockRanking PlainRanking(const Node& position, std::int32_t depthLimit) {
-    Node root = position;
-    root.Value = 0;
-    root.Depth = 0;
-    root.Children.clear();
-    root.Cells.clear();
-    FirstBlockRanking ranking;
-    if (ExpandNode(root) == 0) return ranking;
-    ranking.Best = -1000000000;
-    for (Node& child : root.Children) {
-        const std::int32_t v = EvaluateNode(child, depthLimit);
-        if (v < ranking.Best) continue;
-        if (v > ranking.Best) {
-            ranking.Candidates.clear();
-            ranking.Best = v;
-        }
-        ranking.Candidates.push_back(child.Cells);
-    }
-    return ranking;
-}
+using testing::RemoveFirstBlock;
 
 void ExpectSameRanking(const Node& position, std::int32_t depthLimit) {
-    const FirstBlockRanking plain = PlainRanking(position, depthLimit);
+    const FirstBlockRanking plain = RankFirstBlocksPlain(position, depthLimit);
     const FirstBlockRanking fast = RankFirstBlocks(position, depthLimit);
     ASSERT_EQ(fast.Best, plain.Best);
     ASSERT_EQ(fast.Candidates, plain.Candidates);
@@ -180,16 +158,7 @@ TEST(RankFirstBlocks, MatchesThePlainSearchOnWideWindowsAndShortLimits) {
                     ExpectSameRanking(position, w.limit);
                 }
             }
-            // Remove the first removable block in scan order.
-            ClearVisitMarks();
-            for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
-                state.Position.Cells.clear();
-                if (state.Position.Board[cell] != 0 &&
-                    FloodBlock(state.Position, cell, state.Position.Board[cell]) >= 2) {
-                    break;
-                }
-            }
-            CreditMove(state, static_cast<std::int32_t>(state.Position.Cells.size()));
+            RemoveFirstBlock(state);
         }
     }
 }

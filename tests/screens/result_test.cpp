@@ -6,6 +6,7 @@
 
 #include "engine/obitmap.h"
 #include "engine/oedit.h"
+#include "engine/otext.h"
 #include "screens/wndresult.h"
 #include "screentest.h"
 #include "uikit/wndlayout.h"
@@ -137,6 +138,34 @@ TEST_F(ResultTest, CancelStoresNothing) {
     Answer(99, 2, &typed, false);
     EXPECT_EQ(ReadBytes("table.dat"), before);
     EXPECT_EQ(LastPlayerName, "a");  // the prefill, not the edit
+}
+
+TEST_F(ResultTest, AGamePlayedWithHintsSaysSoAndIsNotStored) {
+    StoreRecords({"2001-1-1\ta\t2\t10"});
+    const std::string before = ReadBytes("table.dat");
+    struct Case {
+        std::int32_t hints;
+        const char* line;
+    };
+    const Case cases[] = {{1, "1 hint used: not entered in the top ten"},
+                          {3, "3 hints used: not entered in the top ten"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hints);
+        OWndResult* w = Open<OWndResult>(400, 350, [&](OWndResult& r) {
+            r.Score = 5000;
+            r.Mode = 2;
+            r.HintsUsed = c.hints;
+        });
+        ASSERT_NE(w->HintsText, nullptr);
+        EXPECT_EQ(w->HintsText->GetText(), c.line);
+        EXPECT_GE(w->HintsText->Relative.x, 10) << "the line fits the screen";
+        EXPECT_LE(w->HintsText->Relative.x + w->HintsText->Size.x, 390) << "the line fits the screen";
+        const platform::WindowHandle h = w->Handle;
+        Click(w, w->OkButton);
+        EXPECT_FALSE(IsOpen(h));
+        EXPECT_EQ(ReadBytes("table.dat"), before);
+    }
+    EXPECT_EQ(OpenResult(5000, 2)->HintsText, nullptr) << "no line without hints";
 }
 
 TEST_F(ResultTest, ARecordsFileOfNoiseIsReplacedByAValidOne) {

@@ -207,6 +207,7 @@ Image ButtonFrame(const std::string& name, Look look) {
     if (name == "button.clp") return PushButton(kButtonWidth, kButtonHeight, 10, 46, look, false);
     if (name == "widebtn.clp") return PushButton(kWideWidth, kButtonHeight, 10, 46, look, false);
     if (name == "undo.clp") return PushButton(kUndoWidth, kUndoHeight, 5, 45, look, true);
+    if (name == "small.clp") return PushButton(kUndoWidth, kSmallHeight, 4, 34, look, false);
     if (name == "help.clp") return TitleButton('?', look);
     if (name == "hide.clp") return TitleButton('_', look);
     return TitleButton('x', look);
@@ -291,7 +292,7 @@ Image EditFrame() {
 
 void WriteButtons(Output& out) {
     const Look looks[] = {Look::Normal, Look::Hover, Look::Pressed};
-    for (const char* name : {"button.clp", "widebtn.clp", "undo.clp", "help.clp", "hide.clp", "close.clp"}) {
+    for (const char* name : {"button.clp", "widebtn.clp", "undo.clp", "small.clp", "help.clp", "hide.clp", "close.clp"}) {
         std::vector<Image> frames;
         for (Look look : looks) frames.push_back(ButtonFrame(name, look));
         WriteStates(out, std::string("CLP/BUTTONS/") + name, frames, palette::ButtonMatte);

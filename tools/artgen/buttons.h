@@ -15,6 +15,8 @@ inline constexpr int kButtonHeight = 48;
 inline constexpr int kWideWidth = 180;
 inline constexpr int kUndoWidth = 100;
 inline constexpr int kUndoHeight = 50;
+// The hint button's height: it fits between the options and undo buttons.
+inline constexpr int kSmallHeight = 38;
 inline constexpr int kTitleWidth = 24;
 inline constexpr int kTitleHeight = 22;
 inline constexpr int kCheckSize = 28;

@@ -126,6 +126,7 @@ Image MainMockup(int skin) {
     Button(img, "button.clp", "Scores", 664, 128, Look::Pressed);
     Button(img, "button.clp", "Games", 682, 179, Look::Normal);
     Button(img, "undo.clp", "Undo", 550, 169, Look::Normal, 25);
+    Button(img, "small.clp", "Hint", 552, 130, Look::Normal, 19);
     BlitLabel(img, "score.bmp", 670, 343);
     BlitLabel(img, "points.bmp", 670, 424);
     GameText(img, "23457", 670, 378, 24, false, 0x32FF00, true);

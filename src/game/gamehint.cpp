@@ -1,0 +1,219 @@
+// The solver on the game screen: the hint during a game and the par after
+// it. Searches run on the screen's SolverWorker thread; the tick takes the
+// answers, so neither ticks nor input ever wait for a search.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/obitmap.h"
+#include "engine/ocontrol.h"
+#include "engine/otext.h"
+#include "game/game.h"
+#include "platform/platform.h"
+
+namespace brixel {
+namespace {
+
+// A hint is shown on the first tick after its search ends: this budget plus
+// at most one tick period (83 ms) keeps it within 150 ms of the request.
+constexpr std::int64_t kHintMilliseconds = 30;
+constexpr std::int64_t kParMilliseconds = 2000;
+// In front of the pieces and the keyboard cursor (lower depths are drawn on top).
+constexpr double kHintDepth = -2;
+
+// One cell's part of a block outline: a gold (or white) bar three pixels wide with a
+// dark edge on each side of the cell where the block ends, so the outline
+// runs round the whole block. The inside is the colour key (not drawn).
+// Unlike the pointer's highlight it leaves the pieces' own look alone.
+OBitmap* MakeHintMark(bool top, bool right, bool bottom, bool left, bool gold) {
+    auto* mark = new OBitmap();
+    const int side = OAssemblerWindow::CellPitch;
+    mark->CreateBlank(side, side);
+    BitmapData* data = mark->MutableData();
+    if (!data) return mark;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            int depth = 99;
+            if (top) depth = std::min(depth, y);
+            if (bottom) depth = std::min(depth, side - 1 - y);
+            if (left) depth = std::min(depth, x);
+            if (right) depth = std::min(depth, side - 1 - x);
+            if (depth > 4) continue;
+            // Rows are stored bottom-up.
+            const int row = data->Height > 0 ? side - 1 - y : y;
+            std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(row) * data->Stride + 3 * x;
+            const bool bar = depth >= 1 && depth <= 3;
+            p[0] = bar ? (gold ? 0x10 : 0xFF) : 0x20;  // blue
+            p[1] = bar ? (gold ? 0xC8 : 0xFF) : 0x20;  // green
+            p[2] = bar ? (gold ? 0xFF : 0xFF) : 0x20;  // red
+        }
+    }
+    mark->ColourKey = 0;
+    return mark;
+}
+
+// The bar the solver's line is written on, over the strip under the board:
+// the strip's light blue with a darker edge.
+OBitmap* MakeSolverBar(int width, int height) {
+    auto* bar = new OBitmap();
+    bar->CreateBlank(width, height);
+    BitmapData* data = bar->MutableData();
+    if (!data) return bar;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(y) * data->Stride + 3 * x;
+            p[0] = edge ? 0xBC : 0xF3;  // blue
+            p[1] = edge ? 0x93 : 0xCD;  // green
+            p[2] = edge ? 0x6D : 0xA0;  // red
+        }
+    }
+    return bar;
+}
+
+}  // namespace
+
+std::string GroupedNumber(std::int32_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+void OAssemblerWindow::CreateSolverControls() {
+    // Between the options and undo buttons, left of the scores button.
+    HintButton = new OButton("Hint", "CLP\\BUTTONS\\small.clp", 0, 1, 2, true, "CLP\\def_btn.clp");
+    HintButton->SetPosition(552, 130, HintButton->Relative.z);
+    AddGraph(HintButton);
+    // Over the swatches and the instructions under the board, shown only
+    // while there is something to say.
+    SolverBar = MakeSolverBar(400, 44);
+    SolverBar->SetPosition(142, 550, 500);
+    SolverBar->SetVisible(false);
+    AddGraph(SolverBar);
+    SolverText = new OText("");
+    SolverText->SetFont(0x8B3A10, 16, 700, "Arial");
+    SolverText->SetPosition(152, 553, 0);
+    AddGraph(SolverText);
+    ReviewText = new OText("");
+    ReviewText->SetFont(0x8B3A10, 14, 400, "Arial");
+    ReviewText->SetPosition(152, 572, 0);
+    AddGraph(ReviewText);
+}
+
+void OAssemblerWindow::RequestHint() {
+    const GameState& state = Session.State();
+    if (state.GameOver || ResultDue || Animating() || !state.PlayerToMove) return;
+    if (!HintCells.empty() || (Job == SolverJob::Hint && Solver.Busy())) return;
+    SolveRequest request;
+    request.Position = state.Position;
+    request.Position.Children.clear();
+    request.Position.Cells.clear();
+    request.Mode = state.Mode;
+    request.MovesMade = static_cast<std::int32_t>(Session.HistoryPos());
+    request.Budget.Milliseconds = kHintMilliseconds;
+    Job = SolverJob::Hint;
+    Solver.Start(std::move(request), ++SolverTicket);
+}
+
+void OAssemblerWindow::ClearHint() {
+    for (OGraph* mark : HintMarks) {
+        if (IsLiveGraph(mark)) mark->Release();
+    }
+    HintMarks.clear();
+    HintCells.clear();
+    if (Job == SolverJob::Hint) {
+        // The position the hint was asked for is gone.
+        Solver.Cancel();
+        ++SolverTicket;
+        Job = SolverJob::None;
+    }
+}
+
+void OAssemblerWindow::StartPar() {
+    Par = -1;
+    const GameState& state = Session.State();
+    ShowSolverText();
+    if (state.Mode == GameMode::Computer || Session.History().empty()) return;
+    SolveRequest request;
+    // The dealt board: the position before the first move.
+    request.Position = Session.History().front().Position;
+    request.Mode = state.Mode;
+    request.Budget.Milliseconds = kParMilliseconds;
+    Job = SolverJob::Par;
+    ParStarted = platform::NowMs();
+    Solver.Start(std::move(request), ++SolverTicket);
+    ShowSolverText();
+}
+
+void OAssemblerWindow::PollSolver(std::uint32_t now) {
+    if (Job == SolverJob::Par && Par < 0) {
+        // Progress by the clock: the search ends when its time is up.
+        char buffer[48];
+        const auto percent = std::min<std::uint32_t>(99, (now - ParStarted) * 100 / kParMilliseconds);
+        std::snprintf(buffer, sizeof buffer, "Finding the par of this board... %u %%", percent);
+        if (IsLiveGraph(SolverText) && SolverText->GetText() != buffer) SolverText->SetText(buffer);
+        if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(true);
+    }
+    std::optional<SolverWorker::Answer> answer = Solver.Take();
+    if (!answer || answer->Ticket != SolverTicket) return;
+    const SolverJob job = Job;
+    Job = SolverJob::None;
+    if (job == SolverJob::Review) {
+        ReviewAnswer(answer->Result);
+        return;
+    }
+    if (job == SolverJob::Par) {
+        Par = answer->Result.Score;
+        ShowSolverText();
+        return;
+    }
+    if (job != SolverJob::Hint || answer->Result.Line.empty()) return;
+    if (Animating() || !Session.State().PlayerToMove || Session.State().GameOver) return;
+    const BlockInfo block = Session.BlockAt(answer->Result.Line.front());
+    if (!block.Removable) return;
+    HintCells = block.Cells;
+    std::sort(HintCells.begin(), HintCells.end());
+    OutlineBlock(HintCells, true, HintMarks);
+    HintsUsed += 1;
+    ShowSolverText();
+}
+
+void OAssemblerWindow::OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks) {
+    const auto inBlock = [&cells](int column, int row) {
+        if (column < 0 || column >= BoardSide || row < 0 || row >= BoardSide) return false;
+        return std::find(cells.begin(), cells.end(), row * BoardSide + column) != cells.end();
+    };
+    for (std::int32_t cell : cells) {
+        const int column = cell % BoardSide;
+        const int row = cell / BoardSide;
+        OBitmap* mark = MakeHintMark(!inBlock(column, row - 1), !inBlock(column + 1, row), !inBlock(column, row + 1),
+                                     !inBlock(column - 1, row), gold);
+        mark->SetPosition(column * CellPitch + BoardLeft, row * CellPitch + BoardTop, kHintDepth);
+        AddGraph(mark);
+        marks.push_back(mark);
+    }
+}
+
+void OAssemblerWindow::ShowSolverText() {
+    if (!IsLiveGraph(SolverText)) return;
+    const GameState& state = Session.State();
+    std::string text;
+    if (HintsUsed > 0) text = HintsUsed == 1 ? "1 hint used" : std::to_string(HintsUsed) + " hints used";
+    if (state.GameOver && Par > 0) {
+        const std::int32_t percent = state.PlayerScore * 100 / Par;
+        text = "Par " + GroupedNumber(Par) + " - you reached " + std::to_string(percent) + " %" +
+               (text.empty() ? "" : ", " + text);
+    }
+    if (IsLiveGraph(HintButton)) {
+        HintButton->SetCaption(state.GameOver && state.Mode != GameMode::Computer ? "Review" : "Hint");
+    }
+    if (SolverText->GetText() != text) SolverText->SetText(text);
+    if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(!text.empty());
+}
+
+}  // namespace brixel

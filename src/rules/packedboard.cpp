@@ -1,0 +1,227 @@
+#include "rules/packedboard.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace brixel {
+namespace {
+
+// Packed cells are numbered column * 16 + height: a union-find parent fits a byte.
+constexpr std::int32_t Lane = 16;
+
+}  // namespace
+
+bool IsSettled(const std::int8_t (&board)[BoardCells]) {
+    bool emptyColumnSeen = false;
+    for (std::int32_t c = 0; c < BoardSide; ++c) {
+        bool gapSeen = false;
+        for (std::int32_t h = 0; h < BoardSide; ++h) {
+            const std::int8_t v = board[PackedCell(c, h)];
+            if (v < 0 || v > ColourCount) return false;
+            if (v == 0) {
+                gapSeen = true;
+            } else if (gapSeen || emptyColumnSeen) {
+                return false;
+            }
+        }
+        if (board[PackedCell(c, 0)] == 0) emptyColumnSeen = true;
+    }
+    return true;
+}
+
+PackedBoard PackBoard(const std::int8_t (&board)[BoardCells]) {
+    assert(IsSettled(board) && "only a settled board packs");
+    PackedBoard packed;
+    for (std::int32_t c = 0; c < BoardSide; ++c) {
+        std::int32_t h = 0;
+        for (; h < BoardSide && board[PackedCell(c, h)] != 0; ++h) {
+            const std::int8_t v = board[PackedCell(c, h)];
+            packed.Pieces[c][h] = static_cast<std::uint8_t>(v);
+            packed.ColourPieces[v - 1] += 1;
+        }
+        packed.Height[c] = static_cast<std::uint8_t>(h);
+        packed.PieceCount += h;
+        if (h > 0) packed.Width = c + 1;
+    }
+    return packed;
+}
+
+void UnpackBoard(const PackedBoard& packed, std::int8_t (&board)[BoardCells]) {
+    for (std::int32_t c = 0; c < BoardSide; ++c) {
+        for (std::int32_t h = 0; h < BoardSide; ++h) {
+            board[PackedCell(c, h)] = static_cast<std::int8_t>(packed.Pieces[c][h]);
+        }
+    }
+}
+
+void FindBlocks(const PackedBoard& board, BlockMap& map) {
+    // Two-pass labelling: every link goes from a larger packed index to a
+    // smaller one, so a block's root is its first cell in column order.
+    std::uint8_t parent[BoardSide * Lane];
+    const auto find = [&parent](std::int32_t k) {
+        while (parent[k] != k) {
+            parent[k] = parent[parent[k]];
+            k = parent[k];
+        }
+        return k;
+    };
+    for (std::int32_t c = 0; c < board.Width; ++c) {
+        const std::uint8_t* column = board.Pieces[c];
+        const std::uint8_t* left = c > 0 ? board.Pieces[c - 1] : nullptr;
+        for (std::int32_t h = 0; h < board.Height[c]; ++h) {
+            const std::int32_t k = c * Lane + h;
+            parent[k] = static_cast<std::uint8_t>(h > 0 && column[h - 1] == column[h] ? k - 1 : k);
+            if (left && left[h] == column[h]) {
+                const std::int32_t a = find(k);
+                const std::int32_t b = find(k - Lane);
+                if (a != b) parent[std::max(a, b)] = static_cast<std::uint8_t>(std::min(a, b));
+            }
+        }
+    }
+    map.Count = 0;
+    map.Singles = 0;
+    std::fill(std::begin(map.Largest), std::end(map.Largest), 0);
+    for (std::int32_t c = 0; c < board.Width; ++c) {
+        for (std::int32_t h = 0; h < board.Height[c]; ++h) {
+            const std::int32_t k = c * Lane + h;
+            const std::int32_t root = find(k);
+            std::int32_t label;
+            if (root == k) {
+                label = map.Count++;
+                BlockMap::Block& block = map.Blocks[label];
+                block.Colour = board.Pieces[c][h];
+                block.Size = 0;
+                block.FirstCell = static_cast<std::uint8_t>(PackedCell(c, h));
+                block.LeftColumn = block.RightColumn = static_cast<std::uint8_t>(c);
+            } else {
+                label = map.Label[root / Lane][root % Lane];
+            }
+            map.Label[c][h] = static_cast<std::uint8_t>(label);
+            BlockMap::Block& block = map.Blocks[label];
+            block.Size += 1;
+            block.FirstCell = std::min<std::uint8_t>(block.FirstCell, static_cast<std::uint8_t>(PackedCell(c, h)));
+            block.RightColumn = static_cast<std::uint8_t>(c);
+        }
+    }
+    for (std::int32_t i = 0; i < map.Count; ++i) {
+        const BlockMap::Block& block = map.Blocks[i];
+        if (block.Size == 1) map.Singles += 1;
+        std::int32_t& largest = map.Largest[block.Colour - 1];
+        largest = std::max<std::int32_t>(largest, block.Size);
+    }
+}
+
+void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to) {
+    assert(&from != &to && "removal needs a separate target");
+    const BlockMap::Block& removed = map.Blocks[block];
+    to = from;
+    bool emptied = false;
+    for (std::int32_t c = removed.LeftColumn; c <= removed.RightColumn; ++c) {
+        std::int32_t kept = 0;
+        for (std::int32_t h = 0; h < from.Height[c]; ++h) {
+            if (map.Label[c][h] != block) to.Pieces[c][kept++] = from.Pieces[c][h];
+        }
+        for (std::int32_t h = kept; h < from.Height[c]; ++h) to.Pieces[c][h] = 0;
+        to.Height[c] = static_cast<std::uint8_t>(kept);
+        emptied = emptied || kept == 0;
+    }
+    if (emptied) {
+        std::int32_t target = removed.LeftColumn;
+        for (std::int32_t c = removed.LeftColumn; c < from.Width; ++c) {
+            if (to.Height[c] == 0) continue;
+            if (target != c) {
+                std::copy(std::begin(to.Pieces[c]), std::end(to.Pieces[c]), std::begin(to.Pieces[target]));
+                to.Height[target] = to.Height[c];
+            }
+            ++target;
+        }
+        for (std::int32_t c = target; c < from.Width; ++c) {
+            std::fill(std::begin(to.Pieces[c]), std::end(to.Pieces[c]), std::uint8_t{0});
+            to.Height[c] = 0;
+        }
+        to.Width = target;
+    }
+    to.PieceCount -= removed.Size;
+    to.ColourPieces[removed.Colour - 1] -= removed.Size;
+}
+
+std::int32_t BlockCells(const PackedBoard& board, const BlockMap& map, std::int32_t block,
+                        std::int32_t (&cells)[BoardCells]) {
+    const BlockMap::Block& b = map.Blocks[block];
+    std::int32_t count = 0;
+    for (std::int32_t c = b.LeftColumn; c <= b.RightColumn; ++c) {
+        for (std::int32_t h = 0; h < board.Height[c]; ++h) {
+            if (map.Label[c][h] == block) cells[count++] = PackedCell(c, h);
+        }
+    }
+    std::sort(cells, cells + count);
+    return count;
+}
+
+std::int32_t TurnBound(std::int32_t minSize, std::int32_t maxSize, std::int32_t pieces, std::int32_t largestColour) {
+    // The points of a block of s pieces grow faster than s, so the richest
+    // use of the pieces takes the largest sizes first; the size that no
+    // longer fits counts in part, at its rate per piece (s * s / 3).
+    const std::int32_t top = std::min({maxSize, largestColour, pieces});
+    std::int32_t left = pieces;
+    std::int32_t total = 0;
+    for (std::int32_t s = top; s >= minSize; --s) {
+        if (s <= left) {
+            total += ScoreForBlock(s, GameMode::Computer);
+            left -= s;
+        } else {
+            total += (left * s * s + 2) / 3;
+            break;
+        }
+    }
+    return total;
+}
+
+TurnSearch::Level& TurnSearch::LevelAt(std::int32_t depth) {
+    const auto index = static_cast<std::size_t>(depth);
+    while (levels_.size() <= index) levels_.push_back(std::make_unique<Level>());
+    return *levels_[index];
+}
+
+std::int32_t TurnSearch::Gain(const PackedBoard& board, std::int32_t depth, std::int32_t minSize, std::int32_t need) {
+    if (depth > limit_ || minSize > maxSize_) return 0;
+    const std::int32_t largest = *std::max_element(std::begin(board.ColourPieces), std::end(board.ColourPieces));
+    if (need > 0 && TurnBound(minSize, maxSize_, board.PieceCount, largest) < need) return 0;
+    ++NodesVisited;
+    Level& level = LevelAt(depth);
+    FindBlocks(board, level.Map);
+    // Larger blocks first: they tend to give the best value early, which
+    // raises the bar the others must clear.
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < level.Map.Count; ++i) {
+        const std::int32_t size = level.Map.Blocks[i].Size;
+        if (size < minSize || size > maxSize_) continue;
+        std::int32_t j = count++;
+        for (; j > 0 && level.Map.Blocks[level.Order[j - 1]].Size < size; --j) level.Order[j] = level.Order[j - 1];
+        level.Order[j] = static_cast<std::uint8_t>(i);
+    }
+    std::int32_t best = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const BlockMap::Block& block = level.Map.Blocks[level.Order[i]];
+        const std::int32_t size = block.Size;
+        const std::int32_t points = ScoreForBlock(size, GameMode::Computer);
+        std::int32_t value = points;
+        if (size < maxSize_ && depth < limit_) {
+            const std::int32_t required = std::max(need, best + 1) - points;
+            if (required > 0) {
+                std::int32_t childLargest = 0;
+                for (std::int32_t k = 0; k < ColourCount; ++k) {
+                    const std::int32_t n = board.ColourPieces[k] - (k == block.Colour - 1 ? size : 0);
+                    childLargest = std::max(childLargest, n);
+                }
+                if (TurnBound(size + 1, maxSize_, board.PieceCount - size, childLargest) < required) continue;
+            }
+            RemoveBlock(board, level.Map, level.Order[i], level.Child);
+            value += Gain(level.Child, depth + 1, size + 1, required);
+        }
+        best = std::max(best, value);
+    }
+    return best;
+}
+
+}  // namespace brixel

@@ -1,0 +1,372 @@
+#include "solver/solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "rules/packedboard.h"
+
+namespace brixel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Widest beam: its candidate list, states and line records stay below about
+// 30 MB together (see Beam).
+constexpr std::int32_t WidestBeam = 8192;
+
+// Keeps the budget and the best line; every valued position passes here.
+class Search {
+public:
+    explicit Search(const SolveRequest& request) : request_(request), start_(Clock::now()) {}
+
+    // False once the budget is spent or the search cancelled; counts one position.
+    bool Step() {
+        ++result_.Nodes;
+        if (stopped_) return false;
+        const SolveBudget& budget = request_.Budget;
+        if (budget.Nodes > 0 && result_.Nodes >= budget.Nodes) stopped_ = true;
+        if (budget.Cancel && budget.Cancel->load(std::memory_order_relaxed)) stopped_ = true;
+        if (budget.Milliseconds > 0 && (result_.Nodes & 63) == 0 &&
+            Clock::now() - start_ >= std::chrono::milliseconds(budget.Milliseconds)) {
+            stopped_ = true;
+        }
+        return !stopped_;
+    }
+
+    bool Stopped() const { return stopped_; }
+    void Stop() { stopped_ = true; }
+
+    bool Improves(std::int32_t score) const { return !found_ || score > result_.Score; }
+
+    void Offer(std::int32_t score, const std::vector<std::int32_t>& line) {
+        if (found_ && score <= result_.Score) return;
+        found_ = true;
+        result_.Score = score;
+        result_.Line = line;
+        if (request_.OnBetter) request_.OnBetter(result_);
+    }
+
+    SolveResult& Result() { return result_; }
+    const SolveRequest& Request() const { return request_; }
+
+private:
+    const SolveRequest& request_;
+    Clock::time_point start_;
+    SolveResult result_;
+    bool found_ = false;
+    bool stopped_ = false;
+};
+
+std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+std::uint64_t HashBoard(const PackedBoard& board) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (std::int32_t c = 0; c < board.Width; ++c) {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;
+        for (std::int32_t k = 0; k < 8; ++k) lo |= static_cast<std::uint64_t>(board.Pieces[c][k]) << (8 * k);
+        for (std::int32_t k = 0; k < 8; ++k) hi |= static_cast<std::uint64_t>(board.Pieces[c][8 + k]) << (8 * k);
+        h = Mix(h ^ lo) + hi;
+    }
+    return Mix(h ^ static_cast<std::uint64_t>(board.Width));
+}
+
+bool HasMove(const BlockMap& map) { return map.Count > map.Singles; }
+
+// What a position promises beyond the points already made; only positions
+// after the same number of moves are compared.
+std::int64_t Promise(GameMode mode, const PackedBoard& board, const BlockMap& map) {
+    if (mode == GameMode::Simple) {
+        // Clearing the board is worth far more than any piece: a lone piece
+        // makes it harder and a colour down to one piece makes it impossible.
+        std::int64_t value = -400 * static_cast<std::int64_t>(map.Singles);
+        for (std::int32_t count : board.ColourPieces) {
+            if (count == 1) value -= 20000;
+        }
+        return value;
+    }
+    // "Advanced": points grow with the cube of a block, so what counts is how
+    // large each colour's blocks can still become: between its largest block
+    // now and all its pieces joined.
+    std::int64_t value = 0;
+    for (std::int32_t k = 0; k < ColourCount; ++k) {
+        const std::int64_t n = (map.Largest[k] + board.ColourPieces[k]) / 2;
+        value += n * n * n / 3;
+    }
+    return value;
+}
+
+// The score a finished line adds at its end.
+std::int32_t EndBonus(GameMode mode, const PackedBoard& board, std::int32_t movesMade) {
+    return mode == GameMode::Simple && board.PieceCount == 0 ? ClearBonus(movesMade) : 0;
+}
+
+// One beam search over the rest of the game: after each move only the
+// `width` most promising distinct positions are kept.
+class Beam {
+public:
+    Beam(Search& search, const PackedBoard& root, std::int32_t width, std::uint64_t salt)
+        : search_(search), width_(width), salt_(salt) {
+        states_.push_back({root, 0, -1});
+    }
+
+    // True after a run that kept every distinct position: it has seen every
+    // line, so a wider beam finds nothing better.
+    bool Complete() const { return complete_ && !search_.Stopped(); }
+
+    void Run() {
+        const GameMode mode = search_.Request().Mode;
+        const std::int32_t movesBefore = search_.Request().MovesMade;
+        auto map = std::make_unique<BlockMap>();
+        auto childMap = std::make_unique<BlockMap>();
+        PackedBoard child;
+        std::int32_t moves = 0;
+        while (!states_.empty() && !search_.Stopped()) {
+            ++moves;
+            candidates_.clear();
+            for (std::int32_t s = 0; s < static_cast<std::int32_t>(states_.size()); ++s) {
+                const State& state = states_[s];
+                FindBlocks(state.Board, *map);
+                for (std::int32_t b = 0; b < map->Count; ++b) {
+                    const BlockMap::Block& block = map->Blocks[b];
+                    if (block.Size < 2) continue;
+                    if (!search_.Step()) break;
+                    RemoveBlock(state.Board, *map, b, child);
+                    FindBlocks(child, *childMap);
+                    const std::int32_t score = state.Score + ScoreForBlock(block.Size, mode);
+                    if (!HasMove(*childMap)) {
+                        const std::int32_t total = score + EndBonus(mode, child, movesBefore + moves);
+                        if (search_.Improves(total)) search_.Offer(total, LineOf(state.Line, block.FirstCell));
+                        continue;
+                    }
+                    const std::uint64_t hash = HashBoard(child);
+                    candidates_.push_back({score + Promise(mode, child, *childMap), Mix(hash ^ salt_), hash, s,
+                                           static_cast<std::uint8_t>(b), score});
+                }
+                if (search_.Stopped()) break;
+            }
+            if (search_.Stopped()) break;
+            Select();
+            Advance(*map);
+        }
+    }
+
+private:
+    struct State {
+        PackedBoard Board;
+        std::int32_t Score;
+        // Index of the last move's record in lines_; -1 at the root.
+        std::int32_t Line;
+    };
+    struct Candidate {
+        std::int64_t Value;
+        std::uint64_t TieBreak;
+        std::uint64_t Hash;
+        std::int32_t Parent;
+        std::uint8_t Block;
+        std::int32_t Score;
+    };
+    struct LineRecord {
+        std::int32_t Previous;
+        std::uint8_t Cell;
+    };
+
+    // The `width` best candidates with distinct boards, in a total order so
+    // that the choice does not depend on the sort.
+    void Select() {
+        const auto better = [](const Candidate& a, const Candidate& b) {
+            if (a.Value != b.Value) return a.Value > b.Value;
+            if (a.TieBreak != b.TieBreak) return a.TieBreak < b.TieBreak;
+            if (a.Parent != b.Parent) return a.Parent < b.Parent;
+            return a.Block < b.Block;
+        };
+        // Only the front of the order is needed: the width best and some to
+        // spare for duplicates; the rest is ordered only if duplicates use
+        // up the spare ones.
+        const auto spare = static_cast<std::ptrdiff_t>(4) * width_;
+        auto sortedEnd = candidates_.end();
+        if (candidates_.end() - candidates_.begin() > spare) {
+            sortedEnd = candidates_.begin() + spare;
+            std::nth_element(candidates_.begin(), sortedEnd, candidates_.end(), better);
+        }
+        std::sort(candidates_.begin(), sortedEnd, better);
+        // The same board reached by two orders of the same moves counts once:
+        // the first in that order is kept, and with the same board the same
+        // value means the same score.
+        std::size_t slots = 16;
+        while (slots < 4 * static_cast<std::size_t>(width_)) slots *= 2;
+        seen_.assign(slots, 0);
+        std::size_t kept = 0;
+        for (auto it = candidates_.begin(); it != candidates_.end(); ++it) {
+            if (kept == static_cast<std::size_t>(width_)) break;
+            if (it == sortedEnd) {
+                std::sort(sortedEnd, candidates_.end(), better);
+                sortedEnd = candidates_.end();
+            }
+            const Candidate c = *it;
+            const std::uint64_t key = c.Hash | 1;
+            std::size_t slot = key & (slots - 1);
+            bool duplicate = false;
+            while (seen_[slot] != 0) {
+                if (seen_[slot] == key) {
+                    duplicate = true;
+                    break;
+                }
+                slot = (slot + 1) & (slots - 1);
+            }
+            if (duplicate) continue;
+            seen_[slot] = key;
+            candidates_[kept++] = c;
+        }
+        // A distinct position left out makes the run no longer cover every line.
+        for (auto it = candidates_.begin() + static_cast<std::ptrdiff_t>(kept); it != candidates_.end() && complete_;
+             ++it) {
+            std::size_t slot = (it->Hash | 1) & (slots - 1);
+            while (seen_[slot] != 0 && seen_[slot] != (it->Hash | 1)) slot = (slot + 1) & (slots - 1);
+            if (seen_[slot] == 0) complete_ = false;
+        }
+        candidates_.resize(kept);
+    }
+
+    // Makes the kept candidates the next states.
+    void Advance(BlockMap& map) {
+        std::sort(candidates_.begin(), candidates_.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.Parent < b.Parent || (a.Parent == b.Parent && a.Block < b.Block); });
+        next_.clear();
+        std::int32_t mapped = -1;
+        for (const Candidate& c : candidates_) {
+            const State& parent = states_[c.Parent];
+            if (mapped != c.Parent) {
+                FindBlocks(parent.Board, map);
+                mapped = c.Parent;
+            }
+            State state;
+            RemoveBlock(parent.Board, map, c.Block, state.Board);
+            state.Score = c.Score;
+            lines_.push_back({parent.Line, map.Blocks[c.Block].FirstCell});
+            state.Line = static_cast<std::int32_t>(lines_.size()) - 1;
+            next_.push_back(state);
+        }
+        states_.swap(next_);
+    }
+
+    std::vector<std::int32_t> LineOf(std::int32_t last, std::int32_t finalCell) const {
+        std::vector<std::int32_t> line;
+        line.push_back(finalCell);
+        for (std::int32_t i = last; i >= 0; i = lines_[i].Previous) line.push_back(lines_[i].Cell);
+        std::reverse(line.begin(), line.end());
+        return line;
+    }
+
+    Search& search_;
+    std::int32_t width_;
+    std::uint64_t salt_;
+    std::vector<State> states_;
+    std::vector<State> next_;
+    std::vector<Candidate> candidates_;
+    std::vector<LineRecord> lines_;
+    std::vector<std::uint64_t> seen_;
+    bool complete_ = true;
+};
+
+// The first answer, at once and whatever the budget: each move takes the
+// largest block (the first in scan order among equals).
+void LargestFirst(Search& search, const PackedBoard& root) {
+    const GameMode mode = search.Request().Mode;
+    auto map = std::make_unique<BlockMap>();
+    PackedBoard board = root;
+    PackedBoard next;
+    std::vector<std::int32_t> line;
+    std::int32_t score = 0;
+    while (true) {
+        FindBlocks(board, *map);
+        std::int32_t pick = -1;
+        for (std::int32_t b = 0; b < map->Count; ++b) {
+            const BlockMap::Block& block = map->Blocks[b];
+            if (block.Size < 2) continue;
+            if (pick < 0 || block.Size > map->Blocks[pick].Size ||
+                (block.Size == map->Blocks[pick].Size && block.FirstCell < map->Blocks[pick].FirstCell)) {
+                pick = b;
+            }
+        }
+        if (pick < 0) break;
+        line.push_back(map->Blocks[pick].FirstCell);
+        score += ScoreForBlock(map->Blocks[pick].Size, mode);
+        RemoveBlock(board, *map, pick, next);
+        board = next;
+    }
+    const auto moves = static_cast<std::int32_t>(line.size());
+    search.Offer(score + EndBonus(mode, board, search.Request().MovesMade + moves), line);
+}
+
+// The rest of a "Computer" turn: the opponent's search, one block at a time,
+// taking the first of equally good blocks.
+void SolveTurn(Search& search) {
+    Node position = search.Request().Position;
+    std::vector<std::int32_t> line;
+    std::int32_t score = 0;
+    while (true) {
+        const FirstBlockRanking ranking =
+            RankFirstBlocks(position, position.MaxNumDel - position.MinNumDel + 1);
+        search.Result().Nodes += ranking.NodesVisited + 1;
+        if (ranking.Candidates.empty()) break;
+        const std::vector<std::int32_t>& cells = ranking.Candidates.front();
+        const auto size = static_cast<std::int32_t>(cells.size());
+        line.push_back(cells.front());
+        score += ScoreForBlock(size, GameMode::Computer);
+        position.Cells = cells;
+        RemoveCells(position);
+        position.Cells.clear();
+        position.MinNumDel = size + 1;
+    }
+    search.Offer(score, line);
+    search.Result().Exhaustive = true;
+}
+
+}  // namespace
+
+SolveResult Solve(const SolveRequest& request) {
+    Search search(request);
+    const Node& position = request.Position;
+    if (!IsSettled(position.Board)) return search.Result();
+    if (request.Mode == GameMode::Computer) {
+        SolveTurn(search);
+        return search.Result();
+    }
+    const PackedBoard root = PackBoard(position.Board);
+    BlockMap map;
+    FindBlocks(root, map);
+    if (!HasMove(map)) {
+        search.Result().Exhaustive = true;
+        return search.Result();
+    }
+    // Without a limit of nodes or time the search ends after the first run
+    // of the widest beam.
+    const bool bounded = request.Budget.Nodes > 0 || request.Budget.Milliseconds > 0;
+    LargestFirst(search, root);
+    std::uint64_t salt = Mix(request.Seed);
+    for (std::int32_t width = 1; !search.Stopped(); width = std::min(width * 2, WidestBeam)) {
+        Beam beam(search, root, width, salt);
+        beam.Run();
+        if (beam.Complete()) {
+            search.Result().Exhaustive = true;
+            break;
+        }
+        if (width == WidestBeam) {
+            if (!bounded) search.Stop();
+            // Each further run of the widest beam breaks ties differently.
+            salt = Mix(salt + 1);
+        }
+    }
+    return search.Result();
+}
+
+}  // namespace brixel

@@ -1,0 +1,72 @@
+#pragma once
+// The solver: the best line of play it can find from a position, for a hint,
+// the par of a board and the review of a game. It knows the rules
+// (rules/cubes.h) and nothing above them: no engine, platform or thread.
+// Whoever wants it off the calling thread runs it on a thread of its own and
+// stops it through SolveBudget::Cancel.
+//
+// "Simple" and "Advanced" positions are searched to the end of the game by
+// beam searches of doubling width (1, 2, 4 ... up to 8192 lines kept per
+// move, then again with other tie-breaks), each over the whole game: an
+// answer exists after the first and improves as long as the budget lasts.
+// The player's side of a "Computer" turn is searched exhaustively (the
+// opponent's search): the rest of the turn, growing blocks only.
+//
+// Deterministic: the same position, mode, seed and node budget give the same
+// line, as long as the time budget or a cancel does not end the search first.
+// Its memory is bounded by the widest beam, whatever the budget: about 30 MB
+// (states, the candidates of one move, the lines' records).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "rules/cubes.h"
+
+namespace brixel {
+
+struct SolveBudget {
+    // Positions to value at most; 0 is no limit.
+    std::int64_t Nodes = 0;
+    // Steady-clock milliseconds at most; 0 is no limit. The search stops
+    // within about a millisecond of it.
+    std::int64_t Milliseconds = 0;
+    // Set from another thread to stop the search; read between positions.
+    // The search returns within a millisecond of it, or after the ordering
+    // of one move's candidates (a few milliseconds at the widest beams).
+    const std::atomic<bool>* Cancel = nullptr;
+};
+
+struct SolveResult {
+    // The cell clicked for each move: any cell of the block, in the position
+    // before that move (cell = row * 15 + column).
+    std::vector<std::int32_t> Line;
+    // What the line scores from the position: the points of its blocks in the
+    // mode, plus in "Simple" mode the clear bonus if it clears the board.
+    std::int32_t Score = 0;
+    // Positions valued so far.
+    std::int64_t Nodes = 0;
+    // True when the search covered every line ("Computer" turns, positions
+    // without a move): no budget would find a better one.
+    bool Exhaustive = false;
+};
+
+struct SolveRequest {
+    // The board and, for a "Computer" turn, its block window (MinNumDel,
+    // MaxNumDel). Boards that have not settled (rules/packedboard.h) have
+    // no line.
+    Node Position;
+    GameMode Mode = GameMode::Simple;
+    // Moves made in the game before this position: the clear bonus of
+    // "Simple" mode shrinks with every move.
+    std::int32_t MovesMade = 0;
+    std::uint32_t Seed = 1;
+    SolveBudget Budget;
+    // Called on the solving thread each time a better line is found.
+    std::function<void(const SolveResult&)> OnBetter;
+};
+
+SolveResult Solve(const SolveRequest& request);
+
+}  // namespace brixel
