@@ -37,17 +37,18 @@ mergeInto(LibraryManager.library, {
   brixel_web_destroy: function(id) { BrixelPage.destroy(id); },
 
   brixel_web_put__proxy: 'sync',
-  brixel_web_put__sig: 'viiii',
-  brixel_web_put: function(id, boxes, count, rgba) {
+  brixel_web_put__sig: 'viiiid',
+  // started: when the presenting thread began the presentation (its
+  // emscripten_get_now(), which shares this thread's clock).
+  brixel_web_put: function(id, boxes, count, rgba, started) {
     var b = boxes >> 2;
     var at = rgba;
     for (var i = 0; i < count; ++i, b += 4) {
       var w = HEAP32[b + 2], h = HEAP32[b + 3];
-      var bytes = w * h * 4;
-      // ImageData cannot view shared memory: copy the rows out first.
-      BrixelPage.put(id, HEAP32[b], HEAP32[b + 1], w, h, HEAPU8.slice(at, at + bytes));
-      at += bytes;
+      BrixelPage.put(id, HEAP32[b], HEAP32[b + 1], w, h, HEAPU8, at);
+      at += w * h * 4;
     }
+    BrixelPage.presented(started);
   },
 
   brixel_web_pixel__proxy: 'sync',

@@ -104,7 +104,8 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
                     ((background >> 16) & 255) + ')';
     ctx.fillRect(0, 0, cw, ch);
     desktop.appendChild(frame);
-    windows.set(id, { frame: frame, canvas: canvas, ctx: ctx, bar: bar });
+    windows.set(id, { frame: frame, canvas: canvas, ctx: ctx, bar: bar,
+                      image: new ImageData(cw, ch) });
     stack.push(id);
     restack();
   };
@@ -139,11 +140,32 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     windows.delete(id);
     stack.splice(stack.indexOf(id), 1);
   };
-  page.put = function(id, x, y, width, height, bytes) {
+  // Puts width x height RGBA pixels from heap[at] at (x, y). ImageData cannot
+  // view shared memory: the rows go into the window's own image first, and
+  // only its changed part is put.
+  page.put = function(id, x, y, width, height, heap, at) {
     var w = windows.get(id);
     if (!w) return;
-    w.ctx.putImageData(new ImageData(new Uint8ClampedArray(bytes.buffer), width, height), x, y);
-    if (page.frames++ === 0) page.firstFrameAt = performance.now();
+    var image = w.image;
+    var row = width * 4;
+    for (var r = 0; r < height; ++r)
+      image.data.set(heap.subarray(at + r * row, at + (r + 1) * row), ((y + r) * image.width + x) * 4);
+    w.ctx.putImageData(image, 0, 0, x, y, width, height);
+  };
+  // One presentation done (its rectangles put), begun at `started`: the
+  // measurements the benchmark reads (the last 2000 presentations' times on
+  // this thread, in ms, and their moments).
+  page.frameTimes = [];
+  page.frameMoments = [];
+  page.presented = function(started) {
+    var now = performance.now();
+    if (page.frames++ === 0) page.firstFrameAt = now;
+    page.frameTimes.push(now - started);
+    page.frameMoments.push(now);
+    if (page.frameTimes.length > 2000) {
+      page.frameTimes.shift();
+      page.frameMoments.shift();
+    }
   };
   page.pixel = function(id, x, y) {
     var w = windows.get(id);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emscripten/emscripten.h>
+
 #include "platform/common/staging.h"
 #include "platform/web/backend.h"
 
@@ -37,9 +39,10 @@ const std::uint8_t* SurfacePixel(const platform::Surface& s, int x, int y) {
     return s.Bits + static_cast<std::size_t>(s.Height - 1 - y) * s.Stride + static_cast<std::size_t>(3) * x;
 }
 
-void Flush(PlatformWindow* w) {
+// Puts what AddBox gathered; startedMs: when the presentation began.
+void Flush(PlatformWindow* w, double startedMs) {
     const auto count = static_cast<std::int32_t>(w->Boxes.size() / 4);
-    if (count > 0) brixel_web_put(PageId(w), w->Boxes.data(), count, w->Rgba.data());
+    if (count > 0) brixel_web_put(PageId(w), w->Boxes.data(), count, w->Rgba.data(), startedMs);
     w->Boxes.clear();
     w->Rgba.clear();
 }
@@ -64,6 +67,7 @@ namespace brixel::platform {
 void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* rects, int count,
                    int scale) {
     if (!web::IsLive(window) || !rects || !web::Usable(surface) || scale < 1) return;
+    const double started = emscripten_get_now();
     const IntRect client = ClientRect(window);
     std::lock_guard lock(window->PresentLock);
     for (int i = 0; i < count; ++i) {
@@ -76,7 +80,7 @@ void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* r
         web::AddBox(window, r.Left * scale, r.Top * scale, r.Width() * scale, r.Height() * scale,
                     [&](int x, int y) { return web::SurfacePixel(surface, x / scale, y / scale); });
     }
-    web::Flush(window);
+    web::Flush(window, started);
 }
 
 void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
@@ -86,6 +90,7 @@ void PresentStretched(WindowHandle window, const Surface& surface, int sourceWid
     if (!web::IsLive(window) || !web::Usable(surface) || sourceWidth <= 0 || sourceHeight <= 0 ||
         clientWidth <= 0 || clientHeight <= 0)
         return;
+    const double started = emscripten_get_now();
     const IntRect client = ClientRect(window);
     const int width = std::min(clientWidth, client.Width());
     const int height = std::min(clientHeight, client.Height());
@@ -97,7 +102,7 @@ void PresentStretched(WindowHandle window, const Surface& surface, int sourceWid
         const int sy = static_cast<int>(static_cast<long long>(y) * sourceHeight / clientHeight);
         return web::SurfacePixel(surface, sx, sy);
     });
-    web::Flush(window);
+    web::Flush(window, started);
 }
 
 }  // namespace brixel::platform
