@@ -9,9 +9,10 @@
 - present_p95_ms / present_max_ms: during removal animations, the time of
   each presentation from the presenting thread's start (RGBA conversion, the
   call to the page, putImageData) to the page's end of it;
-- cpu_idle_ms_per_s / cpu_hidden_ms_per_s: processor time of all the
-  browser's processes per second with the game screen idle and shown, then
-  with its tab hidden behind another.
+- cpu_blank_ms_per_s / cpu_idle_ms_per_s / cpu_hidden_ms_per_s: processor
+  time of all the browser's processes per second on an empty page (the
+  browser's own share), with the game screen idle and shown, then with its
+  tab hidden behind another (an empty one).
 
     python3 bench/web_bench.py [SITE_DIR] [--moves N]
 
@@ -98,6 +99,8 @@ def main():
     server = serve_web.start(args.site)
     url = f'http://127.0.0.1:{server.server_address[1]}/index.html?seed={journey.SEED}'
     with browser.Browser(log=lambda line: None) as b:
+        time.sleep(1)
+        blank = cpu_per_second(b)
         p = journey.Player(b, url, None)
         p.load()
         first = b.wait_for('BrixelPage.frames > 0 && BrixelPage.firstFrameAt', 30, 'a frame')
@@ -130,11 +133,12 @@ def main():
         hidden = b.wait_for("document.visibilityState === 'hidden' && 'hidden'", 5,
                             'the tab to be hidden')
         cpu_hidden = cpu_per_second(b)
-        print(f'processor time per second: idle {idle:.1f} ms, {hidden} {cpu_hidden:.1f} ms')
+        print(f'processor time per second: empty page {blank:.1f} ms, game idle {idle:.1f} ms, '
+              f'{hidden} {cpu_hidden:.1f} ms')
     server.shutdown()
     print(f'download_raw_bytes={raw} download_gzip_bytes={packed} first_frame_ms={first:.0f} '
           f'game_frame_ms={game:.0f} presentations={len(times)} present_p95_ms={p95:.2f} '
-          f'present_max_ms={worst:.2f} cpu_idle_ms_per_s={idle:.1f} '
+          f'present_max_ms={worst:.2f} cpu_blank_ms_per_s={blank:.1f} cpu_idle_ms_per_s={idle:.1f} '
           f'cpu_hidden_ms_per_s={cpu_hidden:.1f}')
 
 

@@ -2,7 +2,8 @@
 """The web game as a player meets it, in headless Chromium: the site served
 locally, the page loads and the intro plays, the game screen shows the dealt
 board, a click removes a block and the score changes, undo brings the board
-back, a whole game played to its end enters the top ten, the options screen
+back, a whole game played to its end (its first move a touch, its removals
+sounding) enters the top ten, the options screen
 changes the skin, and after a reload the skin and the records are still there
 (the data files live in the browser's storage). Then the close button and the
 exit screen end the game, and the page shows its closing state.
@@ -137,6 +138,13 @@ class Player:
     def point(self, size, client):
         self.mouse('mouseMoved', self.page_point(size, client))
 
+    def tap(self, size, client):
+        """A touch on the screen and its release at once."""
+        x, y = self.page_point(size, client)
+        self.b.page('Input.dispatchTouchEvent',
+                    {'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y, 'id': 1}]})
+        self.b.page('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
     def key(self, code, key, vk, text=None):
         down = {'type': 'keyDown', 'code': code, 'key': key, 'windowsVirtualKeyCode': vk}
         if text:
@@ -265,12 +273,18 @@ def play(p, b):
                 left = pairs(board, colours)
                 if not left:
                     break
-                p.click(GAME, cell(*left[0]))
+                # The first move is a tap, as on a phone: a tap is a click.
+                if moves == 0:
+                    p.tap(GAME, cell(*left[0]))
+                else:
+                    p.click(GAME, cell(*left[0]))
                 p.point(GAME, AWAY)
                 p.wait_board_change(board, f'move {moves + 1} to remove a block')
                 board = p.settle()
                 moves += 1
                 check(moves < 225, 'the game does not end')
+            # Removals sound (Web Audio, allowed after the first key).
+            check(b.evaluate('BrixelPage.sounds') > 0, 'no sound was played')
             # The result screen comes with the pointer's next move.
             p.point(GAME, (AWAY[0] + 5, AWAY[1]))
             p.wait_window(RESULT_SIZE)

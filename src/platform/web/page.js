@@ -15,11 +15,12 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   var windows = new Map();  // page id -> { frame, canvas, ctx }
   var stack = [];           // page ids, back to front
   var scratch = null, scratchCtx = null;
-  var audio = null, sounds = new Map(), playingUntil = 0;
+  var audio = null, sounds = new Map(), playingUntil = 0, current = null;
   var syncing = false, syncAgain = false;
   var page = {
     syncs: 0,          // completed writes of the data folder to storage
     frames: 0,         // presentations put on canvases
+    sounds: 0,         // sounds started
     firstFrameAt: 0,   // performance.now() of the first one
     closed: false,     // the program has ended
   };
@@ -224,16 +225,16 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     return grey;
   };
 
-  // Sound: Web Audio, started by the first gesture. A request while a sound
-  // plays is dropped; a missing file is silent.
+  // Sound: Web Audio, allowed from the first gesture on. A request while a
+  // sound plays is dropped; a missing file is silent. The audio device runs
+  // only while a sound plays (a running context costs processor time even
+  // when silent), and never while the page is hidden.
   function startAudio() {
-    if (audio) {
-      if (audio.state === 'suspended') audio.resume();
-      return;
-    }
+    if (audio) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audio = new Context();
+    audio.suspend();
     try {
       FS.readdir('/WAV').forEach(function(name) {
         if (/\.wav$/i.test(name)) decode('/WAV/' + name);
@@ -249,19 +250,34 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
                           function(buffer) { sounds.set(path, buffer); }, function() {});
   }
   page.play = function(path) {
-    if (!audio || audio.state !== 'running') return;
+    if (!audio || document.visibilityState === 'hidden') return;
     if (path.charAt(0) !== '/') path = '/' + path.replace(/\\/g, '/');
     path = path.replace(/\/+/g, '/');
-    if (audio.currentTime < playingUntil) return;
+    if (performance.now() < playingUntil) return;
     var buffer = sounds.get(path);
     if (buffer === undefined) decode(path);
     if (!buffer) return;
     var source = audio.createBufferSource();
     source.buffer = buffer;
     source.connect(audio.destination);
+    // The device stops with the last sound started.
+    current = source;
+    source.onended = function() {
+      if (current === source) {
+        current = null;
+        audio.suspend();
+      }
+    };
+    audio.resume();
     source.start();
-    playingUntil = audio.currentTime + buffer.duration;
+    page.sounds++;
+    // The device may take a moment to start: the sound counts as playing
+    // from now until its length after that.
+    playingUntil = performance.now() + buffer.duration * 1000;
   };
+  document.addEventListener('visibilitychange', function() {
+    if (audio && document.visibilityState === 'hidden') audio.suspend();
+  });
 
   page.open = function(address) {
     var opened = window.open(address, '_blank', 'noopener');
