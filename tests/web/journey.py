@@ -29,6 +29,7 @@ GAME = (800, 600)
 # Client positions on the game screen.
 NEW, UNDO, OPTIONS, SCORES, CLOSE = (610, 60), (600, 194), (672, 108), (718, 156), (782, 16)
 AWAY = (700, 560)                 # off the board and the buttons
+PANEL = (600, 240)                # the panel between the buttons: it drags the window
 SCORE_AREA = (590, 365, 750, 392)  # the score's digits
 # The options screen (400 x 500): the check box of skin k, and Ok.
 OPTIONS_SIZE = (400, 500)
@@ -164,6 +165,24 @@ class Player:
                                f'return b && JSON.stringify(b) !== {json.dumps(json.dumps(before))} '
                                f'? b : null; }})()', timeout, what)
 
+    def stable(self, expression, timeout=15):
+        """The value of `expression` once it has stayed the same for half a
+        second (a screen that has finished drawing itself)."""
+        deadline = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while time.monotonic() < deadline:
+            now = self.js(expression)
+            if now != last:
+                last, since = now, time.monotonic()
+            elif now is not None and time.monotonic() - since >= 0.5:
+                return now
+            time.sleep(0.05)
+        raise Failure(f'{expression} never settled')
+
+    def table(self):
+        """The top ten screen's picture (a hash of it), once drawn."""
+        return self.stable('bxTest.area(450, 500, 0, 0, 450, 500)')
+
     def settle(self, timeout=15):
         """Waits until the board and the score stay the same for half a second
         (the removal's animation is over); returns the board."""
@@ -260,8 +279,7 @@ def play(p, b):
             # The empty top ten, for comparing later.
             p.click(GAME, SCORES)
             p.wait_window(SCORES_SIZE)
-            time.sleep(0.3)
-            empty_table = p.js('bxTest.area(450, 500, 0, 0, 450, 500)')
+            empty_table = p.table()
             p.click(SCORES_SIZE, SCORES_CLOSE)
             p.wait_gone(SCORES_SIZE)
 
@@ -295,9 +313,8 @@ def play(p, b):
             # The top ten shows the new entry.
             p.click(GAME, SCORES)
             p.wait_window(SCORES_SIZE)
-            time.sleep(0.3)
+            game_table = p.table()
             p.shot('topten')
-            game_table = p.js('bxTest.area(450, 500, 0, 0, 450, 500)')
             check(game_table != empty_table, 'the top ten looks as it did when empty')
             p.click(SCORES_SIZE, SCORES_CLOSE)
             p.wait_gone(SCORES_SIZE)
@@ -310,7 +327,6 @@ def play(p, b):
             p.click(OPTIONS_SIZE, DIALOG_OK)
             p.wait_gone(OPTIONS_SIZE)
             p.point(GAME, AWAY)
-            time.sleep(0.3)
             skinned = p.settle()
             check(same_deal(board, skinned) and set(skinned) != set(board),
                   'the skin did not change the pieces alone')
@@ -328,11 +344,35 @@ def play(p, b):
                   set(reloaded) != set(dealt), 'the skin was not kept across the reload')
             p.click(GAME, SCORES)
             p.wait_window(SCORES_SIZE)
-            time.sleep(0.3)
-            check(p.js('bxTest.area(450, 500, 0, 0, 450, 500)') == game_table,
+            check(p.table() == game_table,
                   'the top ten was not kept across the reload')
             p.click(SCORES_SIZE, SCORES_CLOSE)
             p.wait_gone(SCORES_SIZE)
+
+            # The panel drags the game window within the page.
+            before_drag = p.js('bxTest.canvas(800, 600).getBoundingClientRect().left')
+            start = p.page_point(GAME, PANEL)
+            p.mouse('mouseMoved', start)
+            p.mouse('mousePressed', start)
+            for step in range(1, 5):
+                b.page('Input.dispatchMouseEvent', {'type': 'mouseMoved', 'x': start[0] + 10 * step,
+                                                    'y': start[1] + 5 * step, 'buttons': 1,
+                                                    'button': 'left'})
+            p.mouse('mouseReleased', [start[0] + 40, start[1] + 20])
+            moved = p.js('bxTest.canvas(800, 600).getBoundingClientRect().left') - before_drag
+            check(moved == 40, f'dragging the panel by 40 moved the window by {moved}')
+
+            # A larger viewport shows the page at a whole scale, each pixel a
+            # square of that side.
+            b.page('Emulation.setDeviceMetricsOverride',
+                   {'width': 1800, 'height': 1400, 'deviceScaleFactor': 1, 'mobile': False})
+            b.wait_for('BrixelPage.scale() === 2', 10, 'the page at scale 2')
+            check(p.js('bxTest.canvas(800, 600).getBoundingClientRect().width') == 1600,
+                  'the game is not shown 1600 pixels wide at scale 2')
+            # The window moved to lie inside the smaller desktop (900 x 700 units).
+            b.wait_for('bxTest.canvas(800, 600).getBoundingClientRect().right <= 1800 && '
+                       'bxTest.canvas(800, 600).getBoundingClientRect().bottom <= 1400', 10,
+                       'the game window inside the page')
 
             # Closing: the exit screen, then the page's closing state.
             p.click(GAME, CLOSE)

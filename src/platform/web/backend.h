@@ -80,6 +80,7 @@ enum InputKind : std::int32_t {
     InputKeyUp = 4,
     InputChar = 5,     // Key: Windows-1252 character
     InputLeave = 6,    // the pointer left the page's windows
+    InputViewport = 7, // the desktop's size changed to X x Y units
 };
 
 struct Request {

@@ -11,6 +11,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 
@@ -196,6 +197,18 @@ void Key(const Request& r) {
     Send(w, m);
 }
 
+// The desktop changed its size (the browser's window did): every window
+// moves as little as it takes to lie inside it again, its top-left corner
+// first, as a desktop keeps windows on a screen whose resolution changed.
+void KeepInside(int width, int height) {
+    for (PlatformWindow* w : Registry::Get().Alive()) {
+        const platform::IntRect outer = platform::WindowRect(w);
+        const int x = std::max(0, std::min(outer.Left, width - outer.Width()));
+        const int y = std::max(0, std::min(outer.Top, height - outer.Height()));
+        if (x != outer.Left || y != outer.Top) platform::MoveWindow(w, x, y);
+    }
+}
+
 // Every live window is told that the page goes away; then the loop ends.
 void EndSession() {
     for (PlatformWindow* w : Registry::Get().Alive()) {
@@ -210,7 +223,9 @@ bool Handle(const Request& r, int& quitCode) {
     PlatformWindow* w = r.Window;
     switch (r.Kind) {
         case Code::Input:
-            if (r.Input >= InputKeyDown && r.Input <= InputChar)
+            if (r.Input == InputViewport)
+                KeepInside(r.X, r.Y);
+            else if (r.Input >= InputKeyDown && r.Input <= InputChar)
                 Key(r);
             else
                 Pointer(r);

@@ -57,6 +57,8 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     desktop.style.width = logical[0] + 'px';
     desktop.style.height = logical[1] + 'px';
     desktop.style.transform = 'scale(' + scale + ')';
+    // The program keeps its windows inside the new desktop.
+    if (windows.size > 0 && !page.closed) Module._brixel_web_input(0, 7, logical[0], logical[1], 0);
   }
   page.screen = function() { return logical; };
   page.scale = function() { return scale; };
