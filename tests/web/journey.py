@@ -5,8 +5,10 @@ board, a click removes a block and the score changes, undo brings the board
 back, a whole game played to its end (its first move a touch, its removals
 sounding) enters the top ten, the options screen
 changes the skin, and after a reload the skin and the records are still there
-(the data files live in the browser's storage). Then the close button and the
-exit screen end the game, and the page shows its closing state.
+(the data files live in the browser's storage). The panel drags the game
+window, a large page shows it at scale 2, and "Games" opens a tab. Then the
+close button and the exit screen end the game, and the page shows its
+closing state.
 
     journey.py SITE_DIR [--keep-screens DIR]
 
@@ -28,6 +30,7 @@ SEED = 7
 GAME = (800, 600)
 # Client positions on the game screen.
 NEW, UNDO, OPTIONS, SCORES, CLOSE = (610, 60), (600, 194), (672, 108), (718, 156), (782, 16)
+GAMES = (736, 207)
 AWAY = (700, 560)                 # off the board and the buttons
 PANEL = (600, 240)                # the panel between the buttons: it drags the window
 SCORE_AREA = (590, 365, 750, 392)  # the score's digits
@@ -373,6 +376,19 @@ def play(p, b):
             b.wait_for('bxTest.canvas(800, 600).getBoundingClientRect().right <= 1800 && '
                        'bxTest.canvas(800, 600).getBoundingClientRect().bottom <= 1400', 10,
                        'the game window inside the page')
+
+            # "Games" opens its page in a new tab (this machine has no network:
+            # only the tab and its address are checked).
+            p.click(GAME, GAMES)
+            deadline = time.monotonic() + 10
+            while True:
+                tabs = [t for t in b.call('Target.getTargets')['targetInfos']
+                        if t['type'] == 'page' and 'brixel.example.org' in t['url']]
+                if tabs or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            check(tabs, 'no tab opened for the games page')
+            b.call('Target.closeTarget', {'targetId': tabs[0]['targetId']})
 
             # Closing: the exit screen, then the page's closing state.
             p.click(GAME, CLOSE)
