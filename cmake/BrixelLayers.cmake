@@ -24,11 +24,12 @@ set(BRIXEL_LAYERS
   "platform/headless: platform/common platform/text"
   "platform/sdl: platform/common platform/text"
   "platform/win32: platform/common platform/text"
+  "platform/web: platform/common"
   "engine: platform budget artformats"
   "uikit: engine records rules"
   "game: uikit session solver"
   "screens: game"
-  "app: screens platform/sdl platform/win32"
+  "app: screens platform/sdl platform/win32 platform/web"
 )
 
 # BRIXEL_LAYER_NAMES: every layer, in table order; BRIXEL_LAYER_USES_<layer>:

@@ -2,10 +2,13 @@
 # Installs the Debian packages that Brixel needs. Does nothing when every
 # package is present already.
 #   scripts/deps.sh play    building and playing the game
+#   scripts/deps.sh web     building the web site and testing it in a
+#                           browser (with what playing needs, for the art)
 #   scripts/deps.sh         everything the tests need too: test libraries,
 #                           the X tools of the end-to-end tests, packaging
 #                           checks, the Windows cross compilers and wine, and
-#                           clang 16 for the sanitizer and fuzz builds
+#                           clang 16 for the sanitizer and fuzz builds,
+#                           emscripten and chromium for the web build
 set -euo pipefail
 
 play=(
@@ -21,8 +24,16 @@ tests=(
   clang-16 libclang-rt-16-dev
 )
 
+web=(
+  emscripten chromium libgtest-dev
+)
+
 packages=("${play[@]}")
-[ "${1:-}" = "play" ] || packages+=("${tests[@]}")
+case "${1:-}" in
+  play) ;;
+  web) packages+=("${web[@]}") ;;
+  *) packages+=("${tests[@]}" "${web[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

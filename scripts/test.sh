@@ -11,6 +11,8 @@
 #             which changes the machine, so elsewhere it is only built
 #   windows   both Windows presets cross-built; the 64-bit test programs, the
 #             zip and its journeys run under wine
+#   web       the web site built with emscripten; the platform contract suite
+#             and the player's journey run in headless Chromium
 #   sanitize  clang 16 with the address and undefined-behaviour sanitizers
 #             (and the fuzzer's coverage) on all code: every suite but the
 #             end-to-end ones, then the fuzz targets replay their kept inputs
@@ -84,6 +86,14 @@ bash tests/e2e/lib/xsession.sh bash -c \
   'wineboot --init >/dev/null 2>&1 && ctest --preset win64 -j "$1"' windows "$jobs"
 cmake --preset win32 -DBRIXEL_HOST_ARTGEN="$artgen" >/dev/null
 cmake --build --preset win32 -j "$jobs" --target package
+end
+
+# The browser: the site (art from the native artgen) and its tests in
+# headless Chromium, each with a fresh profile and a local server.
+begin web
+cmake --preset web -DBRIXEL_HOST_ARTGEN="$artgen" >/dev/null
+cmake --build --preset web -j "$jobs"
+ctest --preset web
 end
 
 # One sanitizer build serves both the suites and the fuzz targets.

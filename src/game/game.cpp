@@ -191,6 +191,7 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
             case GameMode::Advanced: shared::GameMode = GameMode::Computer; break;
             default: shared::GameMode = GameMode::Simple; break;
         }
+        SaveSettings();  // at once: a browser page may end without the exit screen
         NewGame();
     } else if (sender == NewButton) {
         NewGame();

@@ -111,6 +111,9 @@ void OWndOptions::OnCommand(OControl* sender, std::uint16_t code) {
 
     if (sender == OkButton) {
         if (auto* game = dynamic_cast<OAssemblerWindow*>(Parent)) game->LoadSkin();
+        // Stored at once as well as at the end: a page in a browser may be
+        // closed or reloaded without ending the program.
+        SaveSettings();
         Close();
     } else if (sender == CancelButton) {
         shared::SoundOn = SavedSoundOn;

@@ -7,6 +7,7 @@
 #include "artformats/bytes.h"
 #include "artformats/clipfile.h"
 #include "engine/obitmap.h"
+#include "records/scorestable.h"
 #include "gametest.h"
 #include "testenv.h"
 #include "uikit/settings.h"
@@ -69,6 +70,8 @@ TEST_F(Layout, ModeButtonCyclesModesAndLabels) {
         SCOPED_TRACE(s.caption);
         ClickButton(w_->ModeButton);
         EXPECT_EQ(shared::GameMode, s.mode);
+        // Stored at once, not only at the end.
+        EXPECT_EQ(TScoresTable().ReadProtected("state.dat"), SettingsText());
         EXPECT_EQ(w_->Session.State().Mode, s.mode);
         EXPECT_EQ(w_->ModeButton->GetCaption(), s.caption);
         EXPECT_EQ(w_->ScoreLabel->Visible, !s.computerLabels);
@@ -140,7 +143,9 @@ TEST_F(Layout, EndOfSessionStoresTheSettings) {
     ClickButton(w_->ModeButton);
     shared::SkinNumber = 2;
     shared::SoundOn = false;
-    EXPECT_FALSE(std::filesystem::exists("state.dat"));
+    // The mode button stored the mode at once; the skin and sound changed
+    // since reach the file only through the end of the session.
+    std::filesystem::remove("state.dat");
     platform::Message m;
     m.Kind = platform::MessageKind::EndSession;
     headless::Send(w_->Handle, m);

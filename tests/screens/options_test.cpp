@@ -1,12 +1,14 @@
 // The options screen: the sound switch, the skin rows and their check boxes
 // acting as one radio group, Ok and Cancel.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/obitmap.h"
 #include "engine/ocheckbox.h"
 #include "engine/oclip.h"
+#include "game/settings.h"
 #include "screens/wndoptions.h"
 #include "screentest.h"
 
@@ -133,6 +135,23 @@ TEST_F(OptionsTest, OkReloadsTheGameScreensSkinAndCancelRestoresBoth) {
             EXPECT_EQ(SkinShown(sprite, sprite->Current), c.skinAfter);
         }
         EXPECT_FALSE(game_->ModalBlocked);
+    }
+}
+
+// A page in a browser may go away without the exit screen: Ok stores the
+// settings at once; Cancel stores nothing.
+TEST_F(OptionsTest, OkStoresTheSettingsAtOnceAndCancelDoesNot) {
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "Ok" : "Cancel");
+        std::filesystem::remove("state.dat");
+        OWndOptions* w = OpenOptions();
+        Click(w, w->BoxOfSkin(3));
+        Click(w, ok ? w->OkButton : w->CancelButton);
+        ASSERT_EQ(std::filesystem::exists("state.dat"), ok);
+        if (!ok) continue;
+        shared::SkinNumber = 0;
+        LoadSettings();
+        EXPECT_EQ(shared::SkinNumber, 3);
     }
 }
 

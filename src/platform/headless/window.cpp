@@ -12,6 +12,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
+#include "platform/common/frame.h"
 #include "platform/common/scale.h"
 #include "platform/common/staging.h"
 #include "platform/common/uithread.h"
@@ -77,15 +78,6 @@ WindowState& W() {
 }
 
 std::string N(WindowHandle w) { return std::to_string(w ? w->Number : 0); }
-
-// Frame widths: (left = right = bottom, top).
-void Frame(std::uint32_t style, int& side, int& top) {
-    side = (style & platform::StyleSizingBorder)  ? 4
-           : (style & platform::StyleDialogFrame) ? 3
-           : (style & platform::StyleThinBorder)  ? 1
-                                                  : 0;
-    top = side + ((style & platform::StyleCaption) ? 20 : 0);
-}
 
 void RemoveFromZ(WindowHandle w) {
     auto& z = W().ZOrder;
@@ -333,7 +325,7 @@ void ClientToScreen(WindowHandle window, int& x, int& y) {
     std::lock_guard lock(headless::BackendMutex());
     if (!window) return;
     int side = 0, top = 0;
-    headless::Frame(window->Style, side, top);
+    platform::FrameWidths(window->Style, side, top);
     x += window->Outer.Left + side;
     y += window->Outer.Top + top;
 }
@@ -385,7 +377,7 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
     window->Outer = {params.X, params.Y, params.X + params.OuterWidth,
                      params.Y + params.OuterHeight};
     int side = 0, top = 0;
-    headless::Frame(params.Style, side, top);
+    platform::FrameWidths(params.Style, side, top);
     window->ClientWidth = std::max(0, params.OuterWidth - 2 * side);
     window->ClientHeight = std::max(0, params.OuterHeight - top - side);
     window->Owner = params.Owner;
@@ -402,7 +394,7 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
 bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,
                      int& outerHeight) {
     int side = 0, top = 0;
-    headless::Frame(style, side, top);
+    platform::FrameWidths(style, side, top);
     outerWidth = clientWidth + 2 * side;
     outerHeight = clientHeight + top + side;
     return true;
@@ -512,7 +504,7 @@ void ScreenToClient(WindowHandle window, int& x, int& y) {
     std::lock_guard lock(headless::BackendMutex());
     if (!window) return;
     int side = 0, top = 0;
-    headless::Frame(window->Style, side, top);
+    platform::FrameWidths(window->Style, side, top);
     x -= window->Outer.Left + side;
     y -= window->Outer.Top + top;
 }
@@ -609,10 +601,10 @@ bool PointerPosition(WindowHandle window, int& x, int& y) {
     if (W().PointerWindow && W().PointerWindow != window && W().PointerWindow->Alive) {
         // Translate between the two client areas through the screen.
         int side = 0, top = 0;
-        headless::Frame(W().PointerWindow->Style, side, top);
+        platform::FrameWidths(W().PointerWindow->Style, side, top);
         x += W().PointerWindow->Outer.Left + side;
         y += W().PointerWindow->Outer.Top + top;
-        headless::Frame(window->Style, side, top);
+        platform::FrameWidths(window->Style, side, top);
         x -= window->Outer.Left + side;
         y -= window->Outer.Top + top;
     }

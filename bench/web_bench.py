@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""The web site's figures, in headless Chromium from the local server:
+
+- download: every file the page loads, raw and gzip-compressed (level 9,
+  as a static host would send them);
+- first_frame_ms: navigation start to the first frame on a canvas (the
+  intro); game_frame_ms: to the game screen's first frame, the intro being
+  skipped by a key as soon as it shows;
+- present_p95_ms / present_max_ms: during removal animations, the time of
+  each presentation from the presenting thread's start (RGBA conversion, the
+  call to the page, putImageData) to the page's end of it;
+- cpu_blank_ms_per_s / cpu_idle_ms_per_s / cpu_hidden_ms_per_s: processor
+  time of all the browser's processes per second on an empty page (the
+  browser's own share), with the game screen idle and shown, then with its
+  tab hidden behind another (an empty one).
+
+    python3 bench/web_bench.py [SITE_DIR] [--moves N]
+
+The last line holds the figures as key=value pairs.
+"""
+import argparse
+import gzip
+import os
+import sys
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, '..', 'tests', 'web'))
+import browser  # noqa: E402
+import journey  # noqa: E402
+import serve_web  # noqa: E402
+
+PAGE_FILES = ['index.html', 'brixel.js', 'brixel.wasm', 'brixel.worker.js', 'brixel.data',
+              'fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSans-Bold.ttf']
+
+
+def download_sizes(site):
+    raw = packed = 0
+    for name in PAGE_FILES:
+        with open(os.path.join(site, name), 'rb') as f:
+            data = f.read()
+        raw += len(data)
+        packed += len(gzip.compress(data, 9))
+    return raw, packed
+
+
+def process_tree(root):
+    children = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f'/proc/{entry}/stat') as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+            children.setdefault(int(fields[1]), []).append(int(entry))
+        except OSError:
+            continue
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(children.get(pid, []))
+    return tree
+
+
+def cpu_ms(root):
+    ticks = 0
+    for pid in process_tree(root):
+        try:
+            with open(f'/proc/{pid}/stat') as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+            ticks += int(fields[11]) + int(fields[12])
+        except OSError:
+            continue
+    return ticks * 1000.0 / os.sysconf('SC_CLK_TCK')
+
+
+def cpu_per_second(b, seconds=5.0):
+    start, t0 = cpu_ms(b.proc.pid), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_ms(b.proc.pid) - start) / (time.monotonic() - t0)
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(len(ordered) * p))] if ordered else 0.0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('site', nargs='?', default=os.path.join(here, '..', 'build', 'web', 'site'))
+    parser.add_argument('--moves', type=int, default=20)
+    args = parser.parse_args()
+    if not browser.find_chromium():
+        sys.exit('chromium missing')
+    raw, packed = download_sizes(args.site)
+    print(f'download: {raw / 1e6:.2f} MB raw, {packed / 1e6:.2f} MB gzip')
+
+    server = serve_web.start(args.site)
+    url = f'http://127.0.0.1:{server.server_address[1]}/index.html?seed={journey.SEED}'
+    with browser.Browser(log=lambda line: None) as b:
+        time.sleep(1)
+        blank = cpu_per_second(b)
+        p = journey.Player(b, url, None)
+        p.load()
+        first = b.wait_for('BrixelPage.frames > 0 && BrixelPage.firstFrameAt', 30, 'a frame')
+        p.key('Space', ' ', 32, ' ')
+        p.wait_window(journey.GAME)
+        game = b.wait_for("""(() => { const c = bxTest.canvas(800, 600);
+            return c && BrixelPage.frameMoments.length && performance.now(); })()""", 30, 'the game')
+        print(f'first frame {first:.0f} ms, game screen {game:.0f} ms after navigation')
+
+        p.point(journey.GAME, journey.AWAY)
+        board = p.settle()
+        colours = set(board)
+        b.evaluate('BrixelPage.frameTimes.length = 0, BrixelPage.frameMoments.length = 0, true')
+        for _ in range(args.moves):
+            left = journey.pairs(board, colours)
+            if not left:
+                break
+            p.click(journey.GAME, journey.cell(*left[0]))
+            p.point(journey.GAME, journey.AWAY)
+            p.wait_board_change(board, 'a removal')
+            board = p.settle()
+        times = b.evaluate('BrixelPage.frameTimes.slice()')
+        p95, worst = percentile(times, 0.95), max(times)
+        print(f'{len(times)} presentations during {args.moves} removals: '
+              f'p95 {p95:.2f} ms, max {worst:.2f} ms')
+
+        idle = cpu_per_second(b)
+        other = b.call('Target.createTarget', {'url': 'about:blank'})['targetId']
+        b.call('Target.activateTarget', {'targetId': other})
+        hidden = b.wait_for("document.visibilityState === 'hidden' && 'hidden'", 5,
+                            'the tab to be hidden')
+        cpu_hidden = cpu_per_second(b)
+        print(f'processor time per second: empty page {blank:.1f} ms, game idle {idle:.1f} ms, '
+              f'{hidden} {cpu_hidden:.1f} ms')
+    server.shutdown()
+    print(f'download_raw_bytes={raw} download_gzip_bytes={packed} first_frame_ms={first:.0f} '
+          f'game_frame_ms={game:.0f} presentations={len(times)} present_p95_ms={p95:.2f} '
+          f'present_max_ms={worst:.2f} cpu_blank_ms_per_s={blank:.1f} cpu_idle_ms_per_s={idle:.1f} '
+          f'cpu_hidden_ms_per_s={cpu_hidden:.1f}')
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,21 @@
+#pragma once
+// The frame widths of the backends that draw window frames themselves
+// (headless, web). Only backends include this.
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace brixel::platform {
+
+// Frame widths of a style: `side` on the left, right and bottom, `top` above
+// the client area (a caption adds 20 to the side width).
+inline void FrameWidths(std::uint32_t style, int& side, int& top) {
+    side = (style & StyleSizingBorder)  ? 4
+           : (style & StyleDialogFrame) ? 3
+           : (style & StyleThinBorder)  ? 1
+                                        : 0;
+    top = side + ((style & StyleCaption) ? 20 : 0);
+}
+
+}  // namespace brixel::platform

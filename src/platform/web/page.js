@@ -1,0 +1,424 @@
+// The page glue of the web backend, included before the program's own
+// script. On the browser's main thread it keeps the desktop (the element
+// that holds the windows' frames and canvases), reports pointer, touch and
+// key input to the program, plays sounds, keeps the data folder in the
+// browser's storage and shows the page's closing state. In the program's
+// workers it defines nothing.
+
+var BrixelPage = (typeof document === 'undefined') ? null : (function() {
+  'use strict';
+  var GAME_WIDTH = 800, GAME_HEIGHT = 600;
+  var DATA = '/data';
+  var desktop = null;
+  var scale = 1;
+  var logical = [GAME_WIDTH, GAME_HEIGHT];
+  var windows = new Map();  // page id -> { frame, canvas, ctx }
+  var stack = [];           // page ids, back to front
+  var scratch = null, scratchCtx = null;
+  var audio = null, sounds = new Map(), playingUntil = 0, current = null;
+  var syncing = false, syncAgain = false;
+  var page = {
+    syncs: 0,          // completed writes of the data folder to storage
+    frames: 0,         // presentations put on canvases
+    sounds: 0,         // sounds started
+    firstFrameAt: 0,   // performance.now() of the first one
+    closed: false,     // the program has ended
+  };
+
+  // Windows-1252 bytes 0x80-0x9F as Unicode; the rest is Latin-1.
+  var HIGH = [0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
+              0x2039, 0x152, 0x8D, 0x17D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+              0x2013, 0x2014, 0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178];
+  function char1252(code) {
+    return String.fromCharCode(code >= 0x80 && code < 0xA0 ? HIGH[code - 0x80] : code);
+  }
+  function code1252(ch) {
+    var u = ch.charCodeAt(0);
+    if (ch.length !== 1) return 0;
+    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return u;
+    var i = HIGH.indexOf(u);
+    return i >= 0 ? 0x80 + i : 0;
+  }
+  // A zero-terminated Windows-1252 text in the program's memory.
+  page.text = function(heap, at) {
+    var s = '';
+    for (var c = heap[at]; c; c = heap[++at]) s += char1252(c);
+    return s;
+  };
+
+  // The desktop is shown at the largest whole scale at which the 800 x 600
+  // game fits the viewport (a smaller, fractional one on small screens); the
+  // program sees the viewport in desktop units as its screen.
+  function fit() {
+    var vw = window.innerWidth, vh = window.innerHeight;
+    var fits = Math.min(vw / GAME_WIDTH, vh / GAME_HEIGHT);
+    scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
+    logical = [Math.max(1, Math.floor(vw / scale)), Math.max(1, Math.floor(vh / scale))];
+    desktop.style.width = logical[0] + 'px';
+    desktop.style.height = logical[1] + 'px';
+    desktop.style.transform = 'scale(' + scale + ')';
+    // The program keeps its windows inside the new desktop.
+    if (windows.size > 0 && !page.closed) Module._brixel_web_input(0, 7, logical[0], logical[1], 0);
+  }
+  page.screen = function() { return logical; };
+  page.scale = function() { return scale; };
+
+  function restack() {
+    for (var i = 0; i < stack.length; ++i) windows.get(stack[i]).frame.style.zIndex = String(i + 1);
+  }
+  function toFront(id) {
+    var i = stack.indexOf(id);
+    if (i >= 0) stack.splice(i, 1);
+    stack.push(id);
+    restack();
+  }
+
+  page.create = function(id, x, y, ow, oh, side, top, cw, ch, background, title) {
+    var frame = document.createElement('div');
+    frame.className = 'bx-window';
+    frame.dataset.bx = String(id);
+    frame.style.left = x + 'px';
+    frame.style.top = y + 'px';
+    frame.style.width = ow + 'px';
+    frame.style.height = oh + 'px';
+    frame.style.display = 'none';
+    if (side > 0) frame.style.boxShadow = 'inset 0 0 0 ' + side + 'px #404040';
+    var bar = null;
+    if (title !== null) {
+      bar = document.createElement('div');
+      bar.className = 'bx-caption';
+      bar.style.left = side + 'px';
+      bar.style.top = side + 'px';
+      bar.style.width = cw + 'px';
+      bar.style.height = (top - side) + 'px';
+      bar.textContent = title;
+      frame.appendChild(bar);
+    }
+    var canvas = document.createElement('canvas');
+    canvas.width = cw;
+    canvas.height = ch;
+    canvas.style.left = side + 'px';
+    canvas.style.top = top + 'px';
+    canvas.style.width = cw + 'px';
+    canvas.style.height = ch + 'px';
+    frame.appendChild(canvas);
+    var ctx = canvas.getContext('2d', { alpha: false });
+    ctx.fillStyle = 'rgb(' + (background & 255) + ',' + ((background >> 8) & 255) + ',' +
+                    ((background >> 16) & 255) + ')';
+    ctx.fillRect(0, 0, cw, ch);
+    desktop.appendChild(frame);
+    windows.set(id, { frame: frame, canvas: canvas, ctx: ctx, bar: bar,
+                      image: new ImageData(cw, ch) });
+    stack.push(id);
+    restack();
+  };
+  page.show = function(id, shown) {
+    var w = windows.get(id);
+    if (!w) return;
+    var wasHidden = w.frame.style.display === 'none';
+    w.frame.style.display = shown ? 'block' : 'none';
+    if (shown && wasHidden) toFront(id);
+  };
+  page.move = function(id, x, y) {
+    var w = windows.get(id);
+    if (!w) return;
+    w.frame.style.left = x + 'px';
+    w.frame.style.top = y + 'px';
+  };
+  page.title = function(id, title) {
+    var w = windows.get(id);
+    if (w && w.bar) w.bar.textContent = title;
+  };
+  page.raise = function(id) { if (windows.has(id)) toFront(id); };
+  page.placeBehind = function(id, front) {
+    if (!windows.has(id) || !windows.has(front)) return;
+    stack.splice(stack.indexOf(id), 1);
+    stack.splice(stack.indexOf(front), 0, id);
+    restack();
+  };
+  page.destroy = function(id) {
+    var w = windows.get(id);
+    if (!w) return;
+    w.frame.remove();
+    windows.delete(id);
+    stack.splice(stack.indexOf(id), 1);
+  };
+  // Puts width x height RGBA pixels from heap[at] at (x, y). ImageData cannot
+  // view shared memory: the rows go into the window's own image first, and
+  // only its changed part is put.
+  page.put = function(id, x, y, width, height, heap, at) {
+    var w = windows.get(id);
+    if (!w) return;
+    var image = w.image;
+    var row = width * 4;
+    for (var r = 0; r < height; ++r)
+      image.data.set(heap.subarray(at + r * row, at + (r + 1) * row), ((y + r) * image.width + x) * 4);
+    w.ctx.putImageData(image, 0, 0, x, y, width, height);
+  };
+  // One presentation done (its rectangles put), begun at `started`: the
+  // measurements the benchmark reads (the last 2000 presentations' times on
+  // this thread, in ms, and their moments).
+  page.frameTimes = [];
+  page.frameMoments = [];
+  page.presented = function(started) {
+    var now = performance.now();
+    if (page.frames++ === 0) page.firstFrameAt = now;
+    page.frameTimes.push(now - started);
+    page.frameMoments.push(now);
+    if (page.frameTimes.length > 2000) {
+      page.frameTimes.shift();
+      page.frameMoments.shift();
+    }
+  };
+  page.pixel = function(id, x, y) {
+    var w = windows.get(id);
+    if (!w) return -1;
+    var d = w.ctx.getImageData(x, y, 1, 1).data;
+    return (d[0] << 16) | (d[1] << 8) | d[2];
+  };
+
+  // A left click at a client position of a window, as pointer events on its
+  // canvas (test drivers use it).
+  page.click = function(id, x, y) {
+    var w = windows.get(id);
+    if (!w) return;
+    var r = w.canvas.getBoundingClientRect();
+    var at = { clientX: r.left + (x + 0.5) * scale, clientY: r.top + (y + 0.5) * scale,
+               button: 0, buttons: 1, pointerId: 1, isPrimary: true, bubbles: true };
+    w.canvas.dispatchEvent(new PointerEvent('pointerdown', at));
+    at.buttons = 0;
+    w.canvas.dispatchEvent(new PointerEvent('pointerup', at));
+  };
+
+  // Text: the shipped faces (index.html loads them before the program starts).
+  function scratchContext(width, height) {
+    if (!scratch) {
+      scratch = document.createElement('canvas');
+      scratchCtx = scratch.getContext('2d', { willReadFrequently: true });
+    }
+    if (scratch.width < width) scratch.width = width;
+    if (scratch.height < height) scratch.height = height;
+    return scratchCtx;
+  }
+  page.advances = function(font, scaleX) {
+    var ctx = scratchContext(1, 1);
+    ctx.font = font;
+    var widths = new Float32Array(256);
+    for (var c = 32; c < 256; ++c) widths[c] = ctx.measureText(char1252(c)).width * scaleX;
+    return widths;
+  };
+  // Grey levels (0-255) of the characters drawn white at their pen positions.
+  page.drawText = function(font, scaleX, codes, xs, baseline, width, height) {
+    var ctx = scratchContext(width, height);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, width, height);
+    ctx.font = font;
+    ctx.fillStyle = '#fff';
+    ctx.textBaseline = 'alphabetic';
+    for (var i = 0; i < codes.length; ++i) {
+      if (codes[i] < 32) continue;
+      ctx.setTransform(scaleX, 0, 0, 1, xs[i], baseline);
+      ctx.fillText(char1252(codes[i]), 0, 0);
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    var rgba = ctx.getImageData(0, 0, width, height).data;
+    var grey = new Uint8Array(width * height);
+    for (var p = 0; p < grey.length; ++p) grey[p] = rgba[4 * p + 3];
+    return grey;
+  };
+
+  // Sound: Web Audio, allowed from the first gesture on. A request while a
+  // sound plays is dropped; a missing file is silent. The audio device runs
+  // only while a sound plays (a running context costs processor time even
+  // when silent), and never while the page is hidden.
+  function startAudio() {
+    if (audio) return;
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+    audio.suspend();
+    try {
+      FS.readdir('/WAV').forEach(function(name) {
+        if (/\.wav$/i.test(name)) decode('/WAV/' + name);
+      });
+    } catch (e) {}
+  }
+  function decode(path) {
+    if (sounds.has(path)) return;
+    sounds.set(path, null);
+    var bytes;
+    try { bytes = FS.readFile(path); } catch (e) { return; }
+    audio.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length),
+                          function(buffer) { sounds.set(path, buffer); }, function() {});
+  }
+  page.play = function(path) {
+    if (!audio || document.visibilityState === 'hidden') return;
+    if (path.charAt(0) !== '/') path = '/' + path.replace(/\\/g, '/');
+    path = path.replace(/\/+/g, '/');
+    if (performance.now() < playingUntil) return;
+    var buffer = sounds.get(path);
+    if (buffer === undefined) decode(path);
+    if (!buffer) return;
+    var source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.destination);
+    // The device stops with the last sound started.
+    current = source;
+    source.onended = function() {
+      if (current === source) {
+        current = null;
+        audio.suspend();
+      }
+    };
+    audio.resume();
+    source.start();
+    page.sounds++;
+    // The device may take a moment to start: the sound counts as playing
+    // from now until its length after that.
+    playingUntil = performance.now() + buffer.duration * 1000;
+  };
+  document.addEventListener('visibilitychange', function() {
+    if (audio && document.visibilityState === 'hidden') audio.suspend();
+  });
+
+  page.open = function(address) {
+    var opened = window.open(address, '_blank', 'noopener');
+    return opened !== undefined;
+  };
+
+  page.message = function(text) {
+    var box = document.getElementById('bx-message');
+    document.getElementById('bx-message-text').textContent = text;
+    box.hidden = false;
+    var ok = document.getElementById('bx-message-ok');
+    ok.onclick = function() {
+      box.hidden = true;
+      Module._brixel_web_message_done();
+    };
+    ok.focus();
+  };
+
+  // Files: the data folder lives in IndexedDB; every file closed after
+  // writing and every rename into it (the records' atomic save ends in one)
+  // writes the folder through to storage.
+  function persist() {
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    FS.syncfs(false, function() {
+      syncing = false;
+      page.syncs++;
+      if (syncAgain) { syncAgain = false; persist(); }
+    });
+  }
+  function inData(path) { return typeof path === 'string' && path.indexOf(DATA + '/') === 0; }
+  function watchWrites() {
+    var close = FS.close, rename = FS.rename;
+    FS.close = function(stream) {
+      var result = close.apply(this, arguments);
+      if (stream && inData(stream.path) && (stream.flags & 3) !== 0) persist();
+      return result;
+    };
+    FS.rename = function(from, to) {
+      var result = rename.apply(this, arguments);
+      if (inData(FS.lookupPath(to, { follow: false }).path || to)) persist();
+      return result;
+    };
+  }
+  page.persisting = function() { return syncing; };
+
+  page.ended = function() {
+    if (page.closed) return;
+    persist();
+    page.closed = true;
+    document.body.classList.add('bx-ended');
+  };
+
+  // Input: positions in desktop units with the window under the pointer.
+  function windowAt(e) {
+    var el = document.elementFromPoint(e.clientX, e.clientY);
+    var frame = el && el.closest ? el.closest('.bx-window') : null;
+    return frame ? Number(frame.dataset.bx) : 0;
+  }
+  function report(kind, e, key) {
+    if (page.closed) return;
+    var r = desktop.getBoundingClientRect();
+    var x = Math.floor((e.clientX - r.left) / scale), y = Math.floor((e.clientY - r.top) / scale);
+    Module._brixel_web_input(windowAt(e), kind, x, y, key >>> 0);
+  }
+  var VK = { Backspace: 8, Tab: 9, Enter: 13, NumpadEnter: 13, Escape: 27, Space: 32, PageUp: 33,
+             PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39,
+             ArrowDown: 40, Insert: 45, Delete: 46, ShiftLeft: 16, ShiftRight: 16,
+             ControlLeft: 17, ControlRight: 17, AltLeft: 18, AltRight: 18 };
+  function virtualKey(e) {
+    var c = e.code || '';
+    if (/^Key[A-Z]$/.test(c)) return c.charCodeAt(3);
+    if (/^Digit[0-9]$/.test(c)) return c.charCodeAt(5);
+    if (/^F([1-9]|1[0-2])$/.test(c)) return 111 + Number(c.slice(1));
+    if (/^Numpad[0-9]$/.test(c)) return 96 + Number(c.slice(6));
+    return VK[c] || 0;
+  }
+  // Keys the browser keeps: reload, full screen, developer tools.
+  function browserKey(e) {
+    return e.code === 'F5' || e.code === 'F11' || e.code === 'F12' ||
+           ((e.ctrlKey || e.metaKey) && !/^Key[ZY]$/.test(e.code));
+  }
+  var CONTROL_CHAR = { 8: 8, 9: 9, 13: 13, 27: 27 };
+  function listen() {
+    desktop.addEventListener('pointerdown', function(e) {
+      startAudio();
+      try { desktop.setPointerCapture(e.pointerId); } catch (err) {}
+      // A touch has no hover: the position comes first, so a tap is a click there.
+      report(0, e, 0);
+      report(1, e, e.button < 0 ? 0 : e.button);
+      e.preventDefault();
+    });
+    desktop.addEventListener('pointermove', function(e) { report(0, e, 0); });
+    desktop.addEventListener('pointerup', function(e) {
+      report(2, e, e.button < 0 ? 0 : e.button);
+      e.preventDefault();
+    });
+    desktop.addEventListener('pointercancel', function(e) { report(2, e, 0); });
+    desktop.addEventListener('pointerleave', function(e) { report(6, e, 0); });
+    desktop.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    window.addEventListener('keydown', function(e) {
+      startAudio();
+      if (page.closed || browserKey(e)) return;
+      var vk = virtualKey(e);
+      if (vk) Module._brixel_web_input(0, 3, 0, 0, vk);
+      var ch = 0;
+      if (e.ctrlKey && vk >= 65 && vk <= 90) ch = vk - 64;
+      else if (CONTROL_CHAR[vk]) ch = CONTROL_CHAR[vk];
+      else if (e.key && e.key.length === 1 && !e.altKey && !e.metaKey) ch = code1252(e.key);
+      if (ch) Module._brixel_web_input(0, 5, 0, 0, ch);
+      if (vk || ch) e.preventDefault();
+    });
+    window.addEventListener('keyup', function(e) {
+      if (page.closed || browserKey(e)) return;
+      var vk = virtualKey(e);
+      if (vk) Module._brixel_web_input(0, 4, 0, 0, vk);
+    });
+    window.addEventListener('resize', fit);
+    // A closed or reloaded page ends the session: the settings are saved.
+    window.addEventListener('pagehide', function() {
+      if (!page.closed) Module._brixel_web_end_session();
+    });
+  }
+
+  Module['preRun'] = [].concat(Module['preRun'] || [], function() {
+    desktop = document.getElementById('bx-desktop');
+    fit();
+    listen();
+    FS.mkdir(DATA);
+    FS.mount(IDBFS, {}, DATA);
+    FS.chdir(DATA);
+    ENV['BRIXEL_WORKDIR'] = DATA;
+    if (Module['brixelEnv']) Object.assign(ENV, Module['brixelEnv']);
+    addRunDependency('brixel-data');
+    FS.syncfs(true, function() {
+      watchWrites();
+      removeRunDependency('brixel-data');
+    });
+  });
+  return page;
+})();
+if (BrixelPage) window.BrixelPage = BrixelPage;
