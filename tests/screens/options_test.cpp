@@ -8,7 +8,7 @@
 #include "engine/obitmap.h"
 #include "engine/ocheckbox.h"
 #include "engine/oclip.h"
-#include "game/settings.h"
+#include "uikit/settings.h"
 #include "screens/wndoptions.h"
 #include "screentest.h"
 

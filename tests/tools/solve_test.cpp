@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "processtag.h"
 #include "rules/deal.h"
 #include "session/session.h"
 
@@ -22,9 +23,10 @@ struct SolveRun {
 };
 
 // Runs brixel-solve with `args`, `input` on its standard input (through a
-// file), standard error discarded.
+// file of this process's own: CTest runs the cases of this program at once),
+// standard error discarded.
 SolveRun RunSolve(const std::string& args, const std::string& input) {
-    const std::string inputPath = ::testing::TempDir() + "solve_input.txt";
+    const std::string inputPath = ::testing::TempDir() + "solve_input-" + test::ProcessTag() + ".txt";
     FILE* file = std::fopen(inputPath.c_str(), "w");
     std::fputs(input.c_str(), file);
     std::fclose(file);
@@ -35,6 +37,7 @@ SolveRun RunSolve(const std::string& args, const std::string& input) {
     std::string text;
     while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
     const int status = pclose(pipe);
+    std::remove(inputPath.c_str());
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) run.Lines.push_back(line);
