@@ -279,8 +279,12 @@ void OClip::GrowToFit(const OGraph* g) {
 
 void OClip::AddChild(OGraph* graph) {
     if (!IsLiveGraph(graph)) return;
-    GrowToFit(graph);
     graph->SetVisible(Frames.empty());
+    AppendFrame(graph);
+}
+
+void OClip::AppendFrame(OGraph* graph) {
+    GrowToFit(graph);
     Frames.push_back(graph);
     if (auto* clip = dynamic_cast<OClip*>(graph); clip && clip->FrameRate > FrameRate)
         FrameRate = clip->FrameRate;

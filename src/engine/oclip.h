@@ -75,6 +75,9 @@ protected:
     }
     // The window of the clip and of every frame.
     void SetWindowWithFrames(OWindow* window);
+    // Takes a live graph as the last frame: the clip grows to hold it and
+    // runs at least at its frame rate; it joins the clip's parent and window.
+    void AppendFrame(OGraph* graph);
     // Raises width, height and depth to reach the graph's relative extent.
     void GrowToFit(const OGraph* graph);
     // Moves every frame by (absolute - previous absolute).

@@ -58,14 +58,7 @@ void OGroup::SetVisible(bool visible) {
 }
 
 void OGroup::AddChild(OGraph* graph) {
-    if (!IsLiveGraph(graph)) return;
-    GrowToFit(graph);
-    Frames.push_back(graph);
-    if (auto* clip = dynamic_cast<OClip*>(graph); clip && clip->FrameRate > FrameRate)
-        FrameRate = clip->FrameRate;
-    graph->SetParent(this);
-    if (Window) graph->SetWindow(Window);
-    Count += 1;
+    if (IsLiveGraph(graph)) AppendFrame(graph);
 }
 
 }  // namespace brixel
