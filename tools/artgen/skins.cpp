@@ -43,6 +43,16 @@ void FillGloss(cairo_t* cr, double y0, double a0, double y1, double a1) {
     cairo_pattern_destroy(gloss);
 }
 
+// Adds the closed four-cornered path through the four points.
+void QuadPath(cairo_t* cr, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+              double y4) {
+    cairo_move_to(cr, x1, y1);
+    cairo_line_to(cr, x2, y2);
+    cairo_line_to(cr, x3, y3);
+    cairo_line_to(cr, x4, y4);
+    cairo_close_path(cr);
+}
+
 void HighlightRing(cairo_t* cr, double inset, double radius) {
     RoundedRect(cr, inset, inset, S - 2 * inset, S - 2 * inset, radius);
     SetColour(cr, Rgb{1, 1, 1}, 0.95);
@@ -87,11 +97,7 @@ void DrawBevel(cairo_t* cr, int colour, bool hi) {
     const Rgb base = BaseColour(colour, hi);
     const double a = 1, b = 33, w = 4.5;
     auto quad = [&](double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, Rgb c) {
-        cairo_move_to(cr, x1, y1);
-        cairo_line_to(cr, x2, y2);
-        cairo_line_to(cr, x3, y3);
-        cairo_line_to(cr, x4, y4);
-        cairo_close_path(cr);
+        QuadPath(cr, x1, y1, x2, y2, x3, y3, x4, y4);
         SetColour(cr, c);
         cairo_fill(cr);
     };
@@ -247,11 +253,7 @@ void DrawGem(cairo_t* cr, int colour, bool hi) {
         // Light comes from the upper left: facets facing it are lighter.
         const double light = std::cos(mid - 1.25 * kPi);
         const Rgb c = light >= 0 ? Lighter(base, 0.45 * light) : Darker(base, -0.42 * light);
-        cairo_move_to(cr, x1, y1);
-        cairo_line_to(cr, x2, y2);
-        cairo_line_to(cr, x3, y3);
-        cairo_line_to(cr, x4, y4);
-        cairo_close_path(cr);
+        QuadPath(cr, x1, y1, x2, y2, x3, y3, x4, y4);
         SetColour(cr, c);
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 0.6);
