@@ -21,7 +21,7 @@ set(BRIXEL_LAYERS
   "platform:"
   "platform/common: platform"
   "platform/text: platform"
-  "platform/headless: platform/common platform/text"
+  "platform/headless: platform/common platform/text artformats"
   "platform/sdl: platform/common platform/text"
   "platform/win32: platform/common platform/text"
   "platform/web: platform/common"

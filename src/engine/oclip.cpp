@@ -71,11 +71,15 @@ void OClip::SetParent(OClip* parent) {
     Realign();
 }
 
-void OClip::SetWindow(OWindow* window) {
-    if (IsDestroying() || window == Window) return;
+void OClip::SetWindowWithFrames(OWindow* window) {
     OGraph::SetWindow(window);
     for (OGraph* g : std::vector<OGraph*>(Frames))
         if (IsLiveGraph(g)) g->SetWindow(window);
+}
+
+void OClip::SetWindow(OWindow* window) {
+    if (IsDestroying() || window == Window) return;
+    SetWindowWithFrames(window);
     EnterFrame();
     if (!IsLiveGraph(this)) return;  // the frame's commands released the clip
     LastTick = LastStep = platform::NowMs();
@@ -98,15 +102,7 @@ void OClip::CloneFramesInto(OClip* copy, bool showCurrent) {
     copy->Current = source->Current;
 }
 
-OGraph* OClip::Clone() {
-    auto* copy = new OClip();
-    if (!CloneInto(copy)) {
-        copy->Release();
-        return nullptr;
-    }
-    CloneFramesInto(copy, true);
-    return copy;
-}
+OGraph* OClip::Clone() { return CloneAs<OClip>(true); }
 
 bool OClip::SetPosition(double x, double y, double z) {
     const OPoint3 to{Absolute.x + (x - Relative.x), Absolute.y + (y - Relative.y),
@@ -120,10 +116,7 @@ bool OClip::SetPosition(double x, double y, double z) {
 }
 
 bool OClip::ShiftBy(double dx, double dy, double dz) {
-    SaveGeometry();
-    Absolute.x += dx;
-    Absolute.y += dy;
-    Absolute.z += dz;
+    OGraph::ShiftBy(dx, dy, dz);
     for (OGraph* g : Frames)
         if (IsLiveGraph(g)) g->ShiftBy(dx, dy, dz);
     return true;
@@ -286,8 +279,12 @@ void OClip::GrowToFit(const OGraph* g) {
 
 void OClip::AddChild(OGraph* graph) {
     if (!IsLiveGraph(graph)) return;
-    GrowToFit(graph);
     graph->SetVisible(Frames.empty());
+    AppendFrame(graph);
+}
+
+void OClip::AppendFrame(OGraph* graph) {
+    GrowToFit(graph);
     Frames.push_back(graph);
     if (auto* clip = dynamic_cast<OClip*>(graph); clip && clip->FrameRate > FrameRate)
         FrameRate = clip->FrameRate;

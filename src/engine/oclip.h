@@ -61,6 +61,23 @@ protected:
     // `copy` has had the common copy already. showCurrent: make the current
     // frame the visible one (clips; a group's children keep their flags).
     void CloneFramesInto(OClip* copy, bool showCurrent);
+    // The whole Clone of a clip class: a new Clip with the common copy and
+    // the clip part; nullptr when the copy fails.
+    template <typename Clip>
+    OGraph* CloneAs(bool showCurrent) {
+        auto* copy = new Clip();
+        if (!CloneInto(copy)) {
+            copy->Release();
+            return nullptr;
+        }
+        CloneFramesInto(copy, showCurrent);
+        return copy;
+    }
+    // The window of the clip and of every frame.
+    void SetWindowWithFrames(OWindow* window);
+    // Takes a live graph as the last frame: the clip grows to hold it and
+    // runs at least at its frame rate; it joins the clip's parent and window.
+    void AppendFrame(OGraph* graph);
     // Raises width, height and depth to reach the graph's relative extent.
     void GrowToFit(const OGraph* graph);
     // Moves every frame by (absolute - previous absolute).

@@ -12,20 +12,10 @@ OGroup::~OGroup() = default;
 
 void OGroup::SetWindow(OWindow* window) {
     if (IsDestroying() || window == Window) return;
-    OGraph::SetWindow(window);
-    for (OGraph* g : std::vector<OGraph*>(Frames))
-        if (IsLiveGraph(g)) g->SetWindow(window);
+    SetWindowWithFrames(window);
 }
 
-OGraph* OGroup::Clone() {
-    auto* copy = new OGroup();
-    if (!CloneInto(copy)) {
-        copy->Release();
-        return nullptr;
-    }
-    CloneFramesInto(copy, false);
-    return copy;
-}
+OGraph* OGroup::Clone() { return CloneAs<OGroup>(false); }
 
 void OGroup::Tick(std::uint32_t now) {
     LastTick = now;
@@ -68,14 +58,7 @@ void OGroup::SetVisible(bool visible) {
 }
 
 void OGroup::AddChild(OGraph* graph) {
-    if (!IsLiveGraph(graph)) return;
-    GrowToFit(graph);
-    Frames.push_back(graph);
-    if (auto* clip = dynamic_cast<OClip*>(graph); clip && clip->FrameRate > FrameRate)
-        FrameRate = clip->FrameRate;
-    graph->SetParent(this);
-    if (Window) graph->SetWindow(Window);
-    Count += 1;
+    if (IsLiveGraph(graph)) AppendFrame(graph);
 }
 
 }  // namespace brixel

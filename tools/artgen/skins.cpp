@@ -22,6 +22,37 @@ Rgb BaseColour(int colour, bool highlighted) {
 }
 
 // A white ring just inside the outline: the common mark of a highlighted piece.
+// Adds an ellipse centred on (cx, cy) with radii rx and ry, turned by
+// `rotation` radians, to the path.
+void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double rotation = 0) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    if (rotation != 0) cairo_rotate(cr, rotation);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+}
+
+// Fills the path with white whose opacity fades from a0 at y0 to a1 at y1.
+void FillGloss(cairo_t* cr, double y0, double a0, double y1, double a1) {
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, y0, 0, y1);
+    AddStop(gloss, 0, Rgb{1, 1, 1}, a0);
+    AddStop(gloss, 1, Rgb{1, 1, 1}, a1);
+    cairo_set_source(cr, gloss);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gloss);
+}
+
+// Adds the closed four-cornered path through the four points.
+void QuadPath(cairo_t* cr, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+              double y4) {
+    cairo_move_to(cr, x1, y1);
+    cairo_line_to(cr, x2, y2);
+    cairo_line_to(cr, x3, y3);
+    cairo_line_to(cr, x4, y4);
+    cairo_close_path(cr);
+}
+
 void HighlightRing(cairo_t* cr, double inset, double radius) {
     RoundedRect(cr, inset, inset, S - 2 * inset, S - 2 * inset, radius);
     SetColour(cr, Rgb{1, 1, 1}, 0.95);
@@ -66,11 +97,7 @@ void DrawBevel(cairo_t* cr, int colour, bool hi) {
     const Rgb base = BaseColour(colour, hi);
     const double a = 1, b = 33, w = 4.5;
     auto quad = [&](double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, Rgb c) {
-        cairo_move_to(cr, x1, y1);
-        cairo_line_to(cr, x2, y2);
-        cairo_line_to(cr, x3, y3);
-        cairo_line_to(cr, x4, y4);
-        cairo_close_path(cr);
+        QuadPath(cr, x1, y1, x2, y2, x3, y3, x4, y4);
         SetColour(cr, c);
         cairo_fill(cr);
     };
@@ -112,11 +139,7 @@ void DrawMarble(cairo_t* cr, int colour, bool hi) {
     SetColour(cr, Lighter(base, 0.5), 0.45);
     cairo_set_line_width(cr, 2.0);
     cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 12, 9.5);
-    cairo_scale(cr, 5.2, 3.4);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    EllipsePath(cr, 12, 9.5, 5.2, 3.4);
     SetColour(cr, Rgb{1, 1, 1}, 0.85);
     cairo_fill(cr);
     if (hi) {
@@ -202,17 +225,8 @@ void DrawCandy(cairo_t* cr, int colour, bool hi) {
     SetColour(cr, Darker(base, 0.5), 0.85);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 17, 9.5);
-    cairo_scale(cr, 10.5, 5.0);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 4.5, 0, 14.5);
-    AddStop(g, 0, Rgb{1, 1, 1}, 0.75);
-    AddStop(g, 1, Rgb{1, 1, 1}, 0.05);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    EllipsePath(cr, 17, 9.5, 10.5, 5.0);
+    FillGloss(cr, 4.5, 0.75, 14.5, 0.05);
     SetColour(cr, Rgb{1, 1, 1}, 0.55);
     cairo_arc(cr, 25, 24, 1.7, 0, 2 * kPi);
     cairo_fill(cr);
@@ -239,11 +253,7 @@ void DrawGem(cairo_t* cr, int colour, bool hi) {
         // Light comes from the upper left: facets facing it are lighter.
         const double light = std::cos(mid - 1.25 * kPi);
         const Rgb c = light >= 0 ? Lighter(base, 0.45 * light) : Darker(base, -0.42 * light);
-        cairo_move_to(cr, x1, y1);
-        cairo_line_to(cr, x2, y2);
-        cairo_line_to(cr, x3, y3);
-        cairo_line_to(cr, x4, y4);
-        cairo_close_path(cr);
+        QuadPath(cr, x1, y1, x2, y2, x3, y3, x4, y4);
         SetColour(cr, c);
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 0.6);
@@ -302,24 +312,10 @@ void DrawGlossy(cairo_t* cr, int colour, bool hi) {
     cairo_set_source(cr, glow);
     cairo_paint(cr);
     cairo_pattern_destroy(glow);
-    cairo_save(cr);
-    cairo_translate(cr, 17, -5);
-    cairo_scale(cr, 21, 20);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    EllipsePath(cr, 17, -5, 21, 20);
+    FillGloss(cr, 2, 0.62, 15, 0.10);
     cairo_restore(cr);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 2, 0, 15);
-    AddStop(gloss, 0, Rgb{1, 1, 1}, 0.62);
-    AddStop(gloss, 1, Rgb{1, 1, 1}, 0.10);
-    cairo_set_source(cr, gloss);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
-    cairo_restore(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 9.5, 7);
-    cairo_rotate(cr, -0.35);
-    cairo_scale(cr, 2.6, 1.5);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
+    EllipsePath(cr, 9.5, 7, 2.6, 1.5, -0.35);
     SetColour(cr, Rgb{1, 1, 1}, 0.85);
     cairo_fill(cr);
     if (hi) {

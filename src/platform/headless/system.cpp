@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "artformats/bmpfile.h"
+#include "artformats/bytes.h"
 #include "platform/text/textservice.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/state.h"
@@ -27,10 +29,6 @@ struct SystemState {
 SystemState& S() {
     static SystemState state;
     return state;
-}
-
-void PutLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 // The separator of the platform the tests run on, as the desktop backend
@@ -117,29 +115,13 @@ bool SaveSurface(const platform::Surface& surface, int height, const std::string
     // The lowest `height` rows of memory are not the visible ones: the visible
     // image is the top of a bottom-up buffer, so skip the rows below it.
     const int skip = surface.Height - height;
-    const std::uint32_t imageSize = static_cast<std::uint32_t>(surface.Stride) * height;
-    std::vector<std::uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    PutLe(out, 54 + imageSize, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 54, 4);
-    PutLe(out, 40, 4);
-    PutLe(out, static_cast<std::uint32_t>(surface.Width), 4);
-    PutLe(out, static_cast<std::uint32_t>(height), 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 24, 2);
-    PutLe(out, 0, 4);
-    PutLe(out, imageSize, 4);
-    PutLe(out, 2835, 4);
-    PutLe(out, 2835, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 0, 4);
-    const std::uint8_t* first = surface.Bits + static_cast<std::size_t>(skip) * surface.Stride;
-    out.insert(out.end(), first, first + imageSize);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
+    const auto rowBytes = static_cast<std::size_t>(RowStride(surface.Width, 24));
+    if (surface.Stride < 0 || static_cast<std::size_t>(surface.Stride) < rowBytes) return false;
+    std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&rows[row * rowBytes], surface.Bits + static_cast<std::size_t>(skip + row) * surface.Stride,
+                    rowBytes);
+    return WriteBinaryFile(path, EncodeBmp24(surface.Width, height, rows));
 }
 
 }  // namespace brixel::headless
