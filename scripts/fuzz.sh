@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(fuzz_bmp fuzz_clip fuzz_protected fuzz_scores fuzz_settings)
+targets=(fuzz_bmp fuzz_clip fuzz_protected fuzz_scores fuzz_settings fuzz_stats)
 mode="${1:-replay}"
 
 cmake --preset fuzz >/dev/null
