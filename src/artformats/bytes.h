@@ -3,12 +3,22 @@
 // and writes: values read from bytes (Get), written at a place (Set) and
 // appended to a buffer (Put), the same on any machine.
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace brixel {
+
+// The bits of a value as another type of the same size (std::bit_cast, which
+// the web build's standard library lacks).
+template <typename To, typename From>
+inline To BitsAs(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 inline std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 // Three bytes: the low 24 bits of a 24- or 32-bit pixel, read without
@@ -18,9 +28,9 @@ inline std::uint32_t GetU24(const std::uint8_t* p) {
 }
 inline std::uint32_t GetU32(const std::uint8_t* p) { return GetU24(p) | (static_cast<std::uint32_t>(p[3]) << 24); }
 inline std::int32_t GetI32(const std::uint8_t* p) { return static_cast<std::int32_t>(GetU32(p)); }
-inline float GetF32(const std::uint8_t* p) { return std::bit_cast<float>(GetU32(p)); }
+inline float GetF32(const std::uint8_t* p) { return BitsAs<float>(GetU32(p)); }
 inline double GetF64(const std::uint8_t* p) {
-    return std::bit_cast<double>(GetU32(p) | (static_cast<std::uint64_t>(GetU32(p + 4)) << 32));
+    return BitsAs<double>(GetU32(p) | (static_cast<std::uint64_t>(GetU32(p + 4)) << 32));
 }
 
 inline void SetU16(std::uint8_t* p, std::uint16_t v) {
@@ -39,9 +49,9 @@ inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 inline void PutI32(std::vector<std::uint8_t>& out, std::int32_t v) { PutU32(out, static_cast<std::uint32_t>(v)); }
-inline void PutF32(std::vector<std::uint8_t>& out, float v) { PutU32(out, std::bit_cast<std::uint32_t>(v)); }
+inline void PutF32(std::vector<std::uint8_t>& out, float v) { PutU32(out, BitsAs<std::uint32_t>(v)); }
 inline void PutF64(std::vector<std::uint8_t>& out, double v) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto bits = BitsAs<std::uint64_t>(v);
     PutU32(out, static_cast<std::uint32_t>(bits));
     PutU32(out, static_cast<std::uint32_t>(bits >> 32));
 }

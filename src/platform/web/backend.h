@@ -136,6 +136,7 @@ void brixel_web_text(const char* font, double scaleX, const std::uint8_t* codes,
                      std::int32_t width, std::int32_t height, std::uint8_t* coverage);
 void brixel_web_play(const char* path);
 std::int32_t brixel_web_open(const char* address);
+std::int32_t brixel_web_copy(const char* text);
 void brixel_web_message(const char* text);
 void brixel_web_ended();
 }

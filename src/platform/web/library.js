@@ -86,6 +86,10 @@ mergeInto(LibraryManager.library, {
   brixel_web_open__sig: 'ii',
   brixel_web_open: function(address) { return BrixelPage.open(UTF8ToString(address)) ? 1 : 0; },
 
+  brixel_web_copy__proxy: 'sync',
+  brixel_web_copy__sig: 'ii',
+  brixel_web_copy: function(text) { return BrixelPage.copy(UTF8ToString(text)) ? 1 : 0; },
+
   brixel_web_message__proxy: 'sync',
   brixel_web_message__sig: 'vi',
   brixel_web_message: function(text) { BrixelPage.message(BrixelPage.text(HEAPU8, text)); },

@@ -286,6 +286,33 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     return opened !== undefined;
   };
 
+  // The clipboard: a copy through a selected scratch field (synchronous, and
+  // allowed while the key press that asked for it is recent); where the page
+  // refuses that, the asynchronous clipboard interface. `page.clipboard`
+  // keeps the last text asked for, which the tests read back.
+  page.clipboard = null;
+  page.copy = function(text) {
+    page.clipboard = text;
+    var focused = document.activeElement;
+    var field = document.createElement('textarea');
+    field.value = text;
+    field.setAttribute('readonly', '');
+    field.style.position = 'fixed';
+    field.style.opacity = '0';
+    document.body.appendChild(field);
+    field.select();
+    var copied = false;
+    try { copied = document.execCommand('copy'); } catch (e) { copied = false; }
+    document.body.removeChild(field);
+    if (focused && focused.focus) focused.focus();
+    if (copied) return true;
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return false;
+    navigator.clipboard.writeText(text).catch(function(error) {
+      console.warn('The clipboard refused the copy: ' + error);
+    });
+    return true;
+  };
+
   page.message = function(text) {
     var box = document.getElementById('bx-message');
     document.getElementById('bx-message-text').textContent = text;

@@ -68,4 +68,9 @@ void ShowMessage(WindowHandle, std::string_view text) {
 
 bool OpenWebAddress(const std::string& address) { return brixel_web_open(address.c_str()) != 0; }
 
+bool SetClipboardText(std::string_view utf8) {
+    const std::string text(utf8);
+    return brixel_web_copy(text.c_str()) != 0;
+}
+
 }  // namespace brixel::platform

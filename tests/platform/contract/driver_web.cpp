@@ -4,6 +4,9 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/contract/driver.h"
 #include "platform/web/backend.h"
 
@@ -19,6 +22,23 @@ bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colo
 
 void Click(platform::WindowHandle window, int x, int y) {
     MAIN_THREAD_EM_ASM({ BrixelPage.click($0, $1, $2); }, web::PageId(window), x, y);
+}
+
+// The page's record of the last copy: a headless page has no system
+// clipboard to read back.
+bool ClipboardText(std::string& text) {
+    char held[1024];
+    const int length = MAIN_THREAD_EM_ASM_INT(
+        {
+            var text = BrixelPage.clipboard;
+            if (text === null) return -1;
+            stringToUTF8(text, $0, $1);
+            return lengthBytesUTF8(text);
+        },
+        held, sizeof held);
+    if (length < 0) return false;
+    text.assign(held, static_cast<std::size_t>(std::min<int>(length, sizeof held - 1)));
+    return true;
 }
 
 }  // namespace brixel::contract
