@@ -14,7 +14,8 @@
 set(BRIXEL_LAYERS
   "budget:"
   "rules:"
-  "records: budget"
+  "fsio:"
+  "records: budget fsio"
   "session: rules"
   "platform:"
   "platform/common: platform"
