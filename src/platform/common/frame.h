@@ -18,4 +18,15 @@ inline void FrameWidths(std::uint32_t style, int& side, int& top) {
     top = side + ((style & StyleCaption) ? 20 : 0);
 }
 
+// The outer size of a window of `style` around a client area: what
+// AdjustOuterSize answers on these backends (always true).
+inline bool OuterSizeWithFrames(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,
+                                int& outerHeight) {
+    int side = 0, top = 0;
+    FrameWidths(style, side, top);
+    outerWidth = clientWidth + 2 * side;
+    outerHeight = clientHeight + top + side;
+    return true;
+}
+
 }  // namespace brixel::platform

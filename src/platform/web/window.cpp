@@ -75,11 +75,7 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
 
 bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,
                      int& outerHeight) {
-    int side = 0, top = 0;
-    platform::FrameWidths(style, side, top);
-    outerWidth = clientWidth + 2 * side;
-    outerHeight = clientHeight + top + side;
-    return true;
+    return OuterSizeWithFrames(style, clientWidth, clientHeight, outerWidth, outerHeight);
 }
 
 void ScreenSize(int& width, int& height) {
