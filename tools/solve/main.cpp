@@ -92,7 +92,10 @@ void SolveAndPrint(const brixel::Node& position, const Options& options) {
     request.Budget.Nodes = options.Nodes;
     const brixel::SolveResult result = brixel::Solve(request);
     std::string out = std::to_string(result.Score) + " " + std::to_string(result.Line.size());
-    for (std::int32_t cell : result.Line) out += " " + std::to_string(cell);
+    for (std::int32_t cell : result.Line) {
+        out += ' ';
+        out += std::to_string(cell);
+    }
     std::printf("%s\n", out.c_str());
     std::fflush(stdout);
 }
