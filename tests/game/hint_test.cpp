@@ -71,7 +71,9 @@ TEST_F(Hint, HOrTheButtonLightsARemovableBlockThatAClickRemoves) {
         EXPECT_TRUE(w_->HintMarks.empty());
         TickUntilIdle();
         ExpectSpritesMatchBoard();
+        // The window deletes itself: the fixture must not look at it again.
         w_->Destroy();
+        w_ = nullptr;
     }
 }
 
@@ -145,7 +147,9 @@ TEST_F(Hint, TheParOfTheDealtBoardShowsWhenTheGameEnds) {
         EXPECT_FALSE(w_->Session.State().GameOver);
         EXPECT_EQ(Text(w_->SolverText), "");
         EXPECT_EQ(w_->HintButton->GetCaption(), "Hint");
+        // The window deletes itself: the fixture must not look at it again.
         w_->Destroy();
+        w_ = nullptr;
     }
 }
 

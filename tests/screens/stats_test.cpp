@@ -75,8 +75,10 @@ TEST_F(StatsTest, ShowsTheFiguresOfTheModeAndNothingOfTheOthers) {
         OWndStats* w = OpenStats(c.mode);
         EXPECT_EQ(w->Rows, c.rows);
         EXPECT_EQ(w->BestBar, c.bestBar);
+        // Closing deletes the window: keep its handle to ask after it.
+        const platform::WindowHandle handle = w->Handle;
         Click(w, w->CloseButton);
-        EXPECT_FALSE(IsOpen(w->Handle));
+        EXPECT_FALSE(IsOpen(handle));
         opened_.pop_back();
     }
 }
