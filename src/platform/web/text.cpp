@@ -65,15 +65,15 @@ Cache& C() {
     return cache;
 }
 
-// The font for a spec, made on first use; nullptr when it cannot be had.
+// The font for a described one, made on first use; nullptr when it cannot be had.
 // Cache lock held.
-const SizedFont* Font(const FontSpec& spec) {
-    const int height = spec.Height == 0 ? kDefaultCellHeight : spec.Height;
-    if (height > kMaxPixelSize || height < -kMaxPixelSize || spec.Width > kMaxPixelSize ||
-        spec.Width < -kMaxPixelSize)
+const SizedFont* Font(const FontSpec& wanted) {
+    const int height = wanted.Height == 0 ? kDefaultCellHeight : wanted.Height;
+    if (height > kMaxPixelSize || height < -kMaxPixelSize || wanted.Width > kMaxPixelSize ||
+        wanted.Width < -kMaxPixelSize)
         return nullptr;
-    const bool bold = spec.Weight >= 600;
-    const Key key{height, spec.Width, bold, spec.Italic != 0};
+    const bool bold = wanted.Weight >= 600;
+    const Key key{height, wanted.Width, bold, wanted.Italic != 0};
     auto& slot = C().Fonts[key];
     if (slot) return slot.get();
     auto font = std::make_unique<SizedFont>();
@@ -90,7 +90,7 @@ const SizedFont* Font(const FontSpec& spec) {
     }
     font->Cell = std::max(font->Cell, 1);
     font->Ascent = std::clamp(font->Ascent, 0, font->Cell);
-    if (spec.Width != 0) font->ScaleX = std::abs(spec.Width) * kUnitsPerEm / face.AverageWidth / em;
+    if (wanted.Width != 0) font->ScaleX = std::abs(wanted.Width) * kUnitsPerEm / face.AverageWidth / em;
     const double scale = em / kUnitsPerEm;
     font->UnderlineThickness =
         std::clamp(static_cast<int>(std::lround(face.UnderlineThickness * scale)), 1, font->Cell);
@@ -99,7 +99,7 @@ const SizedFont* Font(const FontSpec& spec) {
             font->UnderlineThickness / 2,
         0, font->Cell - font->UnderlineThickness);
     char css[96];
-    std::snprintf(css, sizeof css, "%s%s%.4fpx BrixelSans", spec.Italic ? "italic " : "",
+    std::snprintf(css, sizeof css, "%s%s%.4fpx BrixelSans", wanted.Italic ? "italic " : "",
                   bold ? "bold " : "", em);
     font->Css = css;
     std::array<float, 256> advances{};
