@@ -159,6 +159,8 @@ enum class MessageKind : std::uint8_t {
                       // log-off); what must survive is saved now. Every window is
                       // told, then the loop returns the quit message with code 0.
     Task,             // posted by PostTask: run the engine's queued UI-thread work
+    Visibility,       // AppVisible() changed: every live window is told, in the
+                      // order of the changes; the handler asks AppVisible()
 };
 
 enum class SizeKind : std::uint8_t { Restored, Minimised, Maximised };
@@ -270,6 +272,12 @@ void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, 
 
 // Milliseconds since an arbitrary start; wraps around at 2^32.
 std::uint32_t NowMs();
+
+// False while nothing of the program can be seen (a web page in a tab that
+// is not shown), so that it may stop drawing and animating until it can be
+// seen again; each change is followed by a Visibility message to every
+// window. Backends that cannot tell answer true. Any thread.
+bool AppVisible();
 
 // File paths in the engine and its backends are UTF-8 (on Windows too, where
 // the system's own calls take them as UTF-16); plain ASCII names such as

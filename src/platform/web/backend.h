@@ -81,6 +81,7 @@ enum InputKind : std::int32_t {
     InputChar = 5,     // Key: Windows-1252 character
     InputLeave = 6,    // the pointer left the page's windows
     InputViewport = 7, // the desktop's size changed to X x Y units
+    InputVisibility = 8, // the page was shown (X 1) or hidden (X 0)
 };
 
 struct Request {

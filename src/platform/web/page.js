@@ -109,6 +109,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     desktop.appendChild(frame);
     windows.set(id, { frame: frame, canvas: canvas, ctx: ctx, bar: bar,
                       image: new ImageData(cw, ch) });
+    if (windows.size === 1 && document.visibilityState === 'hidden') reportVisibility();
     stack.push(id);
     restack();
   };
@@ -277,8 +278,15 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     // from now until its length after that.
     playingUntil = performance.now() + buffer.duration * 1000;
   };
+  // The program is told each change (it stops its ticks while hidden); a
+  // page that starts hidden tells it with its first window.
+  function reportVisibility() {
+    if (page.closed) return;
+    Module._brixel_web_input(0, 8, document.visibilityState === 'hidden' ? 0 : 1, 0, 0);
+  }
   document.addEventListener('visibilitychange', function() {
     if (audio && document.visibilityState === 'hidden') audio.suspend();
+    if (windows.size > 0) reportVisibility();
   });
 
   page.open = function(address) {
