@@ -118,6 +118,7 @@ void Unlist(std::vector<OWindow*>& list, const OWindow* w) {
 }
 
 void TickThreadMain() {
+    platform::ThreadStarted();
     EngineState& e = Engine();
     std::uint32_t wait = 0;
     for (;;) {

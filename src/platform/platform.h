@@ -273,6 +273,11 @@ void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, 
 // Milliseconds since an arbitrary start; wraps around at 2^32.
 std::uint32_t NowMs();
 
+// Called first on each thread that the engine or the game starts (the UI
+// thread is the backend's own): the backend readies the thread for waiting,
+// so that a thread with nothing to do sleeps until it is woken.
+void ThreadStarted();
+
 // False while nothing of the program can be seen (a web page in a tab that
 // is not shown), so that it may stop drawing and animating until it can be
 // seen again; each change is followed by a Visibility message to every

@@ -426,6 +426,8 @@ int DesktopScale() {
     return W().DesktopScale;
 }
 
+void ThreadStarted() {}
+
 bool AppVisible() {
     std::lock_guard lock(headless::BackendMutex());
     return W().Visible;

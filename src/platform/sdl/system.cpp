@@ -21,6 +21,8 @@ std::uint32_t NowMs() {
         std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
+void ThreadStarted() {}
+
 // A minimised window keeps its animations: the desktop may show it in a
 // preview.
 bool AppVisible() { return true; }

@@ -25,6 +25,8 @@ namespace brixel::platform {
 
 std::uint32_t NowMs() { return timeGetTime(); }
 
+void ThreadStarted() {}
+
 // A minimised window keeps its animations: the task bar may show it in a
 // preview.
 bool AppVisible() { return true; }
