@@ -249,6 +249,10 @@ void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* r
 // stretched onto (0, 0, clientWidth, clientHeight).
 void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
                       int sourceHeight, int clientWidth, int clientHeight);
+// The calling thread begins composing a frame of the window, which its next
+// presentation of that window ends. A backend that reports frame times
+// measures them from here; the others do nothing.
+void FrameBegins(WindowHandle window);
 
 // ---------------------------------------------------------------------------
 // Text
