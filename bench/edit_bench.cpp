@@ -82,6 +82,9 @@ void ReleaseCapture() {}
 bool HasCapture(WindowHandle) { return false; }
 void PresentScaled(WindowHandle, const Surface&, const IntRect*, int, int) {}
 void PresentStretched(WindowHandle, const Surface&, int, int, int, int) {}
+void FrameBegins(WindowHandle) {}
+void ThreadStarted() {}
+bool AppVisible() { return true; }
 
 bool MeasureText(std::string_view text, const FontSpec& font, TextExtent& extent) {
     const auto start = Clock::now();

@@ -6,13 +6,23 @@
 - first_frame_ms: navigation start to the first frame on a canvas (the
   intro); game_frame_ms: to the game screen's first frame, the intro being
   skipped by a key as soon as it shows;
-- present_p95_ms / present_max_ms: during removal animations, the time of
-  each presentation from the presenting thread's start (RGBA conversion, the
+- frame_p50_ms / frame_p95_ms / frame_max_ms: during removal animations,
+  the time of each whole frame, from the start of the engine's composition
+  of the changed areas (in the tick's redraw) to the page's end of its
+  putImageData;
+- present_p50_ms / present_p95_ms / present_max_ms: the part of each frame
+  that presents it, from the presenting thread's start (RGBA conversion, the
   call to the page, putImageData) to the page's end of it;
 - cpu_blank_ms_per_s / cpu_idle_ms_per_s / cpu_hidden_ms_per_s: processor
   time of all the browser's processes per second on an empty page (the
   browser's own share), with the game screen idle and shown, then with its
-  tab hidden behind another (an empty one).
+  tab hidden behind another (an empty one); workers_idle_ms_per_s /
+  workers_hidden_ms_per_s: the part of it spent on the page's worker
+  threads (the game's own threads: its UI thread, tick thread and the
+  solver's, and the spare ones of the pool); wakeups_idle_per_s /
+  wakeups_hidden_per_s: how often those threads were put on a processor
+  (their context switches), which shows a sleeping thread more finely than
+  the processor time's 10 ms ticks.
 
     python3 bench/web_bench.py [SITE_DIR] [--moves N]
 
@@ -63,22 +73,51 @@ def process_tree(root):
     return tree
 
 
+def stat_ticks(path):
+    with open(path) as f:
+        name, rest = f.read().rsplit(')', 1)
+    fields = rest.split()
+    return name.split('(', 1)[1], int(fields[11]) + int(fields[12])
+
+
+# The browser names the threads of a page's workers so (cut to the 15
+# characters a thread's name keeps).
+WORKER_THREAD = 'DedicatedWorker'
+
+
+def context_switches(task):
+    with open(f'{task}/status') as f:
+        fields = dict(line.split(':', 1) for line in f if ':' in line)
+    return int(fields['voluntary_ctxt_switches']) + int(fields['nonvoluntary_ctxt_switches'])
+
+
 def cpu_ms(root):
-    ticks = 0
+    """Processor time (ms) of the process tree and of its worker threads,
+    and the worker threads' context switches."""
+    ticks = workers = switches = 0
     for pid in process_tree(root):
         try:
-            with open(f'/proc/{pid}/stat') as f:
-                fields = f.read().rsplit(')', 1)[1].split()
-            ticks += int(fields[11]) + int(fields[12])
+            ticks += stat_ticks(f'/proc/{pid}/stat')[1]
+            for tid in os.listdir(f'/proc/{pid}/task'):
+                task = f'/proc/{pid}/task/{tid}'
+                name, used = stat_ticks(f'{task}/stat')
+                if name.startswith(WORKER_THREAD):
+                    workers += used
+                    switches += context_switches(task)
         except OSError:
             continue
-    return ticks * 1000.0 / os.sysconf('SC_CLK_TCK')
+    per_tick = 1000.0 / os.sysconf('SC_CLK_TCK')
+    return ticks * per_tick, workers * per_tick, switches
 
 
 def cpu_per_second(b, seconds=5.0):
-    start, t0 = cpu_ms(b.proc.pid), time.monotonic()
+    """Per second: processor time (ms) of the whole browser and of its
+    workers, and the workers' wake-ups."""
+    before, t0 = cpu_ms(b.proc.pid), time.monotonic()
     time.sleep(seconds)
-    return (cpu_ms(b.proc.pid) - start) / (time.monotonic() - t0)
+    after = cpu_ms(b.proc.pid)
+    elapsed = time.monotonic() - t0
+    return tuple((a - b) / elapsed for a, b in zip(after, before))
 
 
 def percentile(values, p):
@@ -100,7 +139,7 @@ def main():
     url = f'http://127.0.0.1:{server.server_address[1]}/index.html?seed={journey.SEED}'
     with browser.Browser(log=lambda line: None) as b:
         time.sleep(1)
-        blank = cpu_per_second(b)
+        blank = cpu_per_second(b)[0]
         p = journey.Player(b, url, None)
         p.load()
         first = b.wait_for('BrixelPage.frames > 0 && BrixelPage.firstFrameAt', 30, 'a frame')
@@ -113,7 +152,8 @@ def main():
         p.point(journey.GAME, journey.AWAY)
         board = p.settle()
         colours = set(board)
-        b.evaluate('BrixelPage.frameTimes.length = 0, BrixelPage.frameMoments.length = 0, true')
+        b.evaluate('BrixelPage.frameTimes.length = 0, BrixelPage.wholeFrameTimes.length = 0, '
+                   'BrixelPage.frameMoments.length = 0, true')
         for _ in range(args.moves):
             left = journey.pairs(board, colours)
             if not left:
@@ -123,23 +163,35 @@ def main():
             p.wait_board_change(board, 'a removal')
             board = p.settle()
         times = b.evaluate('BrixelPage.frameTimes.slice()')
-        p95, worst = percentile(times, 0.95), max(times)
-        print(f'{len(times)} presentations during {args.moves} removals: '
-              f'p95 {p95:.2f} ms, max {worst:.2f} ms')
+        whole = b.evaluate('BrixelPage.wholeFrameTimes.slice()')
+        present = (percentile(times, 0.5), percentile(times, 0.95), max(times))
+        frame = (percentile(whole, 0.5), percentile(whole, 0.95), max(whole))
+        print(f'{len(times)} frames during {args.moves} removals: '
+              f'whole frame p50 {frame[0]:.2f} ms, p95 {frame[1]:.2f} ms, max {frame[2]:.2f} ms; '
+              f'its presentation p50 {present[0]:.2f} ms, p95 {present[1]:.2f} ms, '
+              f'max {present[2]:.2f} ms')
 
-        idle = cpu_per_second(b)
+        idle, workers_idle, wakeups_idle = cpu_per_second(b)
         other = b.call('Target.createTarget', {'url': 'about:blank'})['targetId']
         b.call('Target.activateTarget', {'targetId': other})
         hidden = b.wait_for("document.visibilityState === 'hidden' && 'hidden'", 5,
                             'the tab to be hidden')
-        cpu_hidden = cpu_per_second(b)
-        print(f'processor time per second: empty page {blank:.1f} ms, game idle {idle:.1f} ms, '
-              f'{hidden} {cpu_hidden:.1f} ms')
+        # The last tick and the page's own work around the change settle first.
+        time.sleep(1)
+        cpu_hidden, workers_hidden, wakeups_hidden = cpu_per_second(b, 10.0)
+        print(f'processor time per second: empty page {blank:.1f} ms, game idle {idle:.1f} ms '
+              f'(its workers {workers_idle:.1f} ms, {wakeups_idle:.1f} wake-ups), '
+              f'{hidden} {cpu_hidden:.1f} ms (its workers {workers_hidden:.1f} ms, '
+              f'{wakeups_hidden:.1f} wake-ups)')
     server.shutdown()
     print(f'download_raw_bytes={raw} download_gzip_bytes={packed} first_frame_ms={first:.0f} '
-          f'game_frame_ms={game:.0f} presentations={len(times)} present_p95_ms={p95:.2f} '
-          f'present_max_ms={worst:.2f} cpu_blank_ms_per_s={blank:.1f} cpu_idle_ms_per_s={idle:.1f} '
-          f'cpu_hidden_ms_per_s={cpu_hidden:.1f}')
+          f'game_frame_ms={game:.0f} frames={len(times)} frame_p50_ms={frame[0]:.2f} '
+          f'frame_p95_ms={frame[1]:.2f} frame_max_ms={frame[2]:.2f} '
+          f'present_p50_ms={present[0]:.2f} present_p95_ms={present[1]:.2f} '
+          f'present_max_ms={present[2]:.2f} cpu_blank_ms_per_s={blank:.1f} '
+          f'cpu_idle_ms_per_s={idle:.1f} workers_idle_ms_per_s={workers_idle:.1f} '
+          f'wakeups_idle_per_s={wakeups_idle:.1f} cpu_hidden_ms_per_s={cpu_hidden:.1f} '
+          f'workers_hidden_ms_per_s={workers_hidden:.1f} wakeups_hidden_per_s={wakeups_hidden:.1f}')
 
 
 if __name__ == '__main__':

@@ -40,6 +40,9 @@ struct EngineState {
     // A window joined the tick list: the thread's wait, computed without it,
     // ends early. Under QuitMutex.
     bool TickListGrew = false;
+    // Nothing of the program can be seen: no ticks until it can. Written on
+    // the UI thread from platform::AppVisible; under QuitMutex.
+    bool Hidden = false;
     bool ThreadFinished = false;
     std::thread Thread;
     bool ThreadExists = false;
@@ -80,6 +83,16 @@ struct EngineState {
         Thread = std::thread(TickThreadMain);
         ThreadExists = true;
     }
+
+    // Takes the backend's answer; a tick thread asleep for a hidden program
+    // wakes when it can be seen again. UI thread.
+    void FollowVisibility() {
+        const bool hidden = !platform::AppVisible();
+        std::lock_guard l(QuitMutex);
+        if (Hidden == hidden) return;
+        Hidden = hidden;
+        QuitEvent.notify_all();
+    }
 };
 
 // Ends the tick thread when static objects are torn down, on whichever thread
@@ -105,13 +118,17 @@ void Unlist(std::vector<OWindow*>& list, const OWindow* w) {
 }
 
 void TickThreadMain() {
+    platform::ThreadStarted();
     EngineState& e = Engine();
     std::uint32_t wait = 0;
     for (;;) {
         {
             std::unique_lock l(e.QuitMutex);
-            e.QuitEvent.wait_for(l, std::chrono::milliseconds(wait),
-                                 [&e] { return e.QuitSignalled || e.TickListGrew; });
+            if (wait == TickWaitUntilShown)
+                e.QuitEvent.wait(l, [&e] { return e.QuitSignalled || !e.Hidden; });
+            else
+                e.QuitEvent.wait_for(l, std::chrono::milliseconds(wait),
+                                     [&e] { return e.QuitSignalled || e.TickListGrew; });
             if (e.QuitSignalled) break;
             e.TickListGrew = false;
         }
@@ -204,6 +221,12 @@ bool TickThreadRunning() {
 std::uint32_t RunTickPass(std::uint32_t now) {
     EngineState& e = Engine();
     EngineGuard guard(e.Lock);
+    {
+        // Read under the engine lock, which the Visibility message's handler
+        // holds: a pass that began before the program was hidden is the last.
+        std::lock_guard l(e.QuitMutex);
+        if (e.Hidden) return TickWaitUntilShown;
+    }
     int rate = 1;
     const std::vector<OWindow*> windows = e.TickList;
     for (OWindow* w : windows) {
@@ -249,6 +272,8 @@ OWindow::OWindow(OWindow* parent) : Parent(parent) {
     Handle = platform::CreateTopWindow(params);
     CreateFailed = Handle == nullptr;
     if (CreateFailed) return;
+    // A program started hidden gets no Visibility message until it is shown.
+    e.FollowVisibility();
 
     const platform::IntRect client = platform::ClientRect(Handle);
     ClientWidth = client.Width();
@@ -604,6 +629,7 @@ bool OWindow::HandleMessage(platform::Message& m, std::unique_lock<std::recursiv
         case MessageKind::PointerLeave: OnMouseLeave(); return false;
         case MessageKind::Task: RunUiWork(); return true;
         case MessageKind::FrameHitTest: return HitDragArea(m);
+        case MessageKind::Visibility: Engine().FollowVisibility(); return true;
         case MessageKind::EndSession:
             OnEndSession();
             // The loop ends next: no tick may run while the program exits.

@@ -69,6 +69,11 @@ using EngineGuard = std::lock_guard<std::recursive_mutex>;
 // the tick list that is not blocked by a child, under the lock. Returns the
 // time to wait before the next pass: 1000 / (highest TickRate among the
 // windows, blocked ones included) minus the time the pass took, at least 0.
+// While the program is hidden (platform::AppVisible) no window ticks and the
+// answer is TickWaitUntilShown: the tick thread then sleeps, with no timer,
+// until the windows are told that the program can be seen again. Animations
+// step once a tick, so they go on from where they stopped.
+constexpr std::uint32_t TickWaitUntilShown = 0xFFFFFFFFu;
 std::uint32_t RunTickPass(std::uint32_t now);
 // True while the tick thread runs.
 bool TickThreadRunning();

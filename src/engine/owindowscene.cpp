@@ -128,6 +128,9 @@ void OWindow::Redraw() {
     CoalesceReports();
     PendingNotifies.clear();
     if (WorkList.empty() && DirtyRects.empty()) return;
+    // The frame's time, where a backend reports it, covers what follows:
+    // composing the changed areas and presenting them.
+    if (Handle) platform::FrameBegins(Handle);
     ApplyReports();
     SortScene();
     ComposeDirtyAreas();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace brixel {
 
 SolverWorker::~SolverWorker() {
@@ -54,6 +56,7 @@ void SolverWorker::WaitIdle() {
 }
 
 void SolverWorker::Loop() {
+    platform::ThreadStarted();
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return quit_ || queued_.has_value(); });

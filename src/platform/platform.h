@@ -159,6 +159,8 @@ enum class MessageKind : std::uint8_t {
                       // log-off); what must survive is saved now. Every window is
                       // told, then the loop returns the quit message with code 0.
     Task,             // posted by PostTask: run the engine's queued UI-thread work
+    Visibility,       // AppVisible() changed: every live window is told, in the
+                      // order of the changes; the handler asks AppVisible()
 };
 
 enum class SizeKind : std::uint8_t { Restored, Minimised, Maximised };
@@ -247,6 +249,10 @@ void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* r
 // stretched onto (0, 0, clientWidth, clientHeight).
 void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
                       int sourceHeight, int clientWidth, int clientHeight);
+// The calling thread begins composing a frame of the window, which its next
+// presentation of that window ends. A backend that reports frame times
+// measures them from here; the others do nothing.
+void FrameBegins(WindowHandle window);
 
 // ---------------------------------------------------------------------------
 // Text
@@ -270,6 +276,17 @@ void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, 
 
 // Milliseconds since an arbitrary start; wraps around at 2^32.
 std::uint32_t NowMs();
+
+// Called first on each thread that the engine or the game starts (the UI
+// thread is the backend's own): the backend readies the thread for waiting,
+// so that a thread with nothing to do sleeps until it is woken.
+void ThreadStarted();
+
+// False while nothing of the program can be seen (a web page in a tab that
+// is not shown), so that it may stop drawing and animating until it can be
+// seen again; each change is followed by a Visibility message to every
+// window. Backends that cannot tell answer true. Any thread.
+bool AppVisible();
 
 // File paths in the engine and its backends are UTF-8 (on Windows too, where
 // the system's own calls take them as UTF-16); plain ASCII names such as

@@ -177,6 +177,57 @@ TEST_F(ThreadTest, QuitWindowDestroyedOnTheTickThread) {
     EXPECT_FALSE(TickThreadRunning());
 }
 
+class TickCountingWindow : public OWindow {
+public:
+    using OWindow::OWindow;
+    void OnTick(std::uint32_t now) override {
+        ++Ticks;
+        OWindow::OnTick(now);
+    }
+    int Ticks = 0;  // under EngineLock
+};
+
+// Hidden, the thread runs no pass while the clock goes on; shown, it ticks
+// again; and the quit window ends it while it sleeps.
+TEST_F(ThreadTest, AHiddenProgramsThreadSleepsUntilShownOrEnded) {
+    auto* w = new TickCountingWindow(nullptr);
+    ASSERT_TRUE(w->OnCreate());
+    const auto ticks = [w] {
+        EngineGuard guard(EngineLock());
+        return w->Ticks;
+    };
+    const auto tickedAfter = [&](int count) {
+        const auto start = std::chrono::steady_clock::now();
+        while (ticks() <= count && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            headless::Advance(50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return ticks() > count;
+    };
+    const auto setVisible = [](bool visible) {
+        headless::SetAppVisible(visible);
+        headless::DispatchPending();
+    };
+    ASSERT_TRUE(tickedAfter(0));
+
+    setVisible(false);
+    const int hidden = ticks();
+    for (int i = 0; i < 40; ++i) {
+        headless::Advance(50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(ticks(), hidden);
+
+    setVisible(true);
+    EXPECT_TRUE(tickedAfter(hidden));
+
+    setVisible(false);
+    w->QuitOnDestroy = true;
+    w->Destroy();
+    EXPECT_FALSE(TickThreadRunning());
+    EXPECT_TRUE(headless::QuitPosted());
+}
+
 // The end of the session reaches the window and stops the ticks before the
 // loop ends, so nothing ticks while the process exits.
 class SessionWindow : public OWindow {

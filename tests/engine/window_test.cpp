@@ -88,6 +88,60 @@ TEST_F(WindowTest, EachWindowAcceptsTicksAtItsOwnRate) {
     EXPECT_EQ(slow->Accepted, 10);  // every fifth pass: 84 ms apart at least
 }
 
+// Hidden (before or after the window was made), nothing ticks however long
+// it stays so, and the thread is told to wait with no timer; shown again, one
+// pass ticks once and an animation takes one step from where it stopped,
+// with no catch-up for the time it was hidden.
+TEST_F(WindowTest, AHiddenProgramTicksNothingAndResumesWhereItStopped) {
+    for (const bool hiddenFirst : {false, true}) {
+        SCOPED_TRACE(hiddenFirst ? "hidden before the window" : "hidden after the window");
+        headless::Reset();
+        if (hiddenFirst) headless::SetAppVisible(false);
+        headless::SetNow(1000);
+        auto* w = NewWindow<CountingWindow>();  // 50 ticks a second
+        ClipFileContent frames;
+        frames.FrameRate = 25;
+        for (std::uint32_t colour : {0xFF0000u, 0x00FF00u, 0x0000FFu}) {
+            frames.Bitmaps.push_back(SolidRecord(4, 4, colour));
+            ClipFrameEntry f;
+            f.Bitmap = static_cast<std::int16_t>(frames.Bitmaps.size() - 1);
+            frames.Frames.push_back(f);
+        }
+        OClip* clip = MakeClip(frames);
+        w->AddGraph(clip);
+        if (!hiddenFirst) {
+            headless::SetNow(1040);
+            EXPECT_EQ(RunTickPass(1040), 20u);
+            EXPECT_EQ(clip->Current, 1);
+            headless::SetAppVisible(false);
+            headless::DispatchPending();
+        }
+        const int calls = w->Calls;
+        const int frame = clip->Current;
+        for (const std::uint32_t now : {1060u, 61000u, 3601000u}) {
+            headless::SetNow(now);
+            EXPECT_EQ(RunTickPass(now), TickWaitUntilShown);
+        }
+        EXPECT_EQ(w->Calls, calls);
+        EXPECT_EQ(clip->Current, frame);
+
+        headless::SetAppVisible(true);
+        headless::DispatchPending();
+        const std::uint32_t shown = 3602000;
+        headless::SetNow(shown);
+        EXPECT_EQ(RunTickPass(shown), 20u);
+        EXPECT_EQ(w->Accepted, calls + 1);
+        EXPECT_EQ(clip->Current, (frame + 1) % 3);
+        // The next pass comes at the window's own pace: nothing to catch up.
+        headless::SetNow(shown + 10);
+        RunTickPass(shown + 10);
+        EXPECT_EQ(w->Accepted, calls + 1);
+        EXPECT_EQ(clip->Current, (frame + 1) % 3);
+        w->Destroy();
+        Forget(w);
+    }
+}
+
 TEST_F(WindowTest, ChildBlocksItsParentUntilItGoes) {
     auto* parent = NewWindow<CountingWindow>();
     parent->TickRate = 50;

@@ -13,6 +13,7 @@
 // - presentation records each presented rectangle and copies its pixels
 //   into the window's client image (ShownPixel reads it);
 // - the clock returns whatever SetNow last set;
+// - the program is visible unless SetAppVisible hides it;
 // - text is measured and drawn with the real FreeType service (the same
 //   fonts as the desktop), unless fixed metrics are set
 //   (SetFixedTextMetrics); every DrawTextRun is logged;
@@ -50,6 +51,9 @@ void SetScreenSize(int width, int height);
 void SetWorkArea(const IntRect& area);
 // What DesktopScale answers (1 after Reset).
 void SetDesktopScale(int scale);
+// What AppVisible answers (true after Reset). A change queues a Visibility
+// message for every live window (DispatchPending delivers them).
+void SetAppVisible(bool visible);
 // Fixed text metrics for tests: every character is charWidth pixels wide and
 // every text cellHeight high; DrawTextRun then fills each run's cell (opaque:
 // the background colour; transparent: the foreground colour) within the clip.

@@ -144,6 +144,8 @@ void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* r
     headless::ShowScaled(window, surface, rects, count, scale);
 }
 
+void FrameBegins(WindowHandle) {}
+
 void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
                       int sourceHeight, int clientWidth, int clientHeight) {
     std::lock_guard lock(BackendMutex());

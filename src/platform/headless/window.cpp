@@ -65,6 +65,7 @@ struct WindowState {
     int ScreenWidth = 1920;
     int ScreenHeight = 1080;
     int DesktopScale = 1;
+    bool Visible = true;  // what AppVisible answers
     IntRect WorkArea{0, 0, 1920, 1080};
     // The test's thread, which plays the UI thread: the one that last reset
     // the backend.
@@ -178,6 +179,7 @@ void ResetWindows() {
     s.ScreenWidth = 1920;
     s.ScreenHeight = 1080;
     s.DesktopScale = 1;
+    s.Visible = true;
     s.WorkArea = {0, 0, s.ScreenWidth, s.ScreenHeight};
     s.UiThread = std::this_thread::get_id();
 }
@@ -199,6 +201,18 @@ void SetWorkArea(const IntRect& area) {
 void SetDesktopScale(int scale) {
     std::lock_guard lock(BackendMutex());
     W().DesktopScale = scale;
+}
+
+void SetAppVisible(bool visible) {
+    std::lock_guard lock(BackendMutex());
+    WindowState& s = W();
+    if (s.Visible == visible) return;
+    s.Visible = visible;
+    Message m;
+    m.Kind = MessageKind::Visibility;
+    for (const auto& w : s.Windows)
+        if (w->Alive) s.Queue.push_back({w.get(), m});
+    s.Wake.notify_all();
 }
 
 int WindowNumber(WindowHandle window) { return window ? window->Number : 0; }
@@ -410,6 +424,13 @@ IntRect WorkArea() {
 int DesktopScale() {
     std::lock_guard lock(headless::BackendMutex());
     return W().DesktopScale;
+}
+
+void ThreadStarted() {}
+
+bool AppVisible() {
+    std::lock_guard lock(headless::BackendMutex());
+    return W().Visible;
 }
 
 void ShowWindow(WindowHandle window, ShowMode mode) {

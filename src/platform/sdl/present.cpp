@@ -90,6 +90,8 @@ void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* r
                   window->Stage.StageRects(surface, rects, count, scale, sdl::OnMainThread()));
 }
 
+void FrameBegins(WindowHandle) {}
+
 void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
                       int sourceHeight, int clientWidth, int clientHeight) {
     if (!sdl::IsLive(window)) return;

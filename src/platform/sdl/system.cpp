@@ -21,6 +21,12 @@ std::uint32_t NowMs() {
         std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
+void ThreadStarted() {}
+
+// A minimised window keeps its animations: the desktop may show it in a
+// preview.
+bool AppVisible() { return true; }
+
 std::string ExecutableDirectory() {
     std::string directory;
     if (char* base = SDL_GetBasePath()) {

@@ -81,6 +81,7 @@ enum InputKind : std::int32_t {
     InputChar = 5,     // Key: Windows-1252 character
     InputLeave = 6,    // the pointer left the page's windows
     InputViewport = 7, // the desktop's size changed to X x Y units
+    InputVisibility = 8, // the page was shown (X 1) or hidden (X 0)
 };
 
 struct Request {
@@ -127,7 +128,7 @@ void brixel_web_raise(std::int32_t id);
 void brixel_web_place_behind(std::int32_t id, std::int32_t front);
 void brixel_web_destroy(std::int32_t id);
 void brixel_web_put(std::int32_t id, const std::int32_t* boxes, std::int32_t count,
-                    const std::uint8_t* rgba, double startedMs);
+                    const std::uint8_t* rgba, double startedMs, double frameMs);
 std::int32_t brixel_web_pixel(std::int32_t id, std::int32_t x, std::int32_t y);
 void brixel_web_screen(std::int32_t* size);
 void brixel_web_advances(const char* font, double scaleX, float* advances);

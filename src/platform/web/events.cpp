@@ -53,6 +53,10 @@ InputState& In() {
     return state;
 }
 
+// What AppVisible answers: written by the page's report on the browser's
+// main thread before the report is queued.
+std::atomic<bool> PageShown{true};
+
 std::atomic<int> LastX{0};
 std::atomic<int> LastY{0};
 
@@ -209,11 +213,12 @@ void KeepInside(int width, int height) {
     }
 }
 
-// Every live window is told that the page goes away; then the loop ends.
-void EndSession() {
+// Every live window is told: that the page was shown or hidden, or that it
+// goes away (then the loop ends).
+void TellEvery(MessageKind kind) {
     for (PlatformWindow* w : Registry::Get().Alive()) {
         Message m;
-        m.Kind = MessageKind::EndSession;
+        m.Kind = kind;
         if (IsLive(w)) Send(w, m);
     }
 }
@@ -225,6 +230,8 @@ bool Handle(const Request& r, int& quitCode) {
         case Code::Input:
             if (r.Input == InputViewport)
                 KeepInside(r.X, r.Y);
+            else if (r.Input == InputVisibility)
+                TellEvery(MessageKind::Visibility);
             else if (r.Input >= InputKeyDown && r.Input <= InputChar)
                 Key(r);
             else
@@ -246,7 +253,7 @@ bool Handle(const Request& r, int& quitCode) {
             }
             break;
         case Code::EndSession:
-            EndSession();
+            TellEvery(MessageKind::EndSession);
             quitCode = 0;
             return false;
         case Code::Quit:
@@ -324,6 +331,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void brixel_web_input(std::int32_t window, std::
     r.X = x;
     r.Y = y;
     r.Key = key;
+    if (kind == InputVisibility) PageShown = x != 0;
     Post(r);
 }
 
@@ -342,6 +350,8 @@ bool WaitAndDispatch(int& quitCode) {
 }
 
 void PostWake() { web::Post({web::Code::Wake}); }
+
+bool AppVisible() { return web::PageShown; }
 
 void PostQuit(int code) {
     web::Request r;

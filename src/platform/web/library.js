@@ -37,10 +37,11 @@ mergeInto(LibraryManager.library, {
   brixel_web_destroy: function(id) { BrixelPage.destroy(id); },
 
   brixel_web_put__proxy: 'sync',
-  brixel_web_put__sig: 'viiiid',
-  // started: when the presenting thread began the presentation (its
-  // emscripten_get_now(), which shares this thread's clock).
-  brixel_web_put: function(id, boxes, count, rgba, started) {
+  brixel_web_put__sig: 'viiiidd',
+  // started: when the presenting thread began the presentation; frame: when
+  // it began composing the frame (both its emscripten_get_now(), which shares
+  // this thread's clock).
+  brixel_web_put: function(id, boxes, count, rgba, started, frame) {
     var b = boxes >> 2;
     var at = rgba;
     for (var i = 0; i < count; ++i, b += 4) {
@@ -48,7 +49,7 @@ mergeInto(LibraryManager.library, {
       BrixelPage.put(id, HEAP32[b], HEAP32[b + 1], w, h, HEAPU8, at);
       at += w * h * 4;
     }
-    BrixelPage.presented(started);
+    BrixelPage.presented(started, frame);
   },
 
   brixel_web_pixel__proxy: 'sync',

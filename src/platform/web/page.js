@@ -109,6 +109,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     desktop.appendChild(frame);
     windows.set(id, { frame: frame, canvas: canvas, ctx: ctx, bar: bar,
                       image: new ImageData(cw, ch) });
+    if (windows.size === 1 && document.visibilityState === 'hidden') reportVisibility();
     stack.push(id);
     restack();
   };
@@ -155,18 +156,23 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
       image.data.set(heap.subarray(at + r * row, at + (r + 1) * row), ((y + r) * image.width + x) * 4);
     w.ctx.putImageData(image, 0, 0, x, y, width, height);
   };
-  // One presentation done (its rectangles put), begun at `started`: the
-  // measurements the benchmark reads (the last 2000 presentations' times on
-  // this thread, in ms, and their moments).
+  // One presentation done (its rectangles put), begun at `started`, ending
+  // a frame whose composition began at `frame`: the measurements the
+  // benchmark reads (for the last 2000 presentations, in ms on this
+  // thread's clock: the presentation's time, the whole frame's time, and
+  // their moments).
   page.frameTimes = [];
+  page.wholeFrameTimes = [];
   page.frameMoments = [];
-  page.presented = function(started) {
+  page.presented = function(started, frame) {
     var now = performance.now();
     if (page.frames++ === 0) page.firstFrameAt = now;
     page.frameTimes.push(now - started);
+    page.wholeFrameTimes.push(now - frame);
     page.frameMoments.push(now);
     if (page.frameTimes.length > 2000) {
       page.frameTimes.shift();
+      page.wholeFrameTimes.shift();
       page.frameMoments.shift();
     }
   };
@@ -277,8 +283,15 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     // from now until its length after that.
     playingUntil = performance.now() + buffer.duration * 1000;
   };
+  // The program is told each change (it stops its ticks while hidden); a
+  // page that starts hidden tells it with its first window.
+  function reportVisibility() {
+    if (page.closed) return;
+    Module._brixel_web_input(0, 8, document.visibilityState === 'hidden' ? 0 : 1, 0, 0);
+  }
   document.addEventListener('visibilitychange', function() {
     if (audio && document.visibilityState === 'hidden') audio.suspend();
+    if (windows.size > 0) reportVisibility();
   });
 
   page.open = function(address) {

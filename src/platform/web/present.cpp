@@ -39,10 +39,27 @@ const std::uint8_t* SurfacePixel(const platform::Surface& s, int x, int y) {
     return s.Bits + static_cast<std::size_t>(s.Height - 1 - y) * s.Stride + static_cast<std::size_t>(3) * x;
 }
 
-// Puts what AddBox gathered; startedMs: when the presentation began.
-void Flush(PlatformWindow* w, double startedMs) {
+// The frame this thread began composing (FrameBegins): its window and when.
+struct FrameMark {
+    const PlatformWindow* Window = nullptr;
+    double StartedMs = 0;
+};
+thread_local FrameMark Mark;
+
+// When the frame that this presentation of the window ends began: the
+// thread's mark for the window, taken, else the presentation's own start.
+double FrameStart(const PlatformWindow* w, double presentStartedMs) {
+    if (Mark.Window != w) return presentStartedMs;
+    Mark.Window = nullptr;
+    return Mark.StartedMs;
+}
+
+// Puts what AddBox gathered; startedMs: when the presentation began,
+// frameMs: when the frame it ends began.
+void Flush(PlatformWindow* w, double startedMs, double frameMs) {
     const auto count = static_cast<std::int32_t>(w->Boxes.size() / 4);
-    if (count > 0) brixel_web_put(PageId(w), w->Boxes.data(), count, w->Rgba.data(), startedMs);
+    if (count > 0)
+        brixel_web_put(PageId(w), w->Boxes.data(), count, w->Rgba.data(), startedMs, frameMs);
     w->Boxes.clear();
     w->Rgba.clear();
 }
@@ -64,10 +81,13 @@ bool ShownPixel(WindowHandle window, int x, int y, std::uint32_t& colour) {
 
 namespace brixel::platform {
 
+void FrameBegins(WindowHandle window) { web::Mark = {window, emscripten_get_now()}; }
+
 void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* rects, int count,
                    int scale) {
     if (!web::IsLive(window) || !rects || !web::Usable(surface) || scale < 1) return;
     const double started = emscripten_get_now();
+    const double frame = web::FrameStart(window, started);
     const IntRect client = ClientRect(window);
     std::lock_guard lock(window->PresentLock);
     for (int i = 0; i < count; ++i) {
@@ -80,7 +100,7 @@ void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* r
         web::AddBox(window, r.Left * scale, r.Top * scale, r.Width() * scale, r.Height() * scale,
                     [&](int x, int y) { return web::SurfacePixel(surface, x / scale, y / scale); });
     }
-    web::Flush(window, started);
+    web::Flush(window, started, frame);
 }
 
 void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
@@ -91,6 +111,7 @@ void PresentStretched(WindowHandle window, const Surface& surface, int sourceWid
         clientWidth <= 0 || clientHeight <= 0)
         return;
     const double started = emscripten_get_now();
+    const double frame = web::FrameStart(window, started);
     const IntRect client = ClientRect(window);
     const int width = std::min(clientWidth, client.Width());
     const int height = std::min(clientHeight, client.Height());
@@ -102,7 +123,7 @@ void PresentStretched(WindowHandle window, const Surface& surface, int sourceWid
         const int sy = static_cast<int>(static_cast<long long>(y) * sourceHeight / clientHeight);
         return web::SurfacePixel(surface, sx, sy);
     });
-    web::Flush(window, started);
+    web::Flush(window, started, frame);
 }
 
 }  // namespace brixel::platform

@@ -1,6 +1,7 @@
 // Clock, sound, folders, the message box and web addresses on the page.
 
 #include <emscripten/emscripten.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -43,6 +44,12 @@ std::uint32_t NowMs() {
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
+
+// The program cancels no thread. A worker thread that could be cancelled
+// waits (on a condition variable, a mutex, a join) in 100 ms slices to look
+// for a cancel, waking 10 times a second with nothing to do; one that
+// cannot sleeps whole until it is woken.
+void ThreadStarted() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr); }
 
 // The page plays the file through Web Audio once the player has touched the
 // page (browsers allow sound only after a gesture); before that, and while

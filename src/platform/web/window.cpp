@@ -33,6 +33,7 @@ void ClaimUiThread() {
     bool expected = false;
     if (UiThreadKnown.compare_exchange_strong(expected, true)) {
         UiThread = std::this_thread::get_id();
+        platform::ThreadStarted();  // its waits for input sleep whole
         std::atexit(&Ended);
     }
 }

@@ -62,6 +62,8 @@ void PresentScaled(WindowHandle window, const Surface& surface, const IntRect* r
                     window->Stage.StageRects(surface, rects, count, scale, win32::OnUiThread()));
 }
 
+void FrameBegins(WindowHandle) {}
+
 void PresentStretched(WindowHandle window, const Surface& surface, int sourceWidth,
                       int sourceHeight, int clientWidth, int clientHeight) {
     if (!win32::IsLive(window)) return;

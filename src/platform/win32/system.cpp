@@ -25,6 +25,12 @@ namespace brixel::platform {
 
 std::uint32_t NowMs() { return timeGetTime(); }
 
+void ThreadStarted() {}
+
+// A minimised window keeps its animations: the task bar may show it in a
+// preview.
+bool AppVisible() { return true; }
+
 void PlayWave(const std::string& path) {
     // Asynchronous; SND_NOSTOP drops the request while a sound plays, and
     // SND_NODEFAULT keeps a missing file silent.

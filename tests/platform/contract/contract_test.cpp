@@ -253,6 +253,36 @@ TEST_F(ContractTest, AWakeUpFromAnotherThreadEndsTheWait) {
     EXPECT_EQ(code, 2);
 }
 
+// Every window hears of each change, and the answer holds on every thread.
+TEST_F(ContractTest, EveryWindowIsToldWhenTheProgramIsHiddenOrShown) {
+    Recorder first, second;
+    WindowHandle a = Make(first);
+    WindowHandle b = Make(second, 200, 150, 500, 40);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(AppVisible());
+    const auto elsewhere = [] {
+        bool visible = false;
+        std::thread([&visible] { visible = AppVisible(); }).join();
+        return visible;
+    };
+    struct Step {
+        bool Visible;
+        int Told;  // Visibility messages each window has had by then
+    };
+    for (const Step step : {Step{false, 1}, Step{true, 2}}) {
+        if (!contract::SetProgramVisible(step.Visible)) {
+            EXPECT_EQ(first.Count(MessageKind::Visibility), 0);
+            GTEST_SKIP() << "this backend cannot be hidden by a test; it answers visible";
+        }
+        Pump();
+        EXPECT_EQ(AppVisible(), step.Visible);
+        EXPECT_EQ(elsewhere(), step.Visible);
+        EXPECT_EQ(first.Count(MessageKind::Visibility), step.Told);
+        EXPECT_EQ(second.Count(MessageKind::Visibility), step.Told);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Pointer capture
 

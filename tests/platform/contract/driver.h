@@ -21,6 +21,10 @@ bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colo
 // A left button press and release at a client position, as the system
 // delivers them (queued; Pump dispatches them).
 void Click(platform::WindowHandle window, int x, int y);
+// Hides (false) or shows the program as its system would: a page's tab put
+// in the background or brought back. False where a test cannot do that
+// (the program is then always visible).
+bool SetProgramVisible(bool visible);
 // The text the system clipboard holds, as UTF-8; false when it holds none or
 // cannot be read.
 bool ClipboardText(std::string& text);

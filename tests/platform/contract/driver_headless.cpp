@@ -23,6 +23,11 @@ void Click(platform::WindowHandle window, int x, int y) {
     headless::Post(window, m);
 }
 
+bool SetProgramVisible(bool visible) {
+    headless::SetAppVisible(visible);
+    return true;
+}
+
 bool ClipboardText(std::string& text) {
     text = headless::ClipboardText();
     return true;

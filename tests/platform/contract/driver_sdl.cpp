@@ -30,6 +30,9 @@ void Click(platform::WindowHandle window, int x, int y) {
     }
 }
 
+// A test cannot minimise the desktop away; the backend answers visible.
+bool SetProgramVisible(bool) { return false; }
+
 bool ClipboardText(std::string& text) {
     if (!SDL_HasClipboardText()) return false;
     char* held = SDL_GetClipboardText();

@@ -24,6 +24,20 @@ void Click(platform::WindowHandle window, int x, int y) {
     MAIN_THREAD_EM_ASM({ BrixelPage.click($0, $1, $2); }, web::PageId(window), x, y);
 }
 
+// The page's own visibility state is replaced by the one asked for and the
+// page is told of the change, as the browser tells it.
+bool SetProgramVisible(bool visible) {
+    MAIN_THREAD_EM_ASM(
+        {
+            var state = $0 ? 'visible' : 'hidden';
+            Object.defineProperty(document, 'visibilityState',
+                                  { configurable: true, get: function() { return state; } });
+            document.dispatchEvent(new Event('visibilitychange'));
+        },
+        visible ? 1 : 0);
+    return true;
+}
+
 // The page's record of the last copy: a headless page has no system
 // clipboard to read back.
 bool ClipboardText(std::string& text) {

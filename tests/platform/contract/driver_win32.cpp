@@ -31,6 +31,9 @@ void Click(platform::WindowHandle window, int x, int y) {
     PostMessageW(window->Hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
+// A test cannot minimise the desktop away; the backend answers visible.
+bool SetProgramVisible(bool) { return false; }
+
 bool ClipboardText(std::string& text) {
     if (!OpenClipboard(nullptr)) return false;
     bool read = false;
