@@ -11,9 +11,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Widest beam: its candidate list, states and line records stay below about
-// 30 MB together (see Beam).
+// Widest beam: its candidate list, states and line records stay within 47 MB
+// together (see Beam).
 constexpr std::int32_t WidestBeam = 8192;
+// A position has at most this many blocks to remove, and a game at most this
+// many moves left: each removes two pieces or more.
+constexpr std::size_t MostBlocks = BoardCells / 2;
 
 // Keeps the budget and the best line; every valued position passes here.
 class Search {
@@ -27,10 +30,19 @@ public:
         const SolveBudget& budget = request_.Budget;
         if (budget.Nodes > 0 && result_.Nodes >= budget.Nodes) stopped_ = true;
         if (budget.Cancel && budget.Cancel->load(std::memory_order_relaxed)) stopped_ = true;
-        if (budget.Milliseconds > 0 && (result_.Nodes & 63) == 0 &&
-            Clock::now() - start_ >= std::chrono::milliseconds(budget.Milliseconds)) {
-            stopped_ = true;
-        }
+        if ((result_.Nodes & 63) == 0) OutOfTime();
+        return !stopped_;
+    }
+
+    // The same without counting a position, for long stretches of work
+    // between positions (ordering and advancing a wide beam): false once the
+    // time is up or the search cancelled. A budget of positions alone never
+    // stops here, so such searches stay deterministic.
+    bool Poll() {
+        if (stopped_) return false;
+        const SolveBudget& budget = request_.Budget;
+        if (budget.Cancel && budget.Cancel->load(std::memory_order_relaxed)) stopped_ = true;
+        OutOfTime();
         return !stopped_;
     }
 
@@ -51,6 +63,11 @@ public:
     const SolveRequest& Request() const { return request_; }
 
 private:
+    void OutOfTime() {
+        const std::int64_t ms = request_.Budget.Milliseconds;
+        if (ms > 0 && Clock::now() - start_ >= std::chrono::milliseconds(ms)) stopped_ = true;
+    }
+
     const SolveRequest& request_;
     Clock::time_point start_;
     SolveResult result_;
@@ -115,6 +132,14 @@ class Beam {
 public:
     Beam(Search& search, const PackedBoard& root, std::int32_t width, std::uint64_t salt)
         : search_(search), width_(width), salt_(salt) {
+        // Each vector gets its bound at once, so that none outgrows it by
+        // doubling: at the widest beam 35 MB of candidates (40 bytes each),
+        // 7 MB of line records and 5 MB of states (MB of 2^20 bytes).
+        const auto kept = static_cast<std::size_t>(width);
+        candidates_.reserve(kept * MostBlocks);
+        lines_.reserve(kept * MostBlocks);
+        states_.reserve(kept);
+        next_.reserve(kept);
         states_.push_back({root, 0, -1});
     }
 
@@ -154,7 +179,11 @@ public:
                 if (search_.Stopped()) break;
             }
             if (search_.Stopped()) break;
-            Select();
+            try {
+                Select();
+            } catch (const Interrupted&) {
+                break;
+            }
             Advance(*map);
         }
     }
@@ -178,11 +207,23 @@ private:
         std::int32_t Previous;
         std::uint8_t Cell;
     };
+    // Thrown out of an ordering of the candidates when the search stops in
+    // its middle: ordering the widest beam's candidates takes milliseconds,
+    // longer than a cancel may wait. The candidates are left in some order;
+    // the beam ends without using them.
+    struct Interrupted {};
+    // Comparisons between two looks at the cancel flag and the clock: some
+    // tens of microseconds.
+    static constexpr std::uint32_t kComparisonsPerPoll = 4096;
+    // Candidates advanced between two looks (about a microsecond each).
+    static constexpr std::size_t kAdvancesPerPoll = 256;
 
     // The `width` best candidates with distinct boards, in a total order so
     // that the choice does not depend on the sort.
     void Select() {
-        const auto better = [](const Candidate& a, const Candidate& b) {
+        std::uint32_t comparisons = 0;
+        const auto better = [this, &comparisons](const Candidate& a, const Candidate& b) {
+            if (++comparisons % kComparisonsPerPoll == 0 && !search_.Poll()) throw Interrupted{};
             if (a.Value != b.Value) return a.Value > b.Value;
             if (a.TieBreak != b.TieBreak) return a.TieBreak < b.TieBreak;
             if (a.Parent != b.Parent) return a.Parent < b.Parent;
@@ -242,7 +283,10 @@ private:
                   [](const Candidate& a, const Candidate& b) { return a.Parent < b.Parent || (a.Parent == b.Parent && a.Block < b.Block); });
         next_.clear();
         std::int32_t mapped = -1;
-        for (const Candidate& c : candidates_) {
+        for (std::size_t i = 0; i < candidates_.size(); ++i) {
+            // A stop leaves the beam half advanced; it is not run further.
+            if (i % kAdvancesPerPoll == kAdvancesPerPoll - 1 && !search_.Poll()) return;
+            const Candidate& c = candidates_[i];
             const State& parent = states_[c.Parent];
             if (mapped != c.Parent) {
                 FindBlocks(parent.Board, map);

@@ -14,8 +14,9 @@
 //
 // Deterministic: the same position, mode, seed and node budget give the same
 // line, as long as the time budget or a cancel does not end the search first.
-// Its memory is bounded by the widest beam, whatever the budget: about 30 MB
-// (states, the candidates of one move, the lines' records).
+// Its memory is bounded by the widest beam, whatever the budget and the
+// position: at most 47 MB (the candidates of one move, the lines' records,
+// two generations of states), each list reserved at its bound.
 
 #include <atomic>
 #include <cstdint>
@@ -32,9 +33,10 @@ struct SolveBudget {
     // Steady-clock milliseconds at most; 0 is no limit. The search stops
     // within about a millisecond of it.
     std::int64_t Milliseconds = 0;
-    // Set from another thread to stop the search; read between positions.
-    // The search returns within a millisecond of it, or after the ordering
-    // of one move's candidates (a few milliseconds at the widest beams).
+    // Set from another thread to stop the search; read between positions and
+    // every fraction of a millisecond while a wide beam's candidates are
+    // ordered and advanced, so the search returns within a millisecond of it
+    // once its thread runs.
     const std::atomic<bool>* Cancel = nullptr;
 };
 

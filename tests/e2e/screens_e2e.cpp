@@ -1,6 +1,7 @@
 // The real program under X: a whole game played by reading the board from
 // screenshots, the result stored and listed; options, quitting and the saved
-// settings in effect at the next start.
+// settings in effect at the next start; the hint, and a short game to its
+// par and its review.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +30,9 @@
 #include "records/filekey.h"
 #include "records/scorestable.h"
 #include "records/statsfile.h"
+#include "rules/cubes.h"
 #include "rules/deal.h"
+#include "solver/solver.h"
 #include "uikit/settings.h"
 
 namespace brixel::test {
@@ -160,6 +164,49 @@ std::vector<std::uint32_t> SkinPalette(int skin) {
     return out;
 }
 
+// Keys go to the focused window; the window manager focuses each new one.
+void Keys(const std::string& keys) { Shell("xdotool key --delay 40 " + keys); }
+
+// Polls `done` until it holds or `limit` has passed; whether it held.
+template <class Condition>
+bool WaitUntil(Condition done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(30ms);
+    }
+    return done();
+}
+
+// The cells of the block at `cell` on `board` (0 empty, 1 to 5 a colour; row
+// by row from the top), ascending.
+std::vector<int> BlockAt(const std::vector<int>& board, int cell) {
+    Node node;
+    std::copy(board.begin(), board.end(), node.Board);
+    ClearVisitMarks();
+    FloodBlock(node, cell, node.Board[cell]);
+    ClearVisitMarks();
+    std::vector<int> cells(node.Cells.begin(), node.Cells.end());
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+// `board` after its block at `cell` is removed, as the rules remove it.
+std::vector<int> AfterMove(const std::vector<int>& board, int cell) {
+    Node node;
+    std::copy(board.begin(), board.end(), node.Board);
+    ClearVisitMarks();
+    FloodBlock(node, cell, node.Board[cell]);
+    RemoveCells(node);
+    ClearVisitMarks();
+    return std::vector<int>(std::begin(node.Board), std::end(node.Board));
+}
+
+// The colour of the solver's outline bars and of the bar under the board
+// it writes on (0xRRGGBB).
+constexpr std::uint32_t kGold = 0xFFC810;
+constexpr std::uint32_t kSolverBar = 0xA0CDF3;
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -238,19 +285,70 @@ protected:
     }
 
     // Cells as colour values 1 to 5 by the skin's frames (normal or
-    // highlighted), 0 for anything else.
-    std::vector<int> ReadBoard(const std::vector<std::uint32_t>& palette) {
+    // highlighted), 0 for anything else. With `lit`: whether each piece shows
+    // its highlighted frame.
+    std::vector<int> ReadBoard(const std::vector<std::uint32_t>& palette, std::vector<bool>* lit = nullptr) {
         const int side = (kBoardLeft + kPitch * kBoardSide) * scale_;
         const Image image = Screenshot(game_.X, game_.Y, side, side);
         std::vector<int> cells(kBoardSide * kBoardSide, 0);
+        if (lit) lit->assign(cells.size(), false);
         for (int r = 0; r < kBoardSide; ++r)
             for (int c = 0; c < kBoardSide; ++c) {
                 const std::uint32_t p = image.At((kBoardLeft + kPitch * c + 17) * scale_,
                                                  (kBoardTop + kPitch * r + 17) * scale_);
                 for (std::size_t f = 0; f < palette.size(); ++f)
-                    if (palette[f] == p) cells[r * kBoardSide + c] = static_cast<int>(f / 2) + 1;
+                    if (palette[f] == p) {
+                        cells[r * kBoardSide + c] = static_cast<int>(f / 2) + 1;
+                        if (lit) (*lit)[r * kBoardSide + c] = f % 2 == 1;
+                    }
             }
         return cells;
+    }
+
+    // The cells with any gold outline pixel in their square, ascending.
+    std::vector<int> GoldCells() {
+        const int side = kBoardLeft + kPitch * kBoardSide;
+        const Image image = Screenshot(game_.X, game_.Y, side, side);
+        std::vector<int> cells;
+        for (int cell = 0; cell < kBoardSide * kBoardSide; ++cell) {
+            const int left = kBoardLeft + kPitch * (cell % kBoardSide), top = kBoardTop + kPitch * (cell / kBoardSide);
+            bool gold = false;
+            for (int y = top; y < top + kPitch && !gold; ++y)
+                for (int x = left; x < left + kPitch && !gold; ++x) gold = image.At(x, y) == kGold;
+            if (gold) cells.push_back(cell);
+        }
+        return cells;
+    }
+
+    // The right end of the first text line on the bar under the board (window
+    // x), or -1 while the bar is hidden. Lines of different lengths end at
+    // different places; the line is not read. The board number stands
+    // right-aligned at the bar's right end (short for a small number): only
+    // what lies left of x = 440 counts.
+    int BarTextRight() {
+        constexpr int kBarLeft = 142, kBarTop = 550, kTextEnd = 440;
+        const Image image = Screenshot(game_.X + kBarLeft, game_.Y + kBarTop, kTextEnd - kBarLeft, 21);
+        if (image.At(2, 2) != kSolverBar) return -1;
+        int right = 0;
+        for (int y = 1; y < image.Height; ++y)
+            for (int x = 1; x < image.Width; ++x)
+                if (image.At(x, y) != kSolverBar) right = std::max(right, kBarLeft + x);
+        return right;
+    }
+
+    // Ctrl+G, the number typed over the selected one, Enter: that board is
+    // shown in place of `shown`, as the rules deal it. Its cells.
+    void DealNumbered(std::uint32_t number, const std::vector<std::uint32_t>& palette, const std::vector<int>& shown,
+                      std::vector<int>& board) {
+        Keys("ctrl+g");
+        ASSERT_TRUE(WaitWindow("Dialog window", 400, 350).has_value()) << "no board number screen";
+        Shell("xdotool type --delay 40 '" + std::to_string(number) + "'");
+        Keys("Return");
+        ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "the screen stays";
+        const std::array<std::int8_t, BoardCells> cells = DealtBoard(number);
+        board.assign(cells.begin(), cells.end());
+        ASSERT_NE(board, shown);
+        ASSERT_EQ(SettledBoard(palette, &shown), board);
     }
 
     // The board once nothing moves any more: the same reading for at least
@@ -459,9 +557,6 @@ TEST_F(ProgramTest, AWholeGameIsStoredAndListed) {
     Quit();
 }
 
-// Keys go to the focused window; the window manager focuses each new one.
-void Keys(const std::string& keys) { Shell("xdotool key --delay 40 " + keys); }
-
 TEST_F(ProgramTest, AWholeGameFromTheKeyboardAloneIsStored) {
     // Start parks the pointer; from here on only keys.
     Start();
@@ -514,17 +609,9 @@ TEST_F(ProgramTest, ANumberedBoardIsDealtCopiedAndCountedAcrossARestart) {
 
     // Ctrl+G, the number typed over the selected one, Enter: that board.
     constexpr std::uint32_t kNumber = 1234567;
-    Keys("ctrl+g");
-    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350).has_value()) << "no board number screen";
-    Shell("xdotool type --delay 40 '" + std::to_string(kNumber) + "'");
-    Keys("Return");
-    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "the screen stays";
-    std::int8_t cells[kBoardSide * kBoardSide] = {};
-    DealBoard(kNumber, cells);
-    const std::vector<int> expected(std::begin(cells), std::end(cells));
-    ASSERT_NE(expected, dealt);
-    const std::vector<int> numbered = SettledBoard(palette, &dealt);
-    EXPECT_EQ(numbered, expected);
+    std::vector<int> expected;
+    DealNumbered(kNumber, palette, dealt, expected);
+    if (HasFatalFailure()) return;
 
     // A number out of range is refused in the screen; Escape keeps the game.
     Keys("ctrl+g");
@@ -562,6 +649,115 @@ TEST_F(ProgramTest, ANumberedBoardIsDealtCopiedAndCountedAcrossARestart) {
         Quit();
         EXPECT_EQ(GamesPlayed(), expectedPlayed);
     }
+}
+
+TEST_F(ProgramTest, AHintOutlinesAWholeBlockInGoldAndThatBlockCanBeRemoved) {
+    Start();
+    const std::vector<std::uint32_t> palette = SkinPalette(6);
+    ASSERT_TRUE(WaitFullBoard(palette)) << "the dealt board is not full";
+    std::vector<int> board;
+    DealNumbered(1234567, palette, SettledBoard(palette), board);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(GoldCells().empty()) << "an outline before any hint";
+
+    Keys("h");
+    std::vector<int> gold;
+    ASSERT_TRUE(WaitUntil([&] { return !(gold = GoldCells()).empty(); }, 20s)) << "no gold outline";
+    // The outline runs round one whole block of two or more: exactly the
+    // cells of that block with a side on its border carry gold.
+    const std::vector<int> block = BlockAt(board, gold.front());
+    ASSERT_GE(block.size(), 2u);
+    std::vector<int> border;
+    const auto in = [&block](int column, int row) {
+        return column >= 0 && column < kBoardSide && row >= 0 && row < kBoardSide &&
+               std::binary_search(block.begin(), block.end(), row * kBoardSide + column);
+    };
+    for (int cell : block) {
+        const int column = cell % kBoardSide, row = cell / kBoardSide;
+        if (!in(column - 1, row) || !in(column + 1, row) || !in(column, row - 1) || !in(column, row + 1))
+            border.push_back(cell);
+    }
+    EXPECT_EQ(gold, border);
+    EXPECT_GE(BarTextRight(), 0) << "the bar does not count the hint";
+
+    // A click inside the outline removes that block as the rules do, and the
+    // outline goes with it.
+    const int cell = gold.front();
+    ClickGame(kBoardLeft + kPitch * (cell % kBoardSide) + 17, kBoardTop + kPitch * (cell / kBoardSide) + 17);
+    MoveTo(game_.X + 700, game_.Y + 250);
+    EXPECT_EQ(SettledBoard(palette, &board), AfterMove(board, cell));
+    EXPECT_TRUE(GoldCells().empty()) << "the outline outlived its block";
+}
+
+// A short "Simple" game played to its end along a line the solver finds with
+// a fixed position budget (the same line every run): the par is searched and
+// shown, and the review steps through the game's positions.
+TEST_F(ProgramTest, AFinishedGameShowsItsParAndItsReviewStepsThroughItsPositions) {
+    constexpr std::uint32_t kNumber = 277;
+    Start();
+    const std::vector<std::uint32_t> palette = SkinPalette(6);
+    ASSERT_TRUE(WaitFullBoard(palette)) << "the dealt board is not full";
+    std::vector<int> board;
+    DealNumbered(kNumber, palette, SettledBoard(palette), board);
+    if (HasFatalFailure()) return;
+
+    SolveRequest request;
+    std::copy(board.begin(), board.end(), request.Position.Board);
+    request.Mode = GameMode::Simple;
+    request.Budget.Nodes = 20000;
+    const SolveResult line = Solve(request);
+    ASSERT_GE(line.Line.size(), 2u);
+    std::vector<std::vector<int>> positions = {board};
+    for (int cell : line.Line) positions.push_back(AfterMove(positions.back(), cell));
+    ASSERT_LT(RemovableCell(positions.back()), 0) << "the line does not end the game";
+
+    // Each click waits for the board of its move and for the block under the
+    // pointer to light up: the game takes input again once it does.
+    const std::size_t moves = line.Line.size();
+    for (std::size_t i = 0; i < moves; ++i) {
+        SCOPED_TRACE("move " + std::to_string(i + 1) + " of " + std::to_string(moves));
+        const int cell = line.Line[i];
+        const int x = kBoardLeft + kPitch * (cell % kBoardSide) + 17, y = kBoardTop + kPitch * (cell / kBoardSide) + 17;
+        MoveTo(game_.X + x, game_.Y + y);
+        std::vector<bool> lit;
+        ASSERT_TRUE(WaitUntil([&] { return ReadBoard(palette, &lit) == positions[i] && lit[cell]; }, 20s));
+        ClickGame(x, y);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ReadBoard(palette) == positions.back(); }, 20s)) << "the game did not end";
+
+    // The par's search writes its progress on the bar; the par's own line,
+    // written once the search is done, is shorter: it ends some 33 pixels
+    // left of the shortest progress line (one digit of percent).
+    int progress = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (progress = BarTextRight()) >= 0; }, 20s)) << "no par search";
+    MoveTo(game_.X + 300, game_.Y + 300);
+    MoveTo(game_.X + 310, game_.Y + 300);
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350).has_value()) << "no result screen";
+    Keys("Return");
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "result stays open";
+    MoveTo(game_.X + 700, game_.Y + 250);
+    int right = -1;
+    ASSERT_TRUE(WaitUntil([&] { right = BarTextRight(); return right >= 0 && right < progress - 15; }, 20s))
+        << "no par line after the search: the progress line ends at x " << progress << ", the last line at " << right;
+
+    // R: the review searches every position, then shows the board before one
+    // of the moves; Left and Right step to the neighbouring positions.
+    Keys("r");
+    std::size_t at = moves;
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto it = std::find(positions.begin(), positions.end() - 1, ReadBoard(palette));
+        at = static_cast<std::size_t>(it - positions.begin());
+        return at < moves;
+    }, 30s)) << "no review";
+    const bool forward = at + 1 < moves;
+    const std::size_t next = forward ? at + 1 : at - 1;
+    Keys(forward ? "Right" : "Left");
+    EXPECT_TRUE(WaitUntil([&] { return ReadBoard(palette) == positions[next]; }, 10s)) << "no step from " << at;
+    Keys(forward ? "Left" : "Right");
+    EXPECT_TRUE(WaitUntil([&] { return ReadBoard(palette) == positions[at]; }, 10s)) << "no step back to " << at;
+    // Escape: the finished board again.
+    Keys("Escape");
+    EXPECT_TRUE(WaitUntil([&] { return ReadBoard(palette) == positions.back(); }, 10s)) << "the review stays";
 }
 
 TEST_F(ProgramTest, AtScaleTwoTheGameScreenIsItsPictureDoubledAndPlaysAtDoubledPositions) {
