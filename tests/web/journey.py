@@ -27,6 +27,15 @@ import browser  # noqa: E402
 import serve_web  # noqa: E402
 
 SEED = 7
+CTRL = 2                           # the DevTools protocol's modifier bit
+DIALOG_SIZE = (400, 350)           # the board number's dialog
+NUMBERED = 1234567
+# Board 1 234 567 as the desktop builds deal it (colours 1 to 5).
+NUMBERED_BOARD = list(
+    '213253323533422141411114544315254535323153311143354232331254533433443543'
+    '143454552214513452134515133512252345555221331133223245212415521555552232'
+    '414441125131242543222552213431151334344334424115155433533522355445444135'
+    '154223322')
 GAME = (800, 600)
 # Client positions on the game screen.
 NEW, UNDO, OPTIONS, SCORES, CLOSE = (610, 60), (600, 194), (672, 108), (718, 156), (782, 16)
@@ -149,13 +158,15 @@ class Player:
                     {'type': 'touchStart', 'touchPoints': [{'x': x, 'y': y, 'id': 1}]})
         self.b.page('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
 
-    def key(self, code, key, vk, text=None):
-        down = {'type': 'keyDown', 'code': code, 'key': key, 'windowsVirtualKeyCode': vk}
+    def key(self, code, key, vk, text=None, modifiers=0):
+        down = {'type': 'keyDown', 'code': code, 'key': key, 'windowsVirtualKeyCode': vk,
+                'modifiers': modifiers}
         if text:
             down['text'] = text
         self.b.page('Input.dispatchKeyEvent', down)
         self.b.page('Input.dispatchKeyEvent',
-                    {'type': 'keyUp', 'code': code, 'key': key, 'windowsVirtualKeyCode': vk})
+                    {'type': 'keyUp', 'code': code, 'key': key, 'windowsVirtualKeyCode': vk,
+                     'modifiers': modifiers})
 
     def board(self):
         return self.js('bxTest.board()')
@@ -351,6 +362,23 @@ def play(p, b):
                   'the top ten was not kept across the reload')
             p.click(SCORES_SIZE, SCORES_CLOSE)
             p.wait_gone(SCORES_SIZE)
+
+            # Ctrl+G, a number typed over the selected one, Enter: the board
+            # of that number, the same as the desktop builds deal (its digits
+            # here, row by row from the top left); Ctrl+C copies its name.
+            p.key('KeyG', 'g', 71, modifiers=CTRL)
+            p.wait_window(DIALOG_SIZE)
+            for digit in str(NUMBERED):
+                p.key('Digit' + digit, digit, ord(digit), digit)
+            p.key('Enter', 'Enter', 13, '\r')
+            p.wait_gone(DIALOG_SIZE)
+            p.point(GAME, AWAY)
+            numbered = p.settle()
+            check(same_deal(NUMBERED_BOARD, numbered),
+                  f'board {NUMBERED} is not the one the desktop builds deal')
+            p.key('KeyC', 'c', 67, modifiers=CTRL)
+            b.wait_for(f'BrixelPage.clipboard === "Brixel board {NUMBERED}"', 10,
+                       'the board number on the clipboard')
 
             # The panel drags the game window within the page.
             before_drag = p.js('bxTest.canvas(800, 600).getBoundingClientRect().left')

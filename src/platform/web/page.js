@@ -397,10 +397,12 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     if (/^Numpad[0-9]$/.test(c)) return 96 + Number(c.slice(6));
     return VK[c] || 0;
   }
-  // Keys the browser keeps: reload, full screen, developer tools.
+  // Keys the browser keeps: reload, full screen, developer tools, and every
+  // Ctrl combination but the game's own: Z and Y (undo, redo), G (the board
+  // number) and C (copy the board number).
   function browserKey(e) {
     return e.code === 'F5' || e.code === 'F11' || e.code === 'F12' ||
-           ((e.ctrlKey || e.metaKey) && !/^Key[ZY]$/.test(e.code));
+           ((e.ctrlKey || e.metaKey) && !/^Key[ZYGC]$/.test(e.code));
   }
   var CONTROL_CHAR = { 8: 8, 9: 9, 13: 13, 27: 27 };
   function listen() {
