@@ -54,30 +54,46 @@ void UnpackBoard(const PackedBoard& packed, std::int8_t (&board)[BoardCells]) {
     }
 }
 
-void FindBlocks(const PackedBoard& board, BlockMap& map) {
-    // Two-pass labelling: every link goes from a larger packed index to a
-    // smaller one, so a block's root is its first cell in column order.
-    std::uint8_t parent[BoardSide * Lane];
-    const auto find = [&parent](std::int32_t k) {
-        while (parent[k] != k) {
-            parent[k] = parent[parent[k]];
-            k = parent[k];
-        }
-        return k;
-    };
-    for (std::int32_t c = 0; c < board.Width; ++c) {
-        const std::uint8_t* column = board.Pieces[c];
-        const std::uint8_t* left = c > 0 ? board.Pieces[c - 1] : nullptr;
-        for (std::int32_t h = 0; h < board.Height[c]; ++h) {
-            const std::int32_t k = c * Lane + h;
-            parent[k] = static_cast<std::uint8_t>(h > 0 && column[h - 1] == column[h] ? k - 1 : k);
-            if (left && left[h] == column[h]) {
-                const std::int32_t a = find(k);
-                const std::int32_t b = find(k - Lane);
-                if (a != b) parent[std::max(a, b)] = static_cast<std::uint8_t>(std::min(a, b));
+namespace {
+
+// Links every piece to the block it belongs to: parent[k] leads, through
+// Find, to the block's root, its first cell in column order (every link goes
+// from a larger packed index to a smaller one).
+class BlockLinks {
+public:
+    explicit BlockLinks(const PackedBoard& board) {
+        for (std::int32_t c = 0; c < board.Width; ++c) {
+            const std::uint8_t* column = board.Pieces[c];
+            const std::uint8_t* left = c > 0 ? board.Pieces[c - 1] : nullptr;
+            for (std::int32_t h = 0; h < board.Height[c]; ++h) {
+                const std::int32_t k = c * Lane + h;
+                parent_[k] = static_cast<std::uint8_t>(h > 0 && column[h - 1] == column[h] ? k - 1 : k);
+                if (left && left[h] == column[h]) {
+                    const std::int32_t a = Find(k);
+                    const std::int32_t b = Find(k - Lane);
+                    if (a != b) parent_[std::max(a, b)] = static_cast<std::uint8_t>(std::min(a, b));
+                }
             }
         }
     }
+
+    std::int32_t Find(std::int32_t k) {
+        while (parent_[k] != k) {
+            parent_[k] = parent_[parent_[k]];
+            k = parent_[k];
+        }
+        return k;
+    }
+
+private:
+    std::uint8_t parent_[BoardSide * Lane];
+};
+
+}  // namespace
+
+void FindBlocks(const PackedBoard& board, BlockMap& map) {
+    BlockLinks links(board);
+    const auto find = [&links](std::int32_t k) { return links.Find(k); };
     map.Count = 0;
     map.Singles = 0;
     std::fill(std::begin(map.Largest), std::end(map.Largest), 0);
@@ -108,6 +124,36 @@ void FindBlocks(const PackedBoard& board, BlockMap& map) {
         if (block.Size == 1) map.Singles += 1;
         std::int32_t& largest = map.Largest[block.Colour - 1];
         largest = std::max<std::int32_t>(largest, block.Size);
+    }
+}
+
+void CountBlocks(const PackedBoard& board, BlockStats& stats) {
+    BlockLinks links(board);
+    // A block's root comes first in column order, so its count starts
+    // before any other piece of the block adds to it.
+    std::uint8_t size[BoardSide * Lane];
+    std::uint8_t roots[BoardCells];
+    std::int32_t count = 0;
+    for (std::int32_t c = 0; c < board.Width; ++c) {
+        for (std::int32_t h = 0; h < board.Height[c]; ++h) {
+            const std::int32_t k = c * Lane + h;
+            const std::int32_t root = links.Find(k);
+            if (root == k) {
+                size[k] = 1;
+                roots[count++] = static_cast<std::uint8_t>(k);
+            } else {
+                size[root] += 1;
+            }
+        }
+    }
+    stats = BlockStats{};
+    stats.Count = count;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t k = roots[i];
+        const std::int32_t colour = board.Pieces[k / Lane][k % Lane] - 1;
+        stats.Singles += size[k] == 1;
+        stats.Blocks[colour] += 1;
+        stats.Largest[colour] = std::max<std::int32_t>(stats.Largest[colour], size[k]);
     }
 }
 

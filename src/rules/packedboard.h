@@ -64,6 +64,19 @@ struct BlockMap {
 
 void FindBlocks(const PackedBoard& board, BlockMap& map);
 
+// The figures of a board's blocks without their cells, for valuing a
+// position: what FindBlocks gives for about half its work.
+struct BlockStats {
+    std::int32_t Count = 0;
+    // Blocks of one piece.
+    std::int32_t Singles = 0;
+    // Of colour k + 1: its blocks and the largest of them.
+    std::int32_t Blocks[ColourCount] = {};
+    std::int32_t Largest[ColourCount] = {};
+};
+
+void CountBlocks(const PackedBoard& board, BlockStats& stats);
+
 // `to` becomes `from` without block `block` of `map` (the labelling of
 // `from`), the pieces above fallen and empty columns closed to the left.
 // `to` may not be `from`.

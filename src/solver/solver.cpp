@@ -97,26 +97,40 @@ std::uint64_t HashBoard(const PackedBoard& board) {
 }
 
 bool HasMove(const BlockMap& map) { return map.Count > map.Singles; }
+bool HasMove(const BlockStats& stats) { return stats.Count > stats.Singles; }
 
 // What a position promises beyond the points already made; only positions
 // after the same number of moves are compared.
-std::int64_t Promise(GameMode mode, const PackedBoard& board, const BlockMap& map) {
+std::int64_t Promise(GameMode mode, const PackedBoard& board, const BlockStats& stats) {
     if (mode == GameMode::Simple) {
         // Clearing the board is worth far more than any piece: a lone piece
         // makes it harder and a colour down to one piece makes it impossible.
-        std::int64_t value = -400 * static_cast<std::int64_t>(map.Singles);
+        std::int64_t value = -400 * static_cast<std::int64_t>(stats.Singles);
         for (std::int32_t count : board.ColourPieces) {
             if (count == 1) value -= 20000;
         }
         return value;
     }
-    // "Advanced": points grow with the cube of a block, so what counts is how
-    // large each colour's blocks can still become: between its largest block
-    // now and all its pieces joined.
-    std::int64_t value = 0;
+    // "Advanced": points grow with the cube of a block, so the best lines
+    // keep the most numerous colour for one last block of all its pieces
+    // and take the other colours in blocks as large as they have now. Each
+    // block of the kept colour beyond the first must still be joined to the
+    // others; until it is, it costs about what its pieces would add to the
+    // last block: the square of the colour's count each, at a weight found
+    // by measurement (from 40 to 100 % the lines are alike; much above the
+    // square the search keeps stray blocks rather than joining them).
+    constexpr std::int64_t StrayWeightPercent = 60;
+    std::int32_t kept = 0;
+    for (std::int32_t k = 1; k < ColourCount; ++k) {
+        if (board.ColourPieces[k] > board.ColourPieces[kept]) kept = k;
+    }
+    const std::int64_t keptBlocks = stats.Blocks[kept];
+    const std::int64_t n = board.ColourPieces[kept];
+    std::int64_t value = n * n * n / 3 - StrayWeightPercent * (keptBlocks - 1) * n * n / 100;
     for (std::int32_t k = 0; k < ColourCount; ++k) {
-        const std::int64_t n = (map.Largest[k] + board.ColourPieces[k]) / 2;
-        value += n * n * n / 3;
+        if (k == kept) continue;
+        const std::int64_t largest = stats.Largest[k];
+        value += largest * largest * largest / 3;
     }
     return value;
 }
@@ -151,7 +165,7 @@ public:
         const GameMode mode = search_.Request().Mode;
         const std::int32_t movesBefore = search_.Request().MovesMade;
         auto map = std::make_unique<BlockMap>();
-        auto childMap = std::make_unique<BlockMap>();
+        BlockStats childStats;
         PackedBoard child;
         std::int32_t moves = 0;
         while (!states_.empty() && !search_.Stopped()) {
@@ -165,15 +179,15 @@ public:
                     if (block.Size < 2) continue;
                     if (!search_.Step()) break;
                     RemoveBlock(state.Board, *map, b, child);
-                    FindBlocks(child, *childMap);
+                    CountBlocks(child, childStats);
                     const std::int32_t score = state.Score + ScoreForBlock(block.Size, mode);
-                    if (!HasMove(*childMap)) {
+                    if (!HasMove(childStats)) {
                         const std::int32_t total = score + EndBonus(mode, child, movesBefore + moves);
                         if (search_.Improves(total)) search_.Offer(total, LineOf(state.Line, block.FirstCell));
                         continue;
                     }
                     const std::uint64_t hash = HashBoard(child);
-                    candidates_.push_back({score + Promise(mode, child, *childMap), Mix(hash ^ salt_), hash, s,
+                    candidates_.push_back({score + Promise(mode, child, childStats), Mix(hash ^ salt_), hash, s,
                                            static_cast<std::uint8_t>(b), score});
                 }
                 if (search_.Stopped()) break;

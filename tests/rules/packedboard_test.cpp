@@ -69,6 +69,18 @@ void ExpectSameAsRules(const Node& position) {
     }
     EXPECT_EQ(map.Count, blocks);
     EXPECT_EQ(map.Singles, singles);
+
+    // The figures alone agree with the map.
+    BlockStats stats;
+    CountBlocks(packed, stats);
+    EXPECT_EQ(stats.Count, map.Count);
+    EXPECT_EQ(stats.Singles, map.Singles);
+    for (std::int32_t k = 0; k < ColourCount; ++k) {
+        std::int32_t ofColour = 0;
+        for (std::int32_t i = 0; i < map.Count; ++i) ofColour += map.Blocks[i].Colour == k + 1;
+        EXPECT_EQ(stats.Blocks[k], ofColour) << "colour " << k + 1;
+        EXPECT_EQ(stats.Largest[k], map.Largest[k]) << "colour " << k + 1;
+    }
 }
 
 TEST(PackedBoard, AgreesWithTheRulesOnDrawnBoards) {
