@@ -65,7 +65,7 @@ struct BlockMap {
 void FindBlocks(const PackedBoard& board, BlockMap& map);
 
 // The figures of a board's blocks without their cells, for valuing a
-// position: what FindBlocks gives for about half its work.
+// position: what FindBlocks gives, without writing a label per piece.
 struct BlockStats {
     std::int32_t Count = 0;
     // Blocks of one piece.
