@@ -65,11 +65,11 @@ board_shift=$(compare -metric AE "$work/crop_a.png" "$work/crop_b.png" null: 2>&
 
 # Minimise.
 click_at 752 17
-sleep 0.5
-xwininfo -id "$game_id" | grep -q "IsViewable" && fail "the minimise button left the window shown"
+wait_viewable "$game_id" no || fail "the minimise button left the window shown"
 
 # Closing the window ends the program normally.
 xdotool windowactivate --sync "$game_id" 2>/dev/null || xdotool windowmap "$game_id"
+wait_viewable "$game_id" yes || fail "the window did not come back"
 sleep 0.5
 xdotool key --clearmodifiers alt+F4
 wait_exit

@@ -86,6 +86,21 @@ wait_line() {
   fail "the program never wrote '$1'"
 }
 
+# Waits up to 10 s until window ID is viewable (yes) or not (no): the window
+# manager maps and unmaps windows in its own time. Returns 1 if it never is.
+wait_viewable() {
+  local id="$1" want="$2"
+  for _ in $(seq 1 100); do
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      [ "$want" = yes ] && return 0
+    else
+      [ "$want" = no ] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # Sets win_id, win_x and win_y to the visible window with this title and
 # size ("WxH") once there is one, waiting up to `seconds` (default 10).
 # Returns 1 if none came or the program has ended; takes the first

@@ -34,18 +34,17 @@ done
 xdotool mousemove $((win_x + 123)) $((win_y + 45)) key F2
 wait_line '^pointer 123 45$'
 
-# Minimise, then the program restores the window, repainted.
-viewable() { xwininfo -id "$id" | grep -q 'Map State: IsViewable'; }
+# Minimise, then the program restores the window when asked, repainted.
+# The window manager carries both out in its own time: each state is
+# waited for, up to 10 s.
 xdotool key --clearmodifiers m
 wait_line '^minimised$'
-sleep 0.3
-viewable && fail "the window is still viewable after minimising"
+wait_viewable "$id" no || fail "the window is still viewable after minimising"
+kill -USR1 "$app_pid"
 wait_line '^restored$'
-sleep 0.5
-viewable || fail "the window did not come back"
+wait_viewable "$id" yes || fail "the window did not come back"
 window_position "$id"
-screenshot
-expect_pixel $((win_x + 100)) $((win_y + 150)) FF0000 "red rectangle after restoring"
+wait_pixel $((win_x + 100)) $((win_y + 150)) FF0000 "red rectangle after restoring"
 
 close_probe
 echo "ok"

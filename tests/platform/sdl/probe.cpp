@@ -6,14 +6,21 @@
 //   button K X Y          button K (1, 2, 4) pressed at client (X, Y)
 //   key K / char C        key down with virtual key K / character byte C
 //   pointer X Y           after F2: the pointer position in client coordinates
-//   minimised / restored  after M: the window is minimised, and about a
-//                         second later restored by the program itself
+//   minimised / restored  after M: the window is minimised; the program
+//                         restores it itself once it receives SIGUSR1 (a
+//                         minimised window gets no keys), so the script can
+//                         look at the minimised window for as long as it needs
 // Escape closes the window and ends the program with code 0.
 //
 // With the argument "modal" it opens a second, 200 x 150 window at (200, 175)
 // owned by the first, and disables the first, as the engine does for a modal
 // child; its lines start with "child ". Escape in the child ends the program.
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +35,7 @@ using namespace brixel::platform;
 namespace {
 
 std::recursive_mutex engineLock;  // stands in for the engine's lock
+sigset_t restoreSignal;
 
 struct Image {
     int Width, Height, Stride;
@@ -128,6 +136,11 @@ WindowHandle Open(ProbeWindow& w, const char* title, int x, int y, int width, in
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGUSR1 stays blocked in every thread (they inherit this mask) and is
+    // taken by sigwait alone.
+    sigemptyset(&restoreSignal);
+    sigaddset(&restoreSignal, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &restoreSignal, nullptr);
     const bool modal = argc > 1 && std::strcmp(argv[1], "modal") == 0;
     ProbeWindow main;
     if (!Open(main, "Brixel probe", 100, 100, 400, 300, nullptr)) {
@@ -168,32 +181,39 @@ int main(int argc, char** argv) {
     });
 
     // Minimising and restoring run on this thread between messages; a
-    // helper thread's wake-up brings the loop round to restore the window.
+    // helper thread takes the script's SIGUSR1 and wakes the loop to
+    // restore the window.
     std::thread waker;
+    std::atomic<bool> restoreAsked{false};
     bool minimised = false;
-    auto restoreAt = std::chrono::steady_clock::now();
     int code = 0;
     while (WaitAndDispatch(code)) {
-        if (main.MinimiseRequested) {
+        if (main.MinimiseRequested && !minimised) {
             main.MinimiseRequested = false;
             ShowWindow(main.Handle, ShowMode::Minimise);
             minimised = true;
-            restoreAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+            restoreAsked = false;
             std::printf("minimised\n");
             std::fflush(stdout);
             if (waker.joinable()) waker.join();
-            waker = std::thread([] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            waker = std::thread([&restoreAsked] {
+                int signal = 0;
+                sigwait(&restoreSignal, &signal);
+                restoreAsked = true;
                 PostWake();
             });
-        } else if (minimised && std::chrono::steady_clock::now() >= restoreAt) {
+        } else if (minimised && restoreAsked) {
             minimised = false;
             ShowWindow(main.Handle, ShowMode::Restore);
             std::printf("restored\n");
             std::fflush(stdout);
         }
     }
-    if (waker.joinable()) waker.join();
+    // A waker still waiting gets the signal from the program itself.
+    if (waker.joinable()) {
+        if (!restoreAsked) kill(getpid(), SIGUSR1);
+        waker.join();
+    }
     tick.join();
     if (IsWindow(child.Handle)) DestroyWindow(child.Handle);
     if (IsWindow(main.Handle)) DestroyWindow(main.Handle);
