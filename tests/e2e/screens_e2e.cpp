@@ -345,6 +345,11 @@ protected:
         Shell("xdotool type --delay 40 '" + std::to_string(number) + "'");
         Keys("Return");
         ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "the screen stays";
+        // The window manager hands the keyboard back to the game in its own
+        // time; keys sent before that go nowhere.
+        ASSERT_TRUE(WaitUntil([] { return Capture("xdotool getactivewindow getwindowname 2>/dev/null") == "Brixel\n"; },
+                              10s))
+            << "the game did not get the keyboard back";
         const std::array<std::int8_t, BoardCells> cells = DealtBoard(number);
         board.assign(cells.begin(), cells.end());
         ASSERT_NE(board, shown);

@@ -268,6 +268,11 @@ void ActivateWindow(WindowHandle window) {
     PlatformWindow* w = Live(window);
     if (!w || !w->Shown) return;
     SDL_RaiseWindow(w->Sdl);
+    // The window manager may refuse an application's request for the
+    // keyboard (focus-stealing prevention), and it does not always hand the
+    // keyboard back to the owner when a modal window it owned closes: take
+    // it directly, while the window is shown.
+    SDL_SetWindowInputFocus(w->Sdl);
 }
 
 void PlaceBehind(WindowHandle window, WindowHandle front) {
