@@ -1,6 +1,7 @@
 #include "rules/packedboard.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 namespace brixel {
@@ -8,6 +9,16 @@ namespace {
 
 // Packed cells are numbered column * 16 + height: a union-find parent fits a byte.
 constexpr std::int32_t Lane = 16;
+
+// Rewrites column c's bits from its pieces.
+void SetColumnBits(PackedBoard& board, std::int32_t c) {
+    const std::int32_t word = c / 4;
+    const std::int32_t shift = 16 * (c % 4);
+    for (std::int32_t k = 0; k < ColourCount; ++k) board.Bits[k][word] &= ~(std::uint64_t{0xFFFF} << shift);
+    for (std::int32_t h = 0; h < board.Height[c]; ++h) {
+        board.Bits[board.Pieces[c][h] - 1][word] |= std::uint64_t{1} << (shift + h);
+    }
+}
 
 }  // namespace
 
@@ -40,6 +51,7 @@ PackedBoard PackBoard(const std::int8_t (&board)[BoardCells]) {
             packed.ColourPieces[v - 1] += 1;
         }
         packed.Height[c] = static_cast<std::uint8_t>(h);
+        SetColumnBits(packed, c);
         packed.PieceCount += h;
         if (h > 0) packed.Width = c + 1;
     }
@@ -93,14 +105,13 @@ private:
 
 void FindBlocks(const PackedBoard& board, BlockMap& map) {
     BlockLinks links(board);
-    const auto find = [&links](std::int32_t k) { return links.Find(k); };
     map.Count = 0;
     map.Singles = 0;
     std::fill(std::begin(map.Largest), std::end(map.Largest), 0);
     for (std::int32_t c = 0; c < board.Width; ++c) {
         for (std::int32_t h = 0; h < board.Height[c]; ++h) {
             const std::int32_t k = c * Lane + h;
-            const std::int32_t root = find(k);
+            const std::int32_t root = links.Find(k);
             std::int32_t label;
             if (root == k) {
                 label = map.Count++;
@@ -127,34 +138,52 @@ void FindBlocks(const PackedBoard& board, BlockMap& map) {
     }
 }
 
-void CountBlocks(const PackedBoard& board, BlockStats& stats) {
-    BlockLinks links(board);
-    // A block's root comes first in column order, so its count starts
-    // before any other piece of the block adds to it.
-    std::uint8_t size[BoardSide * Lane];
-    std::uint8_t roots[BoardCells];
-    std::int32_t count = 0;
-    for (std::int32_t c = 0; c < board.Width; ++c) {
-        for (std::int32_t h = 0; h < board.Height[c]; ++h) {
-            const std::int32_t k = c * Lane + h;
-            const std::int32_t root = links.Find(k);
-            if (root == k) {
-                size[k] = 1;
-                roots[count++] = static_cast<std::uint8_t>(k);
-            } else {
-                size[root] += 1;
-            }
+namespace {
+
+constexpr std::uint64_t LowBits = 0x0101010101010101ULL;
+
+// Per byte, how many of its bits are set (at most 8).
+constexpr std::uint64_t ByteCounts(std::uint64_t x) {
+    x -= (x >> 1) & (0x55 * LowBits);
+    x = (x & (0x33 * LowBits)) + ((x >> 2) & (0x33 * LowBits));
+    return (x + (x >> 4)) & (0x0F * LowBits);
+}
+
+// The sum of bytes each at most 255 / 8.
+constexpr std::int32_t SumOfBytes(std::uint64_t counts) { return static_cast<std::int32_t>((counts * LowBits) >> 56); }
+
+}  // namespace
+
+void CountFigures(const PackedBoard& board, BoardFigures& figures) {
+    // Every column's bit 15 is clear, so shifting a word by one moves no
+    // piece into the next column except at bit 15 of the column below it,
+    // which the masks below clear.
+    constexpr std::uint64_t Below15 = 0x7FFF7FFF7FFF7FFFULL;
+    constexpr std::int32_t Words = BoardSide / 4 + 1;
+    figures = BoardFigures{};
+    std::uint64_t anyPair = 0;
+    for (std::int32_t k = 0; k < ColourCount; ++k) {
+        const std::uint64_t* bits = board.Bits[k];
+        std::uint64_t pairs = 0;
+        std::uint64_t squares = 0;
+        std::uint64_t singles = 0;
+        for (std::int32_t w = 0; w < Words; ++w) {
+            const std::uint64_t here = bits[w];
+            const std::uint64_t right = (here >> 16) | (w + 1 < Words ? bits[w + 1] << 48 : 0);
+            const std::uint64_t left = (here << 16) | (w > 0 ? bits[w - 1] >> 48 : 0);
+            const std::uint64_t upward = here & (here >> 1) & Below15;
+            const std::uint64_t sideways = here & right;
+            anyPair |= upward | sideways;
+            pairs += ByteCounts(upward) + ByteCounts(sideways);
+            squares += ByteCounts(upward & right & (right >> 1));
+            singles += ByteCounts(here & ~((here << 1) | ((here >> 1) & Below15) | left | right));
         }
+        const std::int32_t lone = SumOfBytes(singles);
+        figures.ColourSingles[k] = lone;
+        figures.Singles += lone;
+        figures.Regions[k] = board.ColourPieces[k] - SumOfBytes(pairs) + SumOfBytes(squares);
     }
-    stats = BlockStats{};
-    stats.Count = count;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t k = roots[i];
-        const std::int32_t colour = board.Pieces[k / Lane][k % Lane] - 1;
-        stats.Singles += size[k] == 1;
-        stats.Blocks[colour] += 1;
-        stats.Largest[colour] = std::max<std::int32_t>(stats.Largest[colour], size[k]);
-    }
+    figures.HasMove = anyPair != 0;
 }
 
 void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to) {
@@ -186,6 +215,9 @@ void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t bloc
             to.Height[c] = 0;
         }
         to.Width = target;
+        for (std::int32_t c = removed.LeftColumn; c < from.Width; ++c) SetColumnBits(to, c);
+    } else {
+        for (std::int32_t c = removed.LeftColumn; c <= removed.RightColumn; ++c) SetColumnBits(to, c);
     }
     to.PieceCount -= removed.Size;
     to.ColourPieces[removed.Colour - 1] -= removed.Size;

@@ -26,6 +26,9 @@ struct PackedBoard {
     std::int32_t PieceCount = 0;
     // Pieces of colour k + 1.
     std::int32_t ColourPieces[ColourCount] = {};
+    // The same pieces as bits: Bits[k][c / 4] holds colour k + 1's pieces of
+    // column c at bits 16 * (c % 4) + h; bit 15 of each column stays clear.
+    std::uint64_t Bits[ColourCount][BoardSide / 4 + 1] = {};
 };
 
 // The cell index of Node::Board for column c, height h.
@@ -64,18 +67,22 @@ struct BlockMap {
 
 void FindBlocks(const PackedBoard& board, BlockMap& map);
 
-// The figures of a board's blocks without their cells, for valuing a
-// position: what FindBlocks gives, without writing a label per piece.
-struct BlockStats {
-    std::int32_t Count = 0;
-    // Blocks of one piece.
+// What valuing a position needs, from PackedBoard::Bits without labelling
+// blocks: a few dozen word operations a colour, several times faster than
+// FindBlocks.
+struct BoardFigures {
+    // Pieces of each colour with no neighbour of their colour, and in all.
+    std::int32_t ColourSingles[ColourCount] = {};
     std::int32_t Singles = 0;
-    // Of colour k + 1: its blocks and the largest of them.
-    std::int32_t Blocks[ColourCount] = {};
-    std::int32_t Largest[ColourCount] = {};
+    // Two neighbouring pieces of one colour somewhere: a move exists.
+    bool HasMove = false;
+    // Of colour k + 1: pieces - neighbouring pairs + filled 2 x 2 squares,
+    // the number of its blocks less the holes they enclose (its Euler
+    // number); holes are rare enough for a valuation to ignore.
+    std::int32_t Regions[ColourCount] = {};
 };
 
-void CountBlocks(const PackedBoard& board, BlockStats& stats);
+void CountFigures(const PackedBoard& board, BoardFigures& figures);
 
 // `to` becomes `from` without block `block` of `map` (the labelling of
 // `from`), the pieces above fallen and empty columns closed to the left.

@@ -1,6 +1,7 @@
 #include "solver/solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <memory>
 
@@ -84,55 +85,70 @@ std::uint64_t Mix(std::uint64_t x) {
     return x;
 }
 
+// The bits of every colour give the whole board: where each piece is and
+// its colour.
 std::uint64_t HashBoard(const PackedBoard& board) {
     std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-    for (std::int32_t c = 0; c < board.Width; ++c) {
-        std::uint64_t lo = 0;
-        std::uint64_t hi = 0;
-        for (std::int32_t k = 0; k < 8; ++k) lo |= static_cast<std::uint64_t>(board.Pieces[c][k]) << (8 * k);
-        for (std::int32_t k = 0; k < 8; ++k) hi |= static_cast<std::uint64_t>(board.Pieces[c][8 + k]) << (8 * k);
-        h = Mix(h ^ lo) + hi;
+    for (const auto& colour : board.Bits) {
+        for (const std::uint64_t word : colour) h = (std::rotl(h, 23) ^ word) * 0x632be59bd9b4e019ULL;
     }
-    return Mix(h ^ static_cast<std::uint64_t>(board.Width));
+    return Mix(h);
 }
 
 bool HasMove(const BlockMap& map) { return map.Count > map.Singles; }
-bool HasMove(const BlockStats& stats) { return stats.Count > stats.Singles; }
+bool HasMove(const BoardFigures& figures) { return figures.HasMove; }
+
+// How positions are valued in one search.
+struct Valuation {
+    GameMode Mode = GameMode::Simple;
+    // "Advanced": what each block of the kept colour beyond its first costs
+    // (see Promise), fixed for the search from the position it starts at.
+    std::int64_t StrayCharge = 0;
+};
+
+Valuation ValuationFor(GameMode mode, const PackedBoard& root) {
+    std::int64_t most = 0;
+    for (std::int32_t count : root.ColourPieces) most = std::max<std::int64_t>(most, count);
+    // Measured: from 40 to 100 % the lines are alike; from about 150 % the
+    // search gives up pieces of the kept colour to be rid of its blocks.
+    constexpr std::int64_t StrayWeightPercent = 60;
+    return {mode, StrayWeightPercent * most * most / 100};
+}
 
 // What a position promises beyond the points already made; only positions
-// after the same number of moves are compared.
-std::int64_t Promise(GameMode mode, const PackedBoard& board, const BlockStats& stats) {
-    if (mode == GameMode::Simple) {
-        // Clearing the board is worth far more than any piece: a lone piece
-        // makes it harder and a colour down to one piece makes it impossible.
-        std::int64_t value = -400 * static_cast<std::int64_t>(stats.Singles);
-        for (std::int32_t count : board.ColourPieces) {
-            if (count == 1) value -= 20000;
+// after the same number of moves are compared. The weights were found by
+// measurement over numbered boards at fixed position budgets.
+std::int64_t Promise(const Valuation& valuation, const PackedBoard& board, const BoardFigures& figures) {
+    if (valuation.Mode == GameMode::Simple) {
+        // Clearing the board is worth far more than any piece, and every move
+        // costs 500 of the clear bonus: each block still on the board needs
+        // a move unless it is joined to another first, a lone piece makes
+        // clearing harder and a colour down to one piece makes it impossible.
+        constexpr std::int64_t PerBlock = 1000;
+        constexpr std::int64_t PerLonePiece = 400;
+        constexpr std::int64_t PerLastPiece = 20000;
+        std::int64_t value = -PerLonePiece * figures.Singles;
+        for (std::int32_t k = 0; k < ColourCount; ++k) {
+            value -= PerBlock * figures.Regions[k];
+            if (board.ColourPieces[k] == 1) value -= PerLastPiece;
         }
         return value;
     }
     // "Advanced": points grow with the cube of a block, so the best lines
-    // keep the most numerous colour for one last block of all its pieces
-    // and take the other colours in blocks as large as they have now. Each
-    // block of the kept colour beyond the first must still be joined to the
-    // others; until it is, it costs about what its pieces would add to the
-    // last block: the square of the colour's count each, at a weight found
-    // by measurement (from 40 to 100 % the lines are alike; much above the
-    // square the search keeps stray blocks rather than joining them).
-    constexpr std::int64_t StrayWeightPercent = 60;
+    // keep the most numerous colour for one last block of all its pieces,
+    // which the other colours' removal joins: each of its pieces is worth
+    // about the square of its count there, far more than any other block.
+    // Its blocks still apart and the other colours' lone pieces (which may
+    // never leave and keep it apart) are charged at fixed prices, so that no
+    // line gains by giving up pieces of the kept colour to lower a charge.
+    constexpr std::int64_t PerOtherLonePiece = 1000;
     std::int32_t kept = 0;
     for (std::int32_t k = 1; k < ColourCount; ++k) {
         if (board.ColourPieces[k] > board.ColourPieces[kept]) kept = k;
     }
-    const std::int64_t keptBlocks = stats.Blocks[kept];
     const std::int64_t n = board.ColourPieces[kept];
-    std::int64_t value = n * n * n / 3 - StrayWeightPercent * (keptBlocks - 1) * n * n / 100;
-    for (std::int32_t k = 0; k < ColourCount; ++k) {
-        if (k == kept) continue;
-        const std::int64_t largest = stats.Largest[k];
-        value += largest * largest * largest / 3;
-    }
-    return value;
+    return n * n * n / 3 - valuation.StrayCharge * (figures.Regions[kept] - 1) -
+           PerOtherLonePiece * (figures.Singles - figures.ColourSingles[kept]);
 }
 
 // The score a finished line adds at its end.
@@ -145,7 +161,7 @@ std::int32_t EndBonus(GameMode mode, const PackedBoard& board, std::int32_t move
 class Beam {
 public:
     Beam(Search& search, const PackedBoard& root, std::int32_t width, std::uint64_t salt)
-        : search_(search), width_(width), salt_(salt) {
+        : search_(search), valuation_(ValuationFor(search.Request().Mode, root)), width_(width), salt_(salt) {
         // Each vector gets its bound at once, so that none outgrows it by
         // doubling: at the widest beam 35 MB of candidates (40 bytes each),
         // 7 MB of line records and 5 MB of states (MB of 2^20 bytes).
@@ -165,7 +181,7 @@ public:
         const GameMode mode = search_.Request().Mode;
         const std::int32_t movesBefore = search_.Request().MovesMade;
         auto map = std::make_unique<BlockMap>();
-        BlockStats childStats;
+        BoardFigures figures;
         PackedBoard child;
         std::int32_t moves = 0;
         while (!states_.empty() && !search_.Stopped()) {
@@ -179,15 +195,15 @@ public:
                     if (block.Size < 2) continue;
                     if (!search_.Step()) break;
                     RemoveBlock(state.Board, *map, b, child);
-                    CountBlocks(child, childStats);
+                    CountFigures(child, figures);
                     const std::int32_t score = state.Score + ScoreForBlock(block.Size, mode);
-                    if (!HasMove(childStats)) {
+                    if (!HasMove(figures)) {
                         const std::int32_t total = score + EndBonus(mode, child, movesBefore + moves);
                         if (search_.Improves(total)) search_.Offer(total, LineOf(state.Line, block.FirstCell));
                         continue;
                     }
                     const std::uint64_t hash = HashBoard(child);
-                    candidates_.push_back({score + Promise(mode, child, childStats), Mix(hash ^ salt_), hash, s,
+                    candidates_.push_back({score + Promise(valuation_, child, figures), Mix(hash ^ salt_), hash, s,
                                            static_cast<std::uint8_t>(b), score});
                 }
                 if (search_.Stopped()) break;
@@ -325,6 +341,7 @@ private:
     }
 
     Search& search_;
+    Valuation valuation_;
     std::int32_t width_;
     std::uint64_t salt_;
     std::vector<State> states_;

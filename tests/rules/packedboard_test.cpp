@@ -64,22 +64,33 @@ void ExpectSameAsRules(const Node& position) {
         Node childBoard;
         UnpackBoard(child, childBoard.Board);
         EXPECT_TRUE(std::equal(std::begin(childBoard.Board), std::end(childBoard.Board), std::begin(removed.Board)));
+        // The bits kept up to date by the removal are those of the new board.
+        const PackedBoard repacked = PackBoard(removed.Board);
+        for (std::int32_t k = 0; k < ColourCount; ++k) {
+            EXPECT_TRUE(std::equal(std::begin(child.Bits[k]), std::end(child.Bits[k]), std::begin(repacked.Bits[k])))
+                << "colour " << k + 1;
+        }
         EXPECT_EQ(child.PieceCount, pieces - size);
         EXPECT_EQ(child.ColourPieces[colour - 1], packed.ColourPieces[colour - 1] - size);
     }
     EXPECT_EQ(map.Count, blocks);
     EXPECT_EQ(map.Singles, singles);
 
-    // The figures alone agree with the map.
-    BlockStats stats;
-    CountBlocks(packed, stats);
-    EXPECT_EQ(stats.Count, map.Count);
-    EXPECT_EQ(stats.Singles, map.Singles);
+    // The figures alone agree with the map; none of these boards has a
+    // block around a hole, so each colour's regions are its blocks.
+    BoardFigures figures;
+    CountFigures(packed, figures);
+    EXPECT_EQ(figures.Singles, map.Singles);
+    EXPECT_EQ(figures.HasMove, map.Count > map.Singles);
     for (std::int32_t k = 0; k < ColourCount; ++k) {
-        std::int32_t ofColour = 0;
-        for (std::int32_t i = 0; i < map.Count; ++i) ofColour += map.Blocks[i].Colour == k + 1;
-        EXPECT_EQ(stats.Blocks[k], ofColour) << "colour " << k + 1;
-        EXPECT_EQ(stats.Largest[k], map.Largest[k]) << "colour " << k + 1;
+        std::int32_t blocksOfColour = 0;
+        std::int32_t singlesOfColour = 0;
+        for (std::int32_t i = 0; i < map.Count; ++i) {
+            blocksOfColour += map.Blocks[i].Colour == k + 1;
+            singlesOfColour += map.Blocks[i].Colour == k + 1 && map.Blocks[i].Size == 1;
+        }
+        EXPECT_EQ(figures.Regions[k], blocksOfColour) << "colour " << k + 1;
+        EXPECT_EQ(figures.ColourSingles[k], singlesOfColour) << "colour " << k + 1;
     }
 }
 
@@ -115,6 +126,26 @@ TEST(PackedBoard, AgreesWithTheRulesAlongPlayedGames) {
             RemoveFirstBlock(state);
         }
         ExpectSameAsRules(state.Position);
+    }
+}
+
+TEST(PackedBoard, RegionsAreBlocksLessTheHolesTheyEnclose) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::int32_t regionsOfColourOne;
+    };
+    const Case cases[] = {
+        {"a ring around one piece", {"111............", "121............", "111............"}, 0},
+        {"a ring around two holes", {"11111..........", "12131..........", "11111.........."}, -1},
+        {"a ring open at the top", {"1.1............", "121............", "111............"}, 1},
+        {"pieces touching at corners only", {"12.............", "21............."}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardFigures figures;
+        CountFigures(PackBoard(BoardFromRows(c.rows).Board), figures);
+        EXPECT_EQ(figures.Regions[0], c.regionsOfColourOne);
     }
 }
 
