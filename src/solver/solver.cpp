@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <memory>
+#include <unordered_set>
 
 #include "rules/packedboard.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Widest beam: its candidate list, states and line records stay within 47 MB
+// Widest beam: its candidate list, states and line records stay within 49 MB
 // together (see Beam).
 constexpr std::int32_t WidestBeam = 8192;
 // A position has at most this many blocks to remove, and a game at most this
@@ -164,7 +165,7 @@ public:
         : search_(search), valuation_(ValuationFor(search.Request().Mode, root)), width_(width), salt_(salt) {
         // Each vector gets its bound at once, so that none outgrows it by
         // doubling: at the widest beam 35 MB of candidates (40 bytes each),
-        // 7 MB of line records and 5 MB of states (MB of 2^20 bytes).
+        // 7 MB of line records and 7 MB of states (MB of 2^20 bytes).
         const auto kept = static_cast<std::size_t>(width);
         candidates_.reserve(kept * MostBlocks);
         lines_.reserve(kept * MostBlocks);
@@ -382,6 +383,99 @@ void LargestFirst(Search& search, const PackedBoard& root) {
     search.Offer(score + EndBonus(mode, board, search.Request().MovesMade + moves), line);
 }
 
+// "Simple": a best line that leaves pieces often misses clearing the board
+// by a few moves near its end, which the beam's valuation sees too late. Its
+// last positions, from one move before its end back to where at most
+// `MostPieces` pieces were left, are searched exhaustively for a line that
+// clears the board; the first found is offered. Each search looks at most
+// at `nodes` positions, and the search's budget and cancel still hold.
+class EndRepair {
+public:
+    static constexpr std::int32_t MostPieces = 60;
+
+    EndRepair(Search& search, const PackedBoard& root, std::int64_t nodes)
+        : search_(search), root_(root), nodesLeft_(nodes) {}
+
+    void Run() {
+        const std::vector<std::int32_t> line = search_.Result().Line;
+        // The positions along the line and the points before each.
+        std::vector<PackedBoard> boards{root_};
+        std::vector<std::int32_t> points{0};
+        auto map = std::make_unique<BlockMap>();
+        for (const std::int32_t cell : line) {
+            FindBlocks(boards.back(), *map);
+            const std::int32_t block = map->Label[cell % BoardSide][BoardSide - 1 - cell / BoardSide];
+            PackedBoard next;
+            RemoveBlock(boards.back(), *map, block, next);
+            points.push_back(points.back() + ScoreForBlock(map->Blocks[block].Size, GameMode::Simple));
+            boards.push_back(next);
+        }
+        if (boards.back().PieceCount == 0) return;
+        for (auto from = static_cast<std::int32_t>(line.size()) - 1; from >= 0; --from) {
+            const PackedBoard& start = boards[from];
+            if (start.PieceCount > MostPieces || search_.Stopped() || nodesLeft_ <= 0) return;
+            path_.assign(line.begin(), line.begin() + from);
+            dead_.clear();
+            if (Clears(start, 0)) {
+                const auto moves = static_cast<std::int32_t>(path_.size());
+                const std::int32_t score = points[from] + ScoreForBlock(start.PieceCount, GameMode::Simple) +
+                                           ClearBonus(search_.Request().MovesMade + moves);
+                if (search_.Improves(score)) search_.Offer(score, path_);
+                return;
+            }
+        }
+    }
+
+private:
+    // True when `board` can be cleared; path_ then ends with the moves that
+    // clear it.
+    bool Clears(const PackedBoard& board, std::size_t depth) {
+        if (board.PieceCount == 0) return true;
+        for (const std::int32_t count : board.ColourPieces) {
+            if (count == 1) return false;
+        }
+        if (--nodesLeft_ < 0 || !search_.Step()) return false;
+        const std::uint64_t hash = HashBoard(board);
+        if (dead_.count(hash) != 0) return false;
+        if (levels_.size() <= depth) levels_.push_back(std::make_unique<Level>());
+        Level& level = *levels_[depth];
+        FindBlocks(board, level.Map);
+        // Larger blocks first: they leave fewer pieces to clear.
+        std::int32_t order = 0;
+        for (std::int32_t b = 0; b < level.Map.Count; ++b) {
+            if (level.Map.Blocks[b].Size >= 2) level.Order[order++] = static_cast<std::uint8_t>(b);
+        }
+        std::stable_sort(level.Order, level.Order + order, [&level](std::uint8_t a, std::uint8_t b) {
+            return level.Map.Blocks[a].Size > level.Map.Blocks[b].Size;
+        });
+        for (std::int32_t i = 0; i < order; ++i) {
+            const std::int32_t b = level.Order[i];
+            const BlockMap::Block& block = level.Map.Blocks[b];
+            RemoveBlock(board, level.Map, b, level.Child);
+            path_.push_back(block.FirstCell);
+            if (Clears(level.Child, depth + 1)) return true;
+            path_.pop_back();
+            if (nodesLeft_ < 0 || search_.Stopped()) return false;
+        }
+        dead_.insert(hash);
+        return false;
+    }
+
+    struct Level {
+        BlockMap Map;
+        PackedBoard Child;
+        std::uint8_t Order[BoardCells];
+    };
+
+    Search& search_;
+    const PackedBoard& root_;
+    std::int64_t nodesLeft_;
+    std::vector<std::int32_t> path_;
+    std::vector<std::unique_ptr<Level>> levels_;
+    // Positions found not to clear; at most one per position looked at.
+    std::unordered_set<std::uint64_t> dead_;
+};
+
 // The rest of a "Computer" turn: the opponent's search, one block at a time,
 // taking the first of equally good blocks.
 void SolveTurn(Search& search) {
@@ -428,9 +522,16 @@ SolveResult Solve(const SolveRequest& request) {
     const bool bounded = request.Budget.Nodes > 0 || request.Budget.Milliseconds > 0;
     LargestFirst(search, root);
     std::uint64_t salt = Mix(request.Seed);
+    std::int32_t repaired = -1;
     for (std::int32_t width = 1; !search.Stopped(); width = std::min(width * 2, WidestBeam)) {
         Beam beam(search, root, width, salt);
         beam.Run();
+        // A repair looks at most at an eighth of the positions valued so far,
+        // and only at a best line it has not looked at.
+        if (request.Mode == GameMode::Simple && search.Result().Score != repaired) {
+            repaired = search.Result().Score;
+            EndRepair(search, root, std::max<std::int64_t>(20000, search.Result().Nodes / 8)).Run();
+        }
         if (beam.Complete()) {
             search.Result().Exhaustive = true;
             break;

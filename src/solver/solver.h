@@ -15,7 +15,7 @@
 // Deterministic: the same position, mode, seed and node budget give the same
 // line, as long as the time budget or a cancel does not end the search first.
 // Its memory is bounded by the widest beam, whatever the budget and the
-// position: at most 47 MB (the candidates of one move, the lines' records,
+// position: at most 49 MB (the candidates of one move, the lines' records,
 // two generations of states), each list reserved at its bound.
 
 #include <atomic>
