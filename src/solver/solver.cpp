@@ -392,6 +392,10 @@ void LargestFirst(Search& search, const PackedBoard& root) {
 class EndRepair {
 public:
     static constexpr std::int32_t MostPieces = 60;
+    // Positions one repair may look at: it keeps a record of each (about
+    // 40 bytes), so that its memory stays within 10 MB.
+    static constexpr std::int64_t FewestNodes = 20000;
+    static constexpr std::int64_t MostNodes = 250000;
 
     EndRepair(Search& search, const PackedBoard& root, std::int64_t nodes)
         : search_(search), root_(root), nodesLeft_(nodes) {}
@@ -524,17 +528,23 @@ SolveResult Solve(const SolveRequest& request) {
     std::uint64_t salt = Mix(request.Seed);
     std::int32_t repaired = -1;
     for (std::int32_t width = 1; !search.Stopped(); width = std::min(width * 2, WidestBeam)) {
-        Beam beam(search, root, width, salt);
-        beam.Run();
-        // A repair looks at most at an eighth of the positions valued so far,
-        // and only at a best line it has not looked at.
-        if (request.Mode == GameMode::Simple && search.Result().Score != repaired) {
-            repaired = search.Result().Score;
-            EndRepair(search, root, std::max<std::int64_t>(20000, search.Result().Nodes / 8)).Run();
+        bool complete = false;
+        {
+            Beam beam(search, root, width, salt);
+            beam.Run();
+            complete = beam.Complete();
         }
-        if (beam.Complete()) {
+        if (complete) {
             search.Result().Exhaustive = true;
             break;
+        }
+        // Once the beam's memory is freed, a best line not looked at yet is
+        // repaired, with at most an eighth of the positions valued so far.
+        if (request.Mode == GameMode::Simple && search.Result().Score != repaired) {
+            repaired = search.Result().Score;
+            EndRepair(search, root, std::clamp<std::int64_t>(search.Result().Nodes / 8, EndRepair::FewestNodes,
+                                                             EndRepair::MostNodes))
+                .Run();
         }
         if (width == WidestBeam) {
             if (!bounded) search.Stop();
