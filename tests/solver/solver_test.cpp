@@ -77,10 +77,21 @@ TEST(Solve, LinesAreLegalAndScoreWhatTheySayFromManyPositions) {
             // From the deal, part-way and near the end of a random game.
             PlayRandomly(session, static_cast<std::int32_t>(seed % 3) * 20, random);
             if (session.State().GameOver) continue;
-            const SolveResult result = Solve(RequestFor(session, 4000, seed));
+            // Every line offered on the way is checked, not only the last:
+            // each comes from a beam or from a repair of its end.
+            const std::int64_t nodes = mode == GameMode::Simple ? 40000 : 4000;
+            SolveRequest request = RequestFor(session, nodes, seed);
+            std::vector<SolveResult> offered;
+            request.OnBetter = [&offered](const SolveResult& better) { offered.push_back(better); };
+            const SolveResult result = Solve(request);
             ASSERT_FALSE(result.Line.empty());
-            EXPECT_LE(result.Nodes, 4000);
-            EXPECT_EQ(Replay(session, result.Line), result.Score);
+            EXPECT_LE(result.Nodes, nodes);
+            ASSERT_FALSE(offered.empty());
+            EXPECT_EQ(offered.back().Line, result.Line);
+            for (const SolveResult& line : offered) {
+                GameSession replay = session;
+                EXPECT_EQ(Replay(replay, line.Line), line.Score);
+            }
         }
     }
 }
