@@ -9,6 +9,9 @@
 // beam searches of doubling width (1, 2, 4 ... up to 8192 lines kept per
 // move, then again with other tie-breaks), each over the whole game: an
 // answer exists after the first and improves as long as the budget lasts.
+// In "Simple" mode a best line that leaves pieces has its last moves searched
+// again exhaustively, for a line that clears the board (at most 250 000
+// positions, 10 MB, once the beam's memory is freed).
 // The player's side of a "Computer" turn is searched exhaustively (the
 // opponent's search): the rest of the turn, growing blocks only.
 //
