@@ -419,7 +419,6 @@ public:
             const PackedBoard& start = boards[from];
             if (start.PieceCount > MostPieces || search_.Stopped() || nodesLeft_ <= 0) return;
             path_.assign(line.begin(), line.begin() + from);
-            dead_.clear();
             if (Clears(start, 0)) {
                 const auto moves = static_cast<std::int32_t>(path_.size());
                 const std::int32_t score = points[from] + ScoreForBlock(start.PieceCount, GameMode::Simple) +
@@ -476,7 +475,8 @@ private:
     std::int64_t nodesLeft_;
     std::vector<std::int32_t> path_;
     std::vector<std::unique_ptr<Level>> levels_;
-    // Positions found not to clear; at most one per position looked at.
+    // Positions found not to clear, whichever start they were reached from;
+    // at most one per position looked at.
     std::unordered_set<std::uint64_t> dead_;
 };
 
