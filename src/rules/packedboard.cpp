@@ -149,7 +149,7 @@ constexpr std::uint64_t ByteCounts(std::uint64_t x) {
     return (x + (x >> 4)) & (0x0F * LowBits);
 }
 
-// The sum of bytes each at most 255 / 8.
+// The sum of the bytes of `counts`, which must be at most 255.
 constexpr std::int32_t SumOfBytes(std::uint64_t counts) { return static_cast<std::int32_t>((counts * LowBits) >> 56); }
 
 }  // namespace
@@ -164,7 +164,10 @@ void CountFigures(const PackedBoard& board, BoardFigures& figures) {
     std::uint64_t anyPair = 0;
     for (std::int32_t k = 0; k < ColourCount; ++k) {
         const std::uint64_t* bits = board.Bits[k];
-        std::uint64_t pairs = 0;
+        // Each sum stays within a byte: at most 210 pairs a direction and
+        // 196 squares on a full board of one colour.
+        std::uint64_t upwardPairs = 0;
+        std::uint64_t sidewaysPairs = 0;
         std::uint64_t squares = 0;
         std::uint64_t singles = 0;
         for (std::int32_t w = 0; w < Words; ++w) {
@@ -174,14 +177,16 @@ void CountFigures(const PackedBoard& board, BoardFigures& figures) {
             const std::uint64_t upward = here & (here >> 1) & Below15;
             const std::uint64_t sideways = here & right;
             anyPair |= upward | sideways;
-            pairs += ByteCounts(upward) + ByteCounts(sideways);
+            upwardPairs += ByteCounts(upward);
+            sidewaysPairs += ByteCounts(sideways);
             squares += ByteCounts(upward & right & (right >> 1));
             singles += ByteCounts(here & ~((here << 1) | ((here >> 1) & Below15) | left | right));
         }
         const std::int32_t lone = SumOfBytes(singles);
         figures.ColourSingles[k] = lone;
         figures.Singles += lone;
-        figures.Regions[k] = board.ColourPieces[k] - SumOfBytes(pairs) + SumOfBytes(squares);
+        figures.Regions[k] =
+            board.ColourPieces[k] - SumOfBytes(upwardPairs) - SumOfBytes(sidewaysPairs) + SumOfBytes(squares);
     }
     figures.HasMove = anyPair != 0;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The compact board that searches run on: the pieces stored column by column
 // from the floor up and as a bit mask of each colour, so that a removal only
-// rewrites the columns it touches, and a one-pass labelling of every block. It holds the same positions as
-// Node::Board for every board that has settled (no empty cell below a piece,
-// no empty column left of a piece); removal follows the same rules.
+// rewrites the columns it touches, and a one-pass labelling of every block.
+// It holds the same positions as Node::Board for every board that has settled
+// (no empty cell below a piece, no empty column left of a piece); removal
+// follows the same rules.
 //
 // Everything here works on values the caller owns: no shared marks, no
 // random source, so searches may run on any thread.

@@ -140,6 +140,7 @@ TEST(PackedBoard, RegionsAreBlocksLessTheHolesTheyEnclose) {
         {"a ring around two holes", {"11111..........", "12131..........", "11111.........."}, -1},
         {"a ring open at the top", {"1.1............", "121............", "111............"}, 1},
         {"pieces touching at corners only", {"12.............", "21............."}, 2},
+        {"a full board of one colour", std::vector<std::string>(BoardSide, std::string(BoardSide, '1')), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
