@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 
@@ -19,6 +20,9 @@ constexpr std::int32_t WidestBeam = 8192;
 // A position has at most this many blocks to remove, and a game at most this
 // many moves left: each removes two pieces or more.
 constexpr std::size_t MostBlocks = BoardCells / 2;
+// Positions one end repair may look at: it keeps a record of each (about
+// 40 bytes), so that its memory stays within 10 MB.
+constexpr std::int64_t MostRepairNodes = 250000;
 
 // Keeps the budget and the best line; every valued position passes here.
 class Search {
@@ -49,6 +53,10 @@ public:
     }
 
     bool Stopped() const { return stopped_; }
+    std::int64_t Nodes() const { return result_.Nodes; }
+    std::int64_t Microseconds() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
+    }
     void Stop() { stopped_ = true; }
 
     bool Improves(std::int32_t score) const { return !found_ || score > result_.Score; }
@@ -157,12 +165,83 @@ std::int32_t EndBonus(GameMode mode, const PackedBoard& board, std::int32_t move
     return mode == GameMode::Simple && board.PieceCount == 0 ? ClearBonus(movesMade) : 0;
 }
 
+// Paces the beams to the budget. A wider beam finds better lines, and a run
+// cut short by the budget is lost, so the widths double (an answer early,
+// and the cost of a width measured) until the rest of the budget no longer
+// holds much more than the next doubling; the last run then takes as wide a
+// beam as the rest is expected to hold. The cost of a run grows about as its
+// width, but not exactly, and the speed varies: a run narrows its beam for
+// its remaining moves when, by the moves of the run before it, it would not
+// end within the budget.
+// With a budget of positions alone the widths depend only on positions
+// counted, so the search stays deterministic; with a time budget they follow
+// the speed measured.
+class Pace {
+public:
+    Pace(const Search& search, const SolveRequest& request)
+        : search_(search), budget_(request.Budget), simple_(request.Mode == GameMode::Simple) {}
+
+    bool Bounded() const { return budget_.Nodes > 0 || budget_.Milliseconds > 0; }
+
+    // Positions the rest of the budget is expected to hold, at the speed so
+    // far; very many without a limit.
+    std::int64_t NodesLeft() const {
+        const std::int64_t nodes = search_.Nodes();
+        std::int64_t left = std::numeric_limits<std::int64_t>::max() / 2;
+        if (budget_.Nodes > 0) left = budget_.Nodes - nodes;
+        if (budget_.Milliseconds > 0) {
+            const auto spent = std::max<std::int64_t>(search_.Microseconds(), 1);
+            const double perMicrosecond = static_cast<double>(nodes) / static_cast<double>(spent);
+            const auto microsecondsLeft = static_cast<double>(budget_.Milliseconds * 1000 - spent);
+            left = std::min(left, static_cast<std::int64_t>(perMicrosecond * microsecondsLeft));
+        }
+        return std::max<std::int64_t>(left, 0);
+    }
+
+    // The width after a run of `width` that valued `runNodes` positions; 0
+    // ends the search.
+    std::int32_t Next(std::int32_t width, std::int64_t runNodes) const {
+        const std::int32_t doubled = std::min(width * 2, WidestBeam);
+        // Without a limit of nodes or time the search ends after the first
+        // run of the widest beam.
+        if (!Bounded()) return width == WidestBeam ? 0 : doubled;
+        std::int64_t left = NodesLeft();
+        if (left <= 0 || runNodes <= 0) return doubled;
+        // In "Simple" mode some of the rest is kept for the end repair of
+        // the last run's line.
+        if (simple_) left -= std::min(left / 10, MostRepairNodes);
+        const double fits = static_cast<double>(left) * 0.95 * width / static_cast<double>(runNodes);
+        // While the rest holds the next doubling and three times more after
+        // it, doubling loses little of the last run's width.
+        if (fits >= 8.0 * width || fits >= 2.0 * WidestBeam) return doubled;
+        return static_cast<std::int32_t>(std::clamp(fits, 1.0, static_cast<double>(WidestBeam)));
+    }
+
+private:
+    const Search& search_;
+    const SolveBudget& budget_;
+    bool simple_;
+};
+
+// The positions a run valued at each move, for each position its beam kept
+// before that move (its width then).
+struct RunProfile {
+    std::vector<double> NodesPerWidth;
+};
+
 // One beam search over the rest of the game: after each move only the
 // `width` most promising distinct positions are kept.
 class Beam {
 public:
-    Beam(Search& search, const PackedBoard& root, std::int32_t width, std::uint64_t salt)
-        : search_(search), valuation_(ValuationFor(search.Request().Mode, root)), width_(width), salt_(salt) {
+    // `previous`, the run before this one, if any: its moves pace this one.
+    Beam(Search& search, const Pace& pace, const RunProfile* previous, const PackedBoard& root, std::int32_t width,
+         std::uint64_t salt)
+        : search_(search),
+          pace_(pace),
+          previous_(previous),
+          valuation_(ValuationFor(search.Request().Mode, root)),
+          width_(width),
+          salt_(salt) {
         // Each vector gets its bound at once, so that none outgrows it by
         // doubling: at the widest beam 35 MB of candidates (40 bytes each),
         // 7 MB of line records and 7 MB of states (MB of 2^20 bytes).
@@ -178,6 +257,9 @@ public:
     // line, so a wider beam finds nothing better.
     bool Complete() const { return complete_ && !search_.Stopped(); }
 
+    // The positions it valued at each move.
+    RunProfile& Profile() { return profile_; }
+
     void Run() {
         const GameMode mode = search_.Request().Mode;
         const std::int32_t movesBefore = search_.Request().MovesMade;
@@ -188,6 +270,7 @@ public:
         while (!states_.empty() && !search_.Stopped()) {
             ++moves;
             candidates_.clear();
+            const std::int64_t nodesBefore = search_.Nodes();
             for (std::int32_t s = 0; s < static_cast<std::int32_t>(states_.size()); ++s) {
                 const State& state = states_[s];
                 FindBlocks(state.Board, *map);
@@ -210,6 +293,8 @@ public:
                 if (search_.Stopped()) break;
             }
             if (search_.Stopped()) break;
+            profile_.NodesPerWidth.push_back(static_cast<double>(search_.Nodes() - nodesBefore) / width_);
+            KeepPace(profile_.NodesPerWidth.size());
             try {
                 Select();
             } catch (const Interrupted&) {
@@ -308,6 +393,20 @@ private:
         candidates_.resize(kept);
     }
 
+    // Narrows the beam for the moves after the `movesDone` first when, by
+    // the positions the run before valued at those moves (as many more as
+    // this run is wider), they would not end within the budget.
+    void KeepPace(std::size_t movesDone) {
+        if (previous_ == nullptr || !pace_.Bounded()) return;
+        double perWidth = 0;
+        for (std::size_t m = movesDone; m < previous_->NodesPerWidth.size(); ++m) {
+            perWidth += previous_->NodesPerWidth[m];
+        }
+        const double expected = perWidth * width_;
+        const double left = static_cast<double>(pace_.NodesLeft());
+        if (expected > left) width_ = std::max(1, static_cast<std::int32_t>(width_ * (left / expected)));
+    }
+
     // Makes the kept candidates the next states.
     void Advance(BlockMap& map) {
         std::sort(candidates_.begin(), candidates_.end(),
@@ -342,6 +441,9 @@ private:
     }
 
     Search& search_;
+    const Pace& pace_;
+    const RunProfile* previous_;
+    RunProfile profile_;
     Valuation valuation_;
     std::int32_t width_;
     std::uint64_t salt_;
@@ -392,10 +494,8 @@ void LargestFirst(Search& search, const PackedBoard& root) {
 class EndRepair {
 public:
     static constexpr std::int32_t MostPieces = 60;
-    // Positions one repair may look at: it keeps a record of each (about
-    // 40 bytes), so that its memory stays within 10 MB.
+    // Positions one repair looks at, at least (MostRepairNodes at most).
     static constexpr std::int64_t FewestNodes = 20000;
-    static constexpr std::int64_t MostNodes = 250000;
 
     EndRepair(Search& search, const PackedBoard& root, std::int64_t nodes)
         : search_(search), root_(root), nodesLeft_(nodes) {}
@@ -521,36 +621,38 @@ SolveResult Solve(const SolveRequest& request) {
         search.Result().Exhaustive = true;
         return search.Result();
     }
-    // Without a limit of nodes or time the search ends after the first run
-    // of the widest beam.
-    const bool bounded = request.Budget.Nodes > 0 || request.Budget.Milliseconds > 0;
     LargestFirst(search, root);
+    const Pace pace(search, request);
+    RunProfile previous;
     std::uint64_t salt = Mix(request.Seed);
     std::int32_t repaired = -1;
-    for (std::int32_t width = 1; !search.Stopped(); width = std::min(width * 2, WidestBeam)) {
+    for (std::int32_t width = 1; !search.Stopped();) {
+        const std::int64_t nodesBefore = search.Nodes();
         bool complete = false;
         {
-            Beam beam(search, root, width, salt);
+            Beam beam(search, pace, previous.NodesPerWidth.empty() ? nullptr : &previous, root, width, salt);
             beam.Run();
             complete = beam.Complete();
+            previous = std::move(beam.Profile());
         }
         if (complete) {
             search.Result().Exhaustive = true;
             break;
         }
+        const std::int64_t runNodes = search.Nodes() - nodesBefore;
         // Once the beam's memory is freed, a best line not looked at yet is
         // repaired, with at most an eighth of the positions valued so far.
         if (request.Mode == GameMode::Simple && search.Result().Score != repaired) {
             repaired = search.Result().Score;
-            EndRepair(search, root, std::clamp<std::int64_t>(search.Result().Nodes / 8, EndRepair::FewestNodes,
-                                                             EndRepair::MostNodes))
+            EndRepair(search, root, std::clamp<std::int64_t>(search.Nodes() / 8, EndRepair::FewestNodes,
+                                                             MostRepairNodes))
                 .Run();
         }
-        if (width == WidestBeam) {
-            if (!bounded) search.Stop();
-            // Each further run of the widest beam breaks ties differently.
-            salt = Mix(salt + 1);
-        }
+        const std::int32_t next = pace.Next(width, runNodes);
+        if (next == 0) break;
+        // A run no wider than the last breaks ties differently.
+        if (next <= width) salt = Mix(salt + 1);
+        width = next;
     }
     return search.Result();
 }

@@ -6,9 +6,12 @@
 // stops it through SolveBudget::Cancel.
 //
 // "Simple" and "Advanced" positions are searched to the end of the game by
-// beam searches of doubling width (1, 2, 4 ... up to 8192 lines kept per
-// move, then again with other tie-breaks), each over the whole game: an
-// answer exists after the first and improves as long as the budget lasts.
+// beam searches of doubling width (1, 2, 4 ...), each over the whole game:
+// an answer exists after the first and improves as long as the budget lasts.
+// Once the rest of a bounded budget holds little more than the next
+// doubling, one last run takes as wide a beam as the rest is expected to
+// hold (at most 8192 lines kept per move, then again with other tie-breaks),
+// and narrows it for its last moves if it would not end in time.
 // In "Simple" mode a best line that leaves pieces has its last moves searched
 // again exhaustively, for a line that clears the board (at most 250 000
 // positions, 10 MB, once the beam's memory is freed).
@@ -16,7 +19,8 @@
 // opponent's search): the rest of the turn, growing blocks only.
 //
 // Deterministic: the same position, mode, seed and node budget give the same
-// line, as long as the time budget or a cancel does not end the search first.
+// line. With a time budget the widths follow the speed measured, so lines
+// may differ from one search to the next.
 // Its memory is bounded by the widest beam, whatever the budget and the
 // position: at most 49 MB (the candidates of one move, the lines' records,
 // two generations of states), each list reserved at its bound.
