@@ -7,7 +7,7 @@
 # Exits with the command's code; 77 (skipped) when Xvfb or openbox is missing.
 set -u
 
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb openbox; do
   command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
 done
 
@@ -19,7 +19,7 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-  rm -f "$display_file"
+  rm -f "$display_file" "${wm_ready:-}"
 }
 trap cleanup EXIT
 trap 'exit 129' HUP
@@ -37,13 +37,20 @@ done
 [ -s "$display_file" ] || { echo "Xvfb gave no display"; exit 1; }
 export DISPLAY=":$(head -n 1 "$display_file")"
 
-# The window manager is ready once it has announced itself on the root window.
-openbox >/dev/null 2>&1 &
+# The window manager is ready once it runs its start-up command, after it
+# has taken over the screen's existing windows. Announcing itself on the root
+# window is not enough: a window mapped during the rest of its start-up is
+# never managed and stays unmapped, and a program waiting for its window to
+# be mapped then waits for ever.
+wm_ready=$(mktemp -u)
+openbox --startup "touch $wm_ready" >/dev/null 2>&1 &
 wm_pid=$!
-for _ in $(seq 1 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+for _ in $(seq 1 600); do
+  [ -e "$wm_ready" ] && break
+  kill -0 "$wm_pid" 2>/dev/null || { echo "openbox ended at start-up"; exit 1; }
   sleep 0.05
 done
+[ -e "$wm_ready" ] || { echo "openbox did not start within 30 s"; exit 1; }
 
 "$@"
 exit $?
