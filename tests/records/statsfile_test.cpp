@@ -180,7 +180,9 @@ TEST(StatisticsFile, AverageRoundsToTheNearestPoint) {
 #ifndef _WIN32
 // A process saving statistics over and over is killed at 200 moments spread
 // over its saves: the file it leaves is always whole, the old statistics or
-// newer ones, never damaged.
+// newer ones, never damaged. Each moment is counted from the end of the
+// process's first save, which it reports through a pipe: on a loaded machine
+// a process may not run at all within the few milliseconds before its kill.
 TEST(StatisticsFile, AKillDuringASaveNeverDamagesTheFile) {
     test::ScratchDir dir;
     const std::string file = dir.File("stats.dat");
@@ -189,17 +191,29 @@ TEST(StatisticsFile, AKillDuringASaveNeverDamagesTheFile) {
     std::mt19937 moments(2026);
     std::uniform_int_distribution<int> delayUs(0, 4000);
     std::uint32_t lastPlayed = stats.ForMode(1)->Played;
-    int roundsThatSaved = 0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(saved[0]);
             PlayerStatistics counting = stats;
-            for (;;) {
+            for (bool first = true;; first = false) {
                 ++counting.ForMode(1)->Played;
-                SaveStatistics(file, counting, TestKey);
+                if (!SaveStatistics(file, counting, TestKey)) _exit(1);
+                if (first && (write(saved[1], "s", 1) != 1 || close(saved[1]) != 0)) _exit(1);
             }
+        }
+        close(saved[1]);
+        char done = 0;
+        const ssize_t got = read(saved[0], &done, 1);
+        close(saved[0]);
+        if (got != 1) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            FAIL() << "the saving process ended before its first save was done";
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(moments)));
         kill(child, SIGKILL);
@@ -212,15 +226,12 @@ TEST(StatisticsFile, AKillDuringASaveNeverDamagesTheFile) {
         PlayerStatistics read;
         ASSERT_TRUE(ParseStatistics(text, read)) << text;
         const std::uint32_t played = read.ForMode(1)->Played;
-        ASSERT_GE(played, lastPlayed);
-        if (played > lastPlayed) ++roundsThatSaved;
+        ASSERT_GT(played, lastPlayed) << "the first save is in the file";
         read.ForMode(1)->Played = stats.ForMode(1)->Played;
         ASSERT_EQ(read, stats) << "only the count being raised may differ";
         // The next round counts on from what the file holds.
         stats.ForMode(1)->Played = lastPlayed = played;
     }
-    // Otherwise no kill met a save, and the loop proved nothing.
-    EXPECT_GT(roundsThatSaved, 0);
 }
 #endif
 
