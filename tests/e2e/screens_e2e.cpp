@@ -820,9 +820,13 @@ TEST_F(ProgramTest, A192DpiDesktopGetsTheDoubledWindow) {
 
 // The intro window fades in from black at once: its first ticks never wait
 // for a tick thread that looked before the window joined it. Each start is
-// timed from the program's "intro presented" line (BRIXEL_TIMING) to the first
-// screenshot of the window that is not black; a start that waits for such a
-// thread stays black for a second.
+// timed from the program's "intro presented" line (BRIXEL_TIMING) to the start
+// of the last screenshot of the window that is still black: the window was
+// black then, whatever the screenshots cost (hundreds of milliseconds each on
+// a loaded machine, which timing the first coloured one would count against
+// the program). A start that waits for such a thread stays black for a
+// second, and screenshots taken every 100 to 200 ms find it black after half
+// of one.
 TEST_F(ProgramTest, TheIntroFadesInAtOnceWithAndWithoutSavedSettings) {
     using Clock = std::chrono::system_clock;
     const auto msNow = [] {
@@ -852,22 +856,25 @@ TEST_F(ProgramTest, TheIntroFadesInAtOnceWithAndWithoutSavedSettings) {
         }
         std::optional<Rect> intro = WaitWindow("Brixel", 400, 400);
         ASSERT_TRUE(intro.has_value()) << "no intro";
-        long long firstColour = 0;
-        for (int i = 0; i < 100 && !firstColour; ++i) {
+        bool coloured = false;
+        long long lastBlack = 0;
+        for (int i = 0; i < 100 && !coloured; ++i) {
+            const long long started = msNow();
             const Image shot = Screenshot(intro->X, intro->Y, intro->W, intro->H);
-            if (std::any_of(shot.Pixels.begin(), shot.Pixels.end(),
-                            [](std::uint32_t p) { return p != 0; }))
-                firstColour = msNow();
+            coloured = std::any_of(shot.Pixels.begin(), shot.Pixels.end(),
+                                   [](std::uint32_t p) { return p != 0; });
+            if (!coloured) lastBlack = started;
         }
-        ASSERT_NE(firstColour, 0) << "the intro stayed black";
+        ASSERT_TRUE(coloured) << "the intro stayed black";
         std::ifstream in(timing);
         std::string word1, word2;
         long long presented = 0;
         in >> word1 >> word2 >> presented;
         ASSERT_EQ(word2, "presented");
-        // The first fade step is due 40 ms after the first frame; the rest is
-        // the screenshot's own time.
-        EXPECT_LT(firstColour - presented, 700);
+        // The first fade step is due 40 ms after the first frame.
+        if (lastBlack != 0) {
+            EXPECT_LT(lastBlack - presented, 500);
+        }
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
