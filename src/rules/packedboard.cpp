@@ -142,19 +142,37 @@ namespace {
 
 constexpr std::uint64_t LowBits = 0x0101010101010101ULL;
 
-// Per byte, how many of its bits are set (at most 8).
-constexpr std::uint64_t ByteCounts(std::uint64_t x) {
-    x -= (x >> 1) & (0x55 * LowBits);
-    x = (x & (0x33 * LowBits)) + ((x >> 2) & (0x33 * LowBits));
-    return (x + (x >> 4)) & (0x0F * LowBits);
-}
+// Sums bit counts without a bit-count instruction: per byte, a few shifts
+// and masks (each byte's sum must stay within 255), added up at the end.
+class ByteCounter {
+public:
+    [[gnu::always_inline]] void Add(std::uint64_t x) {
+        x -= (x >> 1) & (0x55 * LowBits);
+        x = (x & (0x33 * LowBits)) + ((x >> 2) & (0x33 * LowBits));
+        sums_ += (x + (x >> 4)) & (0x0F * LowBits);
+    }
+    [[gnu::always_inline]] std::int32_t Total() const { return static_cast<std::int32_t>((sums_ * LowBits) >> 56); }
 
-// The sum of the bytes of `counts`, which must be at most 255.
-constexpr std::int32_t SumOfBytes(std::uint64_t counts) { return static_cast<std::int32_t>((counts * LowBits) >> 56); }
+private:
+    std::uint64_t sums_ = 0;
+};
 
-}  // namespace
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define BRIXEL_BIT_COUNT_INSTRUCTION 1
+// The same with the processor's bit-count instruction, in a function built
+// for it (see CountFigures).
+class BitCounter {
+public:
+    [[gnu::always_inline]] void Add(std::uint64_t x) { sum_ += __builtin_popcountll(x); }
+    [[gnu::always_inline]] std::int32_t Total() const { return sum_; }
 
-void CountFigures(const PackedBoard& board, BoardFigures& figures) {
+private:
+    std::int32_t sum_ = 0;
+};
+#endif
+
+template <typename Counter>
+[[gnu::always_inline]] inline void CountFiguresWith(const PackedBoard& board, BoardFigures& figures) {
     // Every column's bit 15 is clear, so shifting a word by one moves no
     // piece into the next column except at bit 15 of the column below it,
     // which the masks below clear.
@@ -164,12 +182,12 @@ void CountFigures(const PackedBoard& board, BoardFigures& figures) {
     std::uint64_t anyPair = 0;
     for (std::int32_t k = 0; k < ColourCount; ++k) {
         const std::uint64_t* bits = board.Bits[k];
-        // Each sum stays within a byte: at most 210 pairs a direction and
-        // 196 squares on a full board of one colour.
-        std::uint64_t upwardPairs = 0;
-        std::uint64_t sidewaysPairs = 0;
-        std::uint64_t squares = 0;
-        std::uint64_t singles = 0;
+        // Each count stays within 255 (see ByteCounter): at most 210 pairs a
+        // direction and 196 squares on a full board of one colour.
+        Counter upwardPairs;
+        Counter sidewaysPairs;
+        Counter squares;
+        Counter singles;
         for (std::int32_t w = 0; w < Words; ++w) {
             const std::uint64_t here = bits[w];
             const std::uint64_t right = (here >> 16) | (w + 1 < Words ? bits[w + 1] << 48 : 0);
@@ -177,18 +195,47 @@ void CountFigures(const PackedBoard& board, BoardFigures& figures) {
             const std::uint64_t upward = here & (here >> 1) & Below15;
             const std::uint64_t sideways = here & right;
             anyPair |= upward | sideways;
-            upwardPairs += ByteCounts(upward);
-            sidewaysPairs += ByteCounts(sideways);
-            squares += ByteCounts(upward & right & (right >> 1));
-            singles += ByteCounts(here & ~((here << 1) | ((here >> 1) & Below15) | left | right));
+            upwardPairs.Add(upward);
+            sidewaysPairs.Add(sideways);
+            squares.Add(upward & right & (right >> 1));
+            singles.Add(here & ~((here << 1) | ((here >> 1) & Below15) | left | right));
         }
-        const std::int32_t lone = SumOfBytes(singles);
+        const std::int32_t lone = singles.Total();
         figures.ColourSingles[k] = lone;
         figures.Singles += lone;
-        figures.Regions[k] =
-            board.ColourPieces[k] - SumOfBytes(upwardPairs) - SumOfBytes(sidewaysPairs) + SumOfBytes(squares);
+        figures.Regions[k] = board.ColourPieces[k] - upwardPairs.Total() - sidewaysPairs.Total() + squares.Total();
     }
     figures.HasMove = anyPair != 0;
+}
+
+#ifdef BRIXEL_BIT_COUNT_INSTRUCTION
+[[gnu::target("popcnt")]] void CountFiguresWithInstruction(const PackedBoard& board, BoardFigures& figures) {
+    CountFiguresWith<BitCounter>(board, figures);
+}
+
+// x86 processors from about 2008 on have the instruction, and it makes the
+// counting about twice as fast.
+using CountFiguresFunction = void (*)(const PackedBoard&, BoardFigures&);
+CountFiguresFunction ChooseCountFigures() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") ? &CountFiguresWithInstruction : &CountFiguresPortable;
+}
+#endif
+
+}  // namespace
+
+void CountFiguresPortable(const PackedBoard& board, BoardFigures& figures) {
+    CountFiguresWith<ByteCounter>(board, figures);
+}
+
+void CountFigures(const PackedBoard& board, BoardFigures& figures) {
+#ifdef BRIXEL_BIT_COUNT_INSTRUCTION
+    // Chosen at the first call (thread-safe), whenever that is.
+    static const CountFiguresFunction chosen = ChooseCountFigures();
+    chosen(board, figures);
+#else
+    CountFiguresPortable(board, figures);
+#endif
 }
 
 void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to) {

@@ -83,7 +83,11 @@ struct BoardFigures {
     std::int32_t Regions[ColourCount] = {};
 };
 
+// Uses the processor's bit-count instruction where there is one.
 void CountFigures(const PackedBoard& board, BoardFigures& figures);
+// The same figures without that instruction, as every processor computes
+// them.
+void CountFiguresPortable(const PackedBoard& board, BoardFigures& figures);
 
 // `to` becomes `from` without block `block` of `map` (the labelling of
 // `from`), the pieces above fallen and empty columns closed to the left.

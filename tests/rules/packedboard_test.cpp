@@ -92,6 +92,16 @@ void ExpectSameAsRules(const Node& position) {
         EXPECT_EQ(figures.Regions[k], blocksOfColour) << "colour " << k + 1;
         EXPECT_EQ(figures.ColourSingles[k], singlesOfColour) << "colour " << k + 1;
     }
+    // Processors without a bit-count instruction (and the browser) count
+    // the same figures another way.
+    BoardFigures portable;
+    CountFiguresPortable(packed, portable);
+    EXPECT_EQ(portable.Singles, figures.Singles);
+    EXPECT_EQ(portable.HasMove, figures.HasMove);
+    for (std::int32_t k = 0; k < ColourCount; ++k) {
+        EXPECT_EQ(portable.Regions[k], figures.Regions[k]) << "colour " << k + 1;
+        EXPECT_EQ(portable.ColourSingles[k], figures.ColourSingles[k]) << "colour " << k + 1;
+    }
 }
 
 TEST(PackedBoard, AgreesWithTheRulesOnDrawnBoards) {
@@ -144,8 +154,11 @@ TEST(PackedBoard, RegionsAreBlocksLessTheHolesTheyEnclose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const PackedBoard packed = PackBoard(BoardFromRows(c.rows).Board);
         BoardFigures figures;
-        CountFigures(PackBoard(BoardFromRows(c.rows).Board), figures);
+        CountFigures(packed, figures);
+        EXPECT_EQ(figures.Regions[0], c.regionsOfColourOne);
+        CountFiguresPortable(packed, figures);
         EXPECT_EQ(figures.Regions[0], c.regionsOfColourOne);
     }
 }
