@@ -4,20 +4,35 @@
 #include <bit>
 #include <cassert>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace brixel {
 namespace {
 
 // Packed cells are numbered column * 16 + height: a union-find parent fits a byte.
 constexpr std::int32_t Lane = 16;
 
-// Rewrites column c's bits from its pieces.
+// Rewrites column c's bits from its pieces (0 at and above its height).
 void SetColumnBits(PackedBoard& board, std::int32_t c) {
     const std::int32_t word = c / 4;
     const std::int32_t shift = 16 * (c % 4);
+#ifdef __SSE2__
+    // One comparison of the column's 16 bytes a colour gives its lane.
+    const __m128i column = _mm_loadu_si128(reinterpret_cast<const __m128i*>(board.Pieces[c]));
+    for (std::int32_t k = 0; k < ColourCount; ++k) {
+        const auto lane = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(column, _mm_set1_epi8(static_cast<char>(k + 1)))));
+        std::uint64_t& bits = board.Bits[k][word];
+        bits = (bits & ~(std::uint64_t{0xFFFF} << shift)) | (std::uint64_t{lane} << shift);
+    }
+#else
     for (std::int32_t k = 0; k < ColourCount; ++k) board.Bits[k][word] &= ~(std::uint64_t{0xFFFF} << shift);
     for (std::int32_t h = 0; h < board.Height[c]; ++h) {
         board.Bits[board.Pieces[c][h] - 1][word] |= std::uint64_t{1} << (shift + h);
     }
+#endif
 }
 
 }  // namespace
