@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <iterator>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -32,6 +33,20 @@ void SetColumnBits(PackedBoard& board, std::int32_t c) {
     for (std::int32_t h = 0; h < board.Height[c]; ++h) {
         board.Bits[board.Pieces[c][h] - 1][word] |= std::uint64_t{1} << (shift + h);
     }
+#endif
+}
+
+// A whole board, as 16-byte moves where the processor has them: a compiler
+// may otherwise copy its 448 bytes with a string instruction whose start-up
+// costs more than the copy.
+void CopyBoard(const PackedBoard& from, PackedBoard& to) {
+#ifdef __SSE2__
+    static_assert(sizeof(PackedBoard) % 16 == 0);
+    const auto* source = reinterpret_cast<const __m128i*>(&from);
+    auto* target = reinterpret_cast<__m128i*>(&to);
+    for (std::size_t i = 0; i < sizeof(PackedBoard) / 16; ++i) _mm_storeu_si128(target + i, _mm_loadu_si128(source + i));
+#else
+    to = from;
 #endif
 }
 
@@ -186,8 +201,12 @@ private:
 };
 #endif
 
+using ColourBits = std::uint64_t[ColourCount][BoardSide / 4 + 1];
+using ColourCounts = std::int32_t[ColourCount];
+
 template <typename Counter>
-[[gnu::always_inline]] inline void CountFiguresWith(const PackedBoard& board, BoardFigures& figures) {
+[[gnu::always_inline]] inline void CountFiguresWith(const ColourBits& colours, const ColourCounts& colourPieces,
+                                                    BoardFigures& figures) {
     // Every column's bit 15 is clear, so shifting a word by one moves no
     // piece into the next column except at bit 15 of the column below it,
     // which the masks below clear.
@@ -196,7 +215,7 @@ template <typename Counter>
     figures = BoardFigures{};
     std::uint64_t anyPair = 0;
     for (std::int32_t k = 0; k < ColourCount; ++k) {
-        const std::uint64_t* bits = board.Bits[k];
+        const std::uint64_t* bits = colours[k];
         // Each count stays within 255 (see ByteCounter): at most 210 pairs a
         // direction and 196 squares on a full board of one colour.
         Counter upwardPairs;
@@ -218,45 +237,58 @@ template <typename Counter>
         const std::int32_t lone = singles.Total();
         figures.ColourSingles[k] = lone;
         figures.Singles += lone;
-        figures.Regions[k] = board.ColourPieces[k] - upwardPairs.Total() - sidewaysPairs.Total() + squares.Total();
+        figures.Regions[k] = colourPieces[k] - upwardPairs.Total() - sidewaysPairs.Total() + squares.Total();
     }
     figures.HasMove = anyPair != 0;
 }
 
+void CountFiguresPortableOf(const ColourBits& colours, const ColourCounts& colourPieces, BoardFigures& figures) {
+    CountFiguresWith<ByteCounter>(colours, colourPieces, figures);
+}
+
 #ifdef BRIXEL_BIT_COUNT_INSTRUCTION
-[[gnu::target("popcnt")]] void CountFiguresWithInstruction(const PackedBoard& board, BoardFigures& figures) {
-    CountFiguresWith<BitCounter>(board, figures);
+[[gnu::target("popcnt")]] void CountFiguresWithInstruction(const ColourBits& colours,
+                                                           const ColourCounts& colourPieces, BoardFigures& figures) {
+    CountFiguresWith<BitCounter>(colours, colourPieces, figures);
 }
 
 // x86 processors from about 2008 on have the instruction, and it makes the
 // counting about twice as fast.
-using CountFiguresFunction = void (*)(const PackedBoard&, BoardFigures&);
+using CountFiguresFunction = void (*)(const ColourBits&, const ColourCounts&, BoardFigures&);
 CountFiguresFunction ChooseCountFigures() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("popcnt") ? &CountFiguresWithInstruction : &CountFiguresPortable;
+    return __builtin_cpu_supports("popcnt") ? &CountFiguresWithInstruction : &CountFiguresPortableOf;
 }
 #endif
+
+void CountFiguresOf(const ColourBits& colours, const ColourCounts& colourPieces, BoardFigures& figures) {
+#ifdef BRIXEL_BIT_COUNT_INSTRUCTION
+    // Chosen at the first call (thread-safe), whenever that is.
+    static const CountFiguresFunction chosen = ChooseCountFigures();
+    chosen(colours, colourPieces, figures);
+#else
+    CountFiguresPortableOf(colours, colourPieces, figures);
+#endif
+}
 
 }  // namespace
 
 void CountFiguresPortable(const PackedBoard& board, BoardFigures& figures) {
-    CountFiguresWith<ByteCounter>(board, figures);
+    CountFiguresPortableOf(board.Bits, board.ColourPieces, figures);
 }
 
 void CountFigures(const PackedBoard& board, BoardFigures& figures) {
-#ifdef BRIXEL_BIT_COUNT_INSTRUCTION
-    // Chosen at the first call (thread-safe), whenever that is.
-    static const CountFiguresFunction chosen = ChooseCountFigures();
-    chosen(board, figures);
-#else
-    CountFiguresPortable(board, figures);
-#endif
+    CountFiguresOf(board.Bits, board.ColourPieces, figures);
+}
+
+void CountFigures(const BoardBits& board, BoardFigures& figures) {
+    CountFiguresOf(board.Colours, board.ColourPieces, figures);
 }
 
 void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to) {
     assert(&from != &to && "removal needs a separate target");
     const BlockMap::Block& removed = map.Blocks[block];
-    to = from;
+    CopyBoard(from, to);
     bool emptied = false;
     for (std::int32_t c = removed.LeftColumn; c <= removed.RightColumn; ++c) {
         std::int32_t kept = 0;
@@ -288,6 +320,78 @@ void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t bloc
     }
     to.PieceCount -= removed.Size;
     to.ColourPieces[removed.Colour - 1] -= removed.Size;
+}
+
+namespace {
+
+// The cells of column c that block `block` of `map` holds, as bits from the
+// floor up.
+std::uint32_t BlockLane(const PackedBoard& board, const BlockMap& map, std::int32_t block, std::int32_t c) {
+    const std::uint32_t below = (std::uint32_t{1} << board.Height[c]) - 1;
+#ifdef __SSE2__
+    const __m128i labels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map.Label[c]));
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(block));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(labels, wanted))) & below;
+#else
+    std::uint32_t lane = 0;
+    for (std::int32_t h = 0; h < board.Height[c]; ++h) {
+        if (map.Label[c][h] == block) lane |= std::uint32_t{1} << h;
+    }
+    return lane & below;
+#endif
+}
+
+std::uint32_t LaneOf(const std::uint64_t* words, std::int32_t c) {
+    return static_cast<std::uint32_t>(words[c / 4] >> (16 * (c % 4))) & 0xFFFF;
+}
+
+void SetLane(std::uint64_t* words, std::int32_t c, std::uint32_t lane) {
+    const std::int32_t shift = 16 * (c % 4);
+    words[c / 4] = (words[c / 4] & ~(std::uint64_t{0xFFFF} << shift)) | (std::uint64_t{lane} << shift);
+}
+
+}  // namespace
+
+void RemoveBlockBits(const PackedBoard& from, const BlockMap& map, std::int32_t block, BoardBits& to) {
+    const BlockMap::Block& removed = map.Blocks[block];
+    std::copy(&from.Bits[0][0], &from.Bits[0][0] + sizeof(from.Bits) / sizeof(std::uint64_t), &to.Colours[0][0]);
+    std::copy(std::begin(from.ColourPieces), std::end(from.ColourPieces), std::begin(to.ColourPieces));
+    to.ColourPieces[removed.Colour - 1] -= removed.Size;
+    to.PieceCount = from.PieceCount - removed.Size;
+    // Columns the removal empties, as bits.
+    std::uint32_t emptied = 0;
+    for (std::int32_t c = removed.LeftColumn; c <= removed.RightColumn; ++c) {
+        std::uint32_t gone = BlockLane(from, map, block, c);
+        std::uint32_t lanes[ColourCount];
+        for (std::int32_t k = 0; k < ColourCount; ++k) lanes[k] = LaneOf(to.Colours[k], c);
+        // Each run of removed cells, the lowest first: what is above it falls
+        // by its length, and so do the runs above it.
+        while (gone != 0) {
+            const auto low = std::countr_zero(gone);
+            const auto length = std::countr_zero(~(gone >> low));
+            const std::uint32_t stays = (std::uint32_t{1} << low) - 1;
+            for (std::uint32_t& lane : lanes) lane = (lane & stays) | ((lane >> length) & ~stays);
+            gone = (gone >> length) & ~stays;
+        }
+        std::uint32_t left = 0;
+        for (std::int32_t k = 0; k < ColourCount; ++k) {
+            SetLane(to.Colours[k], c, lanes[k]);
+            left |= lanes[k];
+        }
+        if (left == 0) emptied |= std::uint32_t{1} << c;
+    }
+    if (emptied == 0) return;
+    // Emptied columns close to the left: every column right of one moves.
+    for (std::int32_t k = 0; k < ColourCount; ++k) {
+        std::uint64_t* words = to.Colours[k];
+        std::int32_t target = removed.LeftColumn;
+        for (std::int32_t c = removed.LeftColumn; c < from.Width; ++c) {
+            if ((emptied >> c) & 1) continue;
+            if (target != c) SetLane(words, target, LaneOf(words, c));
+            ++target;
+        }
+        for (std::int32_t c = target; c < from.Width; ++c) SetLane(words, c, 0);
+    }
 }
 
 std::int32_t BlockCells(const PackedBoard& board, const BlockMap& map, std::int32_t block,

@@ -89,10 +89,24 @@ void CountFigures(const PackedBoard& board, BoardFigures& figures);
 // them.
 void CountFiguresPortable(const PackedBoard& board, BoardFigures& figures);
 
+// A board's colour bits and counts alone: what valuing a position needs.
+struct BoardBits {
+    // As PackedBoard::Bits.
+    std::uint64_t Colours[ColourCount][BoardSide / 4 + 1] = {};
+    std::int32_t ColourPieces[ColourCount] = {};
+    std::int32_t PieceCount = 0;
+};
+
+void CountFigures(const BoardBits& board, BoardFigures& figures);
+
 // `to` becomes `from` without block `block` of `map` (the labelling of
 // `from`), the pieces above fallen and empty columns closed to the left.
 // `to` may not be `from`.
 void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to);
+
+// The bits and counts of the board RemoveBlock makes, at a fraction of its
+// cost: a search values many more boards than it keeps.
+void RemoveBlockBits(const PackedBoard& from, const BlockMap& map, std::int32_t block, BoardBits& to);
 
 // The cells of block `block`, as Node::Board indices sorted ascending.
 std::int32_t BlockCells(const PackedBoard& board, const BlockMap& map, std::int32_t block,

@@ -96,13 +96,15 @@ std::uint64_t Mix(std::uint64_t x) {
 
 // The bits of every colour give the whole board: where each piece is and
 // its colour.
-std::uint64_t HashBoard(const PackedBoard& board) {
+std::uint64_t HashBits(const std::uint64_t (&bits)[ColourCount][BoardSide / 4 + 1]) {
     std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-    for (const auto& colour : board.Bits) {
+    for (const auto& colour : bits) {
         for (const std::uint64_t word : colour) h = (std::rotl(h, 23) ^ word) * 0x632be59bd9b4e019ULL;
     }
     return Mix(h);
 }
+
+std::uint64_t HashBoard(const PackedBoard& board) { return HashBits(board.Bits); }
 
 bool HasMove(const BlockMap& map) { return map.Count > map.Singles; }
 bool HasMove(const BoardFigures& figures) { return figures.HasMove; }
@@ -127,7 +129,7 @@ Valuation ValuationFor(GameMode mode, const PackedBoard& root) {
 // What a position promises beyond the points already made; only positions
 // after the same number of moves are compared. The weights were found by
 // measurement over numbered boards at fixed position budgets.
-std::int64_t Promise(const Valuation& valuation, const PackedBoard& board, const BoardFigures& figures) {
+std::int64_t Promise(const Valuation& valuation, const BoardBits& board, const BoardFigures& figures) {
     if (valuation.Mode == GameMode::Simple) {
         // Clearing the board is worth far more than any piece, and every move
         // costs 500 of the clear bonus: each block still on the board needs
@@ -161,8 +163,8 @@ std::int64_t Promise(const Valuation& valuation, const PackedBoard& board, const
 }
 
 // The score a finished line adds at its end.
-std::int32_t EndBonus(GameMode mode, const PackedBoard& board, std::int32_t movesMade) {
-    return mode == GameMode::Simple && board.PieceCount == 0 ? ClearBonus(movesMade) : 0;
+std::int32_t EndBonus(GameMode mode, std::int32_t piecesLeft, std::int32_t movesMade) {
+    return mode == GameMode::Simple && piecesLeft == 0 ? ClearBonus(movesMade) : 0;
 }
 
 // Paces the beams to the budget. A wider beam finds better lines, and a run
@@ -265,7 +267,7 @@ public:
         const std::int32_t movesBefore = search_.Request().MovesMade;
         auto map = std::make_unique<BlockMap>();
         BoardFigures figures;
-        PackedBoard child;
+        BoardBits child;
         std::int32_t moves = 0;
         while (!states_.empty() && !search_.Stopped()) {
             ++moves;
@@ -278,15 +280,15 @@ public:
                     const BlockMap::Block& block = map->Blocks[b];
                     if (block.Size < 2) continue;
                     if (!search_.Step()) break;
-                    RemoveBlock(state.Board, *map, b, child);
+                    RemoveBlockBits(state.Board, *map, b, child);
                     CountFigures(child, figures);
                     const std::int32_t score = state.Score + ScoreForBlock(block.Size, mode);
                     if (!HasMove(figures)) {
-                        const std::int32_t total = score + EndBonus(mode, child, movesBefore + moves);
+                        const std::int32_t total = score + EndBonus(mode, child.PieceCount, movesBefore + moves);
                         if (search_.Improves(total)) search_.Offer(total, LineOf(state.Line, block.FirstCell));
                         continue;
                     }
-                    const std::uint64_t hash = HashBoard(child);
+                    const std::uint64_t hash = HashBits(child.Colours);
                     candidates_.push_back({score + Promise(valuation_, child, figures), Mix(hash ^ salt_), hash, s,
                                            static_cast<std::uint8_t>(b), score});
                 }
@@ -482,7 +484,7 @@ void LargestFirst(Search& search, const PackedBoard& root) {
         board = next;
     }
     const auto moves = static_cast<std::int32_t>(line.size());
-    search.Offer(score + EndBonus(mode, board, search.Request().MovesMade + moves), line);
+    search.Offer(score + EndBonus(mode, board.PieceCount, search.Request().MovesMade + moves), line);
 }
 
 // "Simple": a best line that leaves pieces often misses clearing the board

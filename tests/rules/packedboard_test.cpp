@@ -70,6 +70,15 @@ void ExpectSameAsRules(const Node& position) {
             EXPECT_TRUE(std::equal(std::begin(child.Bits[k]), std::end(child.Bits[k]), std::begin(repacked.Bits[k])))
                 << "colour " << k + 1;
         }
+        // The bits and counts alone, as a search values a board.
+        BoardBits bits;
+        RemoveBlockBits(packed, map, id, bits);
+        for (std::int32_t k = 0; k < ColourCount; ++k) {
+            EXPECT_TRUE(std::equal(std::begin(bits.Colours[k]), std::end(bits.Colours[k]), std::begin(child.Bits[k])))
+                << "colour " << k + 1;
+            EXPECT_EQ(bits.ColourPieces[k], child.ColourPieces[k]) << "colour " << k + 1;
+        }
+        EXPECT_EQ(bits.PieceCount, child.PieceCount);
         EXPECT_EQ(child.PieceCount, pieces - size);
         EXPECT_EQ(child.ColourPieces[colour - 1], packed.ColourPieces[colour - 1] - size);
     }
