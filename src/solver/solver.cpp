@@ -97,9 +97,14 @@ std::uint64_t Mix(std::uint64_t x) {
 // The bits of every colour give the whole board: where each piece is and
 // its colour.
 std::uint64_t HashBits(const std::uint64_t (&bits)[ColourCount][BoardSide / 4 + 1]) {
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-    for (const auto& colour : bits) {
-        for (const std::uint64_t word : colour) h = (std::rotl(h, 23) ^ word) * 0x632be59bd9b4e019ULL;
+    // A chain of its own for each colour, so that the processor works on the
+    // five at once.
+    constexpr std::uint64_t Odd = 0x632be59bd9b4e019ULL;
+    std::uint64_t h = 0;
+    for (std::int32_t k = 0; k < ColourCount; ++k) {
+        std::uint64_t chain = 0x9e3779b97f4a7c15ULL * static_cast<std::uint64_t>(k + 1);
+        for (const std::uint64_t word : bits[k]) chain = std::rotl((chain ^ word) * Odd, 29);
+        h = std::rotl(h, 13) ^ chain;
     }
     return Mix(h);
 }
