@@ -14,7 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Widest beam: its candidate list, states and line records stay within 49 MB
+// Widest beam: its candidate list, states and line records stay within 35 MB
 // together (see Beam).
 constexpr std::int32_t WidestBeam = 8192;
 // A position has at most this many blocks to remove, and a game at most this
@@ -250,7 +250,7 @@ public:
           width_(width),
           salt_(salt) {
         // Each vector gets its bound at once, so that none outgrows it by
-        // doubling: at the widest beam 35 MB of candidates (40 bytes each),
+        // doubling: at the widest beam 21 MB of candidates (24 bytes each),
         // 7 MB of line records and 7 MB of states (MB of 2^20 bytes).
         const auto kept = static_cast<std::size_t>(width);
         candidates_.reserve(kept * MostBlocks);
@@ -294,8 +294,8 @@ public:
                         continue;
                     }
                     const std::uint64_t hash = HashBits(child.Colours);
-                    candidates_.push_back({score + Promise(valuation_, child, figures), Mix(hash ^ salt_), hash, s,
-                                           static_cast<std::uint8_t>(b), score});
+                    candidates_.push_back(
+                        {score + Promise(valuation_, child, figures), Mix(hash ^ salt_), s, static_cast<std::uint8_t>(b)});
                 }
                 if (search_.Stopped()) break;
             }
@@ -318,13 +318,15 @@ private:
         // Index of the last move's record in lines_; -1 at the root.
         std::int32_t Line;
     };
+    // 24 bytes: the widest beam writes and orders some hundred thousand a
+    // move.
     struct Candidate {
         std::int64_t Value;
+        // Mixed from the board's hash with the run's salt, one to one: the
+        // same board, the same tie-break.
         std::uint64_t TieBreak;
-        std::uint64_t Hash;
         std::int32_t Parent;
         std::uint8_t Block;
-        std::int32_t Score;
     };
     struct LineRecord {
         std::int32_t Previous;
@@ -376,7 +378,7 @@ private:
                 sortedEnd = candidates_.end();
             }
             const Candidate c = *it;
-            const std::uint64_t key = c.Hash | 1;
+            const std::uint64_t key = c.TieBreak | 1;
             std::size_t slot = key & (slots - 1);
             bool duplicate = false;
             while (seen_[slot] != 0) {
@@ -393,8 +395,8 @@ private:
         // A distinct position left out makes the run no longer cover every line.
         for (auto it = candidates_.begin() + static_cast<std::ptrdiff_t>(kept); it != candidates_.end() && complete_;
              ++it) {
-            std::size_t slot = (it->Hash | 1) & (slots - 1);
-            while (seen_[slot] != 0 && seen_[slot] != (it->Hash | 1)) slot = (slot + 1) & (slots - 1);
+            std::size_t slot = (it->TieBreak | 1) & (slots - 1);
+            while (seen_[slot] != 0 && seen_[slot] != (it->TieBreak | 1)) slot = (slot + 1) & (slots - 1);
             if (seen_[slot] == 0) complete_ = false;
         }
         candidates_.resize(kept);
@@ -431,7 +433,7 @@ private:
             }
             State state;
             RemoveBlock(parent.Board, map, c.Block, state.Board);
-            state.Score = c.Score;
+            state.Score = parent.Score + ScoreForBlock(map.Blocks[c.Block].Size, search_.Request().Mode);
             lines_.push_back({parent.Line, map.Blocks[c.Block].FirstCell});
             state.Line = static_cast<std::int32_t>(lines_.size()) - 1;
             next_.push_back(state);
