@@ -204,9 +204,11 @@ private:
 using ColourBits = std::uint64_t[ColourCount][BoardSide / 4 + 1];
 using ColourCounts = std::int32_t[ColourCount];
 
+// The regions of every colour (regionsOf < 0) or of colour regionsOf + 1
+// alone.
 template <typename Counter>
 [[gnu::always_inline]] inline void CountFiguresWith(const ColourBits& colours, const ColourCounts& colourPieces,
-                                                    BoardFigures& figures) {
+                                                    std::int32_t regionsOf, BoardFigures& figures) {
     // Every column's bit 15 is clear, so shifting a word by one moves no
     // piece into the next column except at bit 15 of the column below it,
     // which the masks below clear.
@@ -216,6 +218,20 @@ template <typename Counter>
     std::uint64_t anyPair = 0;
     for (std::int32_t k = 0; k < ColourCount; ++k) {
         const std::uint64_t* bits = colours[k];
+        if (regionsOf >= 0 && regionsOf != k) {
+            // Lone pieces and pairs alone: a third of the work.
+            Counter singles;
+            for (std::int32_t w = 0; w < Words; ++w) {
+                const std::uint64_t here = bits[w];
+                const std::uint64_t right = (here >> 16) | (w + 1 < Words ? bits[w + 1] << 48 : 0);
+                const std::uint64_t left = (here << 16) | (w > 0 ? bits[w - 1] >> 48 : 0);
+                anyPair |= (here & (here >> 1) & Below15) | (here & right);
+                singles.Add(here & ~((here << 1) | ((here >> 1) & Below15) | left | right));
+            }
+            figures.ColourSingles[k] = singles.Total();
+            figures.Singles += figures.ColourSingles[k];
+            continue;
+        }
         // Each count stays within 255 (see ByteCounter): at most 210 pairs a
         // direction and 196 squares on a full board of one colour.
         Counter upwardPairs;
@@ -242,47 +258,54 @@ template <typename Counter>
     figures.HasMove = anyPair != 0;
 }
 
-void CountFiguresPortableOf(const ColourBits& colours, const ColourCounts& colourPieces, BoardFigures& figures) {
-    CountFiguresWith<ByteCounter>(colours, colourPieces, figures);
+void CountFiguresPortableOf(const ColourBits& colours, const ColourCounts& colourPieces, std::int32_t regionsOf,
+                            BoardFigures& figures) {
+    CountFiguresWith<ByteCounter>(colours, colourPieces, regionsOf, figures);
 }
 
 #ifdef BRIXEL_BIT_COUNT_INSTRUCTION
 [[gnu::target("popcnt")]] void CountFiguresWithInstruction(const ColourBits& colours,
-                                                           const ColourCounts& colourPieces, BoardFigures& figures) {
-    CountFiguresWith<BitCounter>(colours, colourPieces, figures);
+                                                           const ColourCounts& colourPieces, std::int32_t regionsOf,
+                                                           BoardFigures& figures) {
+    CountFiguresWith<BitCounter>(colours, colourPieces, regionsOf, figures);
 }
 
 // x86 processors from about 2008 on have the instruction, and it makes the
 // counting about twice as fast.
-using CountFiguresFunction = void (*)(const ColourBits&, const ColourCounts&, BoardFigures&);
+using CountFiguresFunction = void (*)(const ColourBits&, const ColourCounts&, std::int32_t, BoardFigures&);
 CountFiguresFunction ChooseCountFigures() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("popcnt") ? &CountFiguresWithInstruction : &CountFiguresPortableOf;
 }
 #endif
 
-void CountFiguresOf(const ColourBits& colours, const ColourCounts& colourPieces, BoardFigures& figures) {
+void CountFiguresOf(const ColourBits& colours, const ColourCounts& colourPieces, std::int32_t regionsOf,
+                    BoardFigures& figures) {
 #ifdef BRIXEL_BIT_COUNT_INSTRUCTION
     // Chosen at the first call (thread-safe), whenever that is.
     static const CountFiguresFunction chosen = ChooseCountFigures();
-    chosen(colours, colourPieces, figures);
+    chosen(colours, colourPieces, regionsOf, figures);
 #else
-    CountFiguresPortableOf(colours, colourPieces, figures);
+    CountFiguresPortableOf(colours, colourPieces, regionsOf, figures);
 #endif
 }
 
 }  // namespace
 
 void CountFiguresPortable(const PackedBoard& board, BoardFigures& figures) {
-    CountFiguresPortableOf(board.Bits, board.ColourPieces, figures);
+    CountFiguresPortableOf(board.Bits, board.ColourPieces, -1, figures);
 }
 
 void CountFigures(const PackedBoard& board, BoardFigures& figures) {
-    CountFiguresOf(board.Bits, board.ColourPieces, figures);
+    CountFiguresOf(board.Bits, board.ColourPieces, -1, figures);
 }
 
 void CountFigures(const BoardBits& board, BoardFigures& figures) {
-    CountFiguresOf(board.Colours, board.ColourPieces, figures);
+    CountFiguresOf(board.Colours, board.ColourPieces, -1, figures);
+}
+
+void CountFigures(const BoardBits& board, std::int32_t regionsOf, BoardFigures& figures) {
+    CountFiguresOf(board.Colours, board.ColourPieces, regionsOf, figures);
 }
 
 void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to) {

@@ -98,6 +98,9 @@ struct BoardBits {
 };
 
 void CountFigures(const BoardBits& board, BoardFigures& figures);
+// The same with the regions of colour `regionsOf` + 1 alone, the others'
+// left 0: about half the work.
+void CountFigures(const BoardBits& board, std::int32_t regionsOf, BoardFigures& figures);
 
 // `to` becomes `from` without block `block` of `map` (the labelling of
 // `from`), the pieces above fallen and empty columns closed to the left.

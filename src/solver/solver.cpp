@@ -131,6 +131,26 @@ Valuation ValuationFor(GameMode mode, const PackedBoard& root) {
     return {mode, StrayWeightPercent * most * most / 100};
 }
 
+// "Advanced": the colour kept for the last block, the most numerous (the
+// first of equals).
+std::int32_t KeptColour(const BoardBits& board) {
+    std::int32_t kept = 0;
+    for (std::int32_t k = 1; k < ColourCount; ++k) {
+        if (board.ColourPieces[k] > board.ColourPieces[kept]) kept = k;
+    }
+    return kept;
+}
+
+// What Promise needs of a board: in "Advanced" the regions of the kept
+// colour alone.
+void CountFigures(const Valuation& valuation, const BoardBits& board, BoardFigures& figures) {
+    if (valuation.Mode == GameMode::Simple) {
+        CountFigures(board, figures);
+    } else {
+        CountFigures(board, KeptColour(board), figures);
+    }
+}
+
 // What a position promises beyond the points already made; only positions
 // after the same number of moves are compared. The weights were found by
 // measurement over numbered boards at fixed position budgets.
@@ -158,10 +178,7 @@ std::int64_t Promise(const Valuation& valuation, const BoardBits& board, const B
     // never leave and keep it apart) are charged at fixed prices, so that no
     // line gains by giving up pieces of the kept colour to lower a charge.
     constexpr std::int64_t PerOtherLonePiece = 1000;
-    std::int32_t kept = 0;
-    for (std::int32_t k = 1; k < ColourCount; ++k) {
-        if (board.ColourPieces[k] > board.ColourPieces[kept]) kept = k;
-    }
+    const std::int32_t kept = KeptColour(board);
     const std::int64_t n = board.ColourPieces[kept];
     return n * n * n / 3 - valuation.StrayCharge * (figures.Regions[kept] - 1) -
            PerOtherLonePiece * (figures.Singles - figures.ColourSingles[kept]);
@@ -286,7 +303,7 @@ public:
                     if (block.Size < 2) continue;
                     if (!search_.Step()) break;
                     RemoveBlockBits(state.Board, *map, b, child);
-                    CountFigures(child, figures);
+                    CountFigures(valuation_, child, figures);
                     const std::int32_t score = state.Score + ScoreForBlock(block.Size, mode);
                     if (!HasMove(figures)) {
                         const std::int32_t total = score + EndBonus(mode, child.PieceCount, movesBefore + moves);

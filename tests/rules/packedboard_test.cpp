@@ -79,6 +79,18 @@ void ExpectSameAsRules(const Node& position) {
             EXPECT_EQ(bits.ColourPieces[k], child.ColourPieces[k]) << "colour " << k + 1;
         }
         EXPECT_EQ(bits.PieceCount, child.PieceCount);
+        // Counting one colour's regions alone changes none of the rest.
+        BoardFigures all;
+        CountFigures(bits, all);
+        for (std::int32_t k = 0; k < ColourCount; ++k) {
+            BoardFigures one;
+            CountFigures(bits, k, one);
+            EXPECT_EQ(one.Regions[k], all.Regions[k]) << "colour " << k + 1;
+            EXPECT_EQ(one.Singles, all.Singles);
+            EXPECT_EQ(one.HasMove, all.HasMove);
+            EXPECT_TRUE(std::equal(std::begin(one.ColourSingles), std::end(one.ColourSingles),
+                                   std::begin(all.ColourSingles)));
+        }
         EXPECT_EQ(child.PieceCount, pieces - size);
         EXPECT_EQ(child.ColourPieces[colour - 1], packed.ColourPieces[colour - 1] - size);
     }
