@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <unordered_set>
@@ -360,8 +361,9 @@ private:
     // Candidates advanced between two looks (about a microsecond each).
     static constexpr std::size_t kAdvancesPerPoll = 256;
 
-    // The `width` best candidates with distinct boards, in a total order so
-    // that the choice does not depend on the sort.
+    // The `width` best candidates with distinct boards, chosen by a total
+    // order so that the choice does not depend on the algorithm; they are
+    // left in no particular order.
     void Select() {
         std::uint32_t comparisons = 0;
         const auto better = [this, &comparisons](const Candidate& a, const Candidate& b) {
@@ -371,52 +373,95 @@ private:
             if (a.Parent != b.Parent) return a.Parent < b.Parent;
             return a.Block < b.Block;
         };
-        // Only the front of the order is needed: the width best and some to
-        // spare for duplicates; the rest is ordered only if duplicates use
-        // up the spare ones.
-        const auto spare = static_cast<std::ptrdiff_t>(4) * width_;
-        auto sortedEnd = candidates_.end();
-        if (candidates_.end() - candidates_.begin() > spare) {
-            sortedEnd = candidates_.begin() + spare;
-            std::nth_element(candidates_.begin(), sortedEnd, candidates_.end(), better);
+        // A wide beam has tens of times more candidates than it keeps: those
+        // below a value that about four times the width reach are set apart
+        // first, at one comparison each, and looked at only if the front
+        // holds too few distinct boards.
+        const auto width = static_cast<std::ptrdiff_t>(width_);
+        const auto all = static_cast<std::ptrdiff_t>(candidates_.size());
+        std::ptrdiff_t front = all;
+        if (all > 4 * width) {
+            const std::int64_t threshold = ValueReachedBy(4 * width);
+            const auto reaching = std::partition(candidates_.begin(), candidates_.end(),
+                                                 [threshold](const Candidate& c) { return c.Value >= threshold; });
+            if (reaching - candidates_.begin() >= 2 * width) front = reaching - candidates_.begin();
         }
-        std::sort(candidates_.begin(), sortedEnd, better);
-        // The same board reached by two orders of the same moves counts once:
-        // the first in that order is kept, and with the same board the same
-        // value means the same score.
-        std::size_t slots = 16;
-        while (slots < 4 * static_cast<std::size_t>(width_)) slots *= 2;
-        seen_.assign(slots, 0);
-        std::size_t kept = 0;
-        for (auto it = candidates_.begin(); it != candidates_.end(); ++it) {
-            if (kept == static_cast<std::size_t>(width_)) break;
-            if (it == sortedEnd) {
-                std::sort(sortedEnd, candidates_.end(), better);
-                sortedEnd = candidates_.end();
-            }
-            const Candidate c = *it;
-            const std::uint64_t key = c.TieBreak | 1;
-            std::size_t slot = key & (slots - 1);
-            bool duplicate = false;
-            while (seen_[slot] != 0) {
-                if (seen_[slot] == key) {
-                    duplicate = true;
-                    break;
+        // The same board reached by two orders of the same moves counts once,
+        // by its best candidate: with the same board the same value means the
+        // same score. A candidate set apart is worse than every one in front.
+        StartBoards(front);
+        std::ptrdiff_t kept = 0;
+        std::ptrdiff_t scanned = 0;
+        const auto keep = [&](std::ptrdiff_t end) {
+            for (; scanned < end; ++scanned) {
+                const Candidate c = candidates_[static_cast<std::size_t>(scanned)];
+                std::uint32_t& index = BoardSlot(c.TieBreak);
+                if (index == 0) {
+                    candidates_[static_cast<std::size_t>(kept)] = c;
+                    index = static_cast<std::uint32_t>(++kept);
+                } else if (better(c, candidates_[index - 1])) {
+                    candidates_[index - 1] = c;
                 }
-                slot = (slot + 1) & (slots - 1);
             }
-            if (duplicate) continue;
-            seen_[slot] = key;
-            candidates_[kept++] = c;
+        };
+        keep(front);
+        if (kept < width && front < all) {
+            GrowBoards(all, kept);
+            keep(all);
         }
-        // A distinct position left out makes the run no longer cover every line.
-        for (auto it = candidates_.begin() + static_cast<std::ptrdiff_t>(kept); it != candidates_.end() && complete_;
-             ++it) {
-            std::size_t slot = (it->TieBreak | 1) & (slots - 1);
-            while (seen_[slot] != 0 && seen_[slot] != (it->TieBreak | 1)) slot = (slot + 1) & (slots - 1);
-            if (seen_[slot] == 0) complete_ = false;
+        if (kept > width) {
+            // A distinct position left out makes the run no longer cover
+            // every line.
+            complete_ = false;
+            std::nth_element(candidates_.begin(), candidates_.begin() + width, candidates_.begin() + kept, better);
+            kept = width;
         }
-        candidates_.resize(kept);
+        // Candidates never looked at may hold boards not kept.
+        for (std::ptrdiff_t i = scanned; i < all && complete_; ++i) {
+            if (BoardSlot(candidates_[static_cast<std::size_t>(i)].TieBreak) == 0) complete_ = false;
+        }
+        candidates_.resize(static_cast<std::size_t>(kept));
+    }
+
+    // A table of boards (by tie-break, one to one with the board) for
+    // `count` candidates: each slot holds the board's key and the index + 1
+    // of its candidate, 0 while free.
+    void StartBoards(std::ptrdiff_t count) {
+        std::size_t slots = 16;
+        while (slots < 2 * static_cast<std::size_t>(count)) slots *= 2;
+        seen_.assign(slots, 0);
+        seenIndex_.assign(slots, 0);
+    }
+
+    // The table made larger for `count` candidates, holding the first `kept`.
+    void GrowBoards(std::ptrdiff_t count, std::ptrdiff_t kept) {
+        StartBoards(count);
+        for (std::ptrdiff_t i = 0; i < kept; ++i) {
+            BoardSlot(candidates_[static_cast<std::size_t>(i)].TieBreak) = static_cast<std::uint32_t>(i + 1);
+        }
+    }
+
+    // The index slot of a board's key; a free slot is claimed for the key.
+    std::uint32_t& BoardSlot(std::uint64_t tieBreak) {
+        const std::uint64_t key = tieBreak | 1;
+        const std::size_t mask = seen_.size() - 1;
+        std::size_t slot = key & mask;
+        while (seen_[slot] != 0 && seen_[slot] != key) slot = (slot + 1) & mask;
+        seen_[slot] = key;
+        return seenIndex_[slot];
+    }
+
+    // A value that about `reach` of the candidates (fewer than half) have or
+    // pass, from an even sample of them.
+    std::int64_t ValueReachedBy(std::ptrdiff_t reach) {
+        const std::size_t count = candidates_.size();
+        const std::size_t taken = std::min<std::size_t>(count, 1024);
+        sample_.resize(taken);
+        for (std::size_t i = 0; i < taken; ++i) sample_[i] = candidates_[i * count / taken].Value;
+        const std::size_t rank = std::min(taken - 1, static_cast<std::size_t>(reach) * taken / count);
+        std::nth_element(sample_.begin(), sample_.begin() + static_cast<std::ptrdiff_t>(rank), sample_.end(),
+                         std::greater<>());
+        return sample_[rank];
     }
 
     // Narrows the beam for the moves after the `movesDone` first when, by
@@ -478,6 +523,8 @@ private:
     std::vector<Candidate> candidates_;
     std::vector<LineRecord> lines_;
     std::vector<std::uint64_t> seen_;
+    std::vector<std::uint32_t> seenIndex_;
+    std::vector<std::int64_t> sample_;
     bool complete_ = true;
 };
 
