@@ -378,13 +378,22 @@ private:
         // first, at one comparison each, and looked at only if the front
         // holds too few distinct boards.
         const auto width = static_cast<std::ptrdiff_t>(width_);
+        const auto spare = 4 * width;
         const auto all = static_cast<std::ptrdiff_t>(candidates_.size());
+        const auto begin = candidates_.begin();
         std::ptrdiff_t front = all;
-        if (all > 4 * width) {
-            const std::int64_t threshold = ValueReachedBy(4 * width);
-            const auto reaching = std::partition(candidates_.begin(), candidates_.end(),
-                                                 [threshold](const Candidate& c) { return c.Value >= threshold; });
-            if (reaching - candidates_.begin() >= 2 * width) front = reaching - candidates_.begin();
+        if (all > spare) {
+            const std::int64_t threshold = ValueReachedBy(spare);
+            front = std::partition(begin, candidates_.end(),
+                                   [threshold](const Candidate& c) { return c.Value >= threshold; }) -
+                    begin;
+            // A sample that missed (or many equal values): the best `spare`
+            // by the order, so that the table of boards stays small.
+            if (front < 2 * width || front > 2 * spare) {
+                const auto among = front < 2 * width ? candidates_.end() : begin + front;
+                std::nth_element(begin, begin + spare, among, better);
+                front = spare;
+            }
         }
         // The same board reached by two orders of the same moves counts once,
         // by its best candidate: with the same board the same value means the
@@ -394,6 +403,7 @@ private:
         std::ptrdiff_t scanned = 0;
         const auto keep = [&](std::ptrdiff_t end) {
             for (; scanned < end; ++scanned) {
+                if (2 * (kept + 1) > static_cast<std::ptrdiff_t>(seen_.size())) GrowBoards(2 * (kept + 1), kept);
                 const Candidate c = candidates_[static_cast<std::size_t>(scanned)];
                 std::uint32_t& index = BoardSlot(c.TieBreak);
                 if (index == 0) {
@@ -405,9 +415,12 @@ private:
             }
         };
         keep(front);
-        if (kept < width && front < all) {
-            GrowBoards(all, kept);
-            keep(all);
+        // Too many duplicates in front: the best `spare` of the rest next,
+        // each worse than every candidate before it.
+        while (kept < width && scanned < all) {
+            const std::ptrdiff_t next = std::min(scanned + spare, all);
+            std::nth_element(begin + scanned, begin + next, candidates_.end(), better);
+            keep(next);
         }
         if (kept > width) {
             // A distinct position left out makes the run no longer cover
@@ -433,7 +446,7 @@ private:
         seenIndex_.assign(slots, 0);
     }
 
-    // The table made larger for `count` candidates, holding the first `kept`.
+    // The table made larger for `count` boards, holding the first `kept`.
     void GrowBoards(std::ptrdiff_t count, std::ptrdiff_t kept) {
         StartBoards(count);
         for (std::ptrdiff_t i = 0; i < kept; ++i) {
