@@ -308,6 +308,57 @@ void CountFigures(const BoardBits& board, std::int32_t regionsOf, BoardFigures& 
     CountFiguresOf(board.Colours, board.ColourPieces, regionsOf, figures);
 }
 
+double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
+    // Each block is grown from one of its pieces until it stops growing: up
+    // and down its columns in doubling steps (bit 15 of every column is
+    // clear, so no step crosses into the next column), then one column
+    // sideways.
+    constexpr std::int32_t Words = BoardSide / 4 + 1;
+    std::uint64_t rest[Words];
+    std::copy(std::begin(pieces), std::end(pieces), rest);
+    double sum = 0;
+    for (std::int32_t w = 0; w < Words;) {
+        if (rest[w] == 0) {
+            ++w;
+            continue;
+        }
+        std::uint64_t block[Words] = {};
+        block[w] = rest[w] & (~rest[w] + 1);
+        for (bool grew = true; grew;) {
+            std::uint64_t filled[Words];
+            for (std::int32_t i = 0; i < Words; ++i) {
+                std::uint64_t up = block[i];
+                std::uint64_t down = block[i];
+                std::uint64_t upward = pieces[i];
+                std::uint64_t downward = pieces[i];
+                for (std::int32_t step = 1; step < 16; step *= 2) {
+                    up |= upward & (up << step);
+                    upward &= upward << step;
+                    down |= downward & (down >> step);
+                    downward &= downward >> step;
+                }
+                filled[i] = up | down;
+            }
+            grew = false;
+            for (std::int32_t i = 0; i < Words; ++i) {
+                const std::uint64_t sideways = (filled[i] << 16) | (filled[i] >> 16) |
+                                               (i > 0 ? filled[i - 1] >> 48 : 0) |
+                                               (i + 1 < Words ? filled[i + 1] << 48 : 0);
+                const std::uint64_t grown = (filled[i] | sideways) & pieces[i];
+                grew = grew || grown != block[i];
+                block[i] = grown;
+            }
+        }
+        std::int32_t size = 0;
+        for (std::int32_t i = 0; i < Words; ++i) {
+            size += std::popcount(block[i]);
+            rest[i] &= ~block[i];
+        }
+        sum += static_cast<double>(size) * size * size / 3;
+    }
+    return sum;
+}
+
 void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to) {
     assert(&from != &to && "removal needs a separate target");
     const BlockMap::Block& removed = map.Blocks[block];

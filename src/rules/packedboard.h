@@ -102,6 +102,11 @@ void CountFigures(const BoardBits& board, BoardFigures& figures);
 // left 0: about half the work.
 void CountFigures(const BoardBits& board, std::int32_t regionsOf, BoardFigures& figures);
 
+// One colour's pieces as bits (as PackedBoard::Bits[k]): the sum over its
+// blocks of n * n * n / 3, n the pieces of each, unrounded: about the points
+// "Advanced" gives for removing them as they stand.
+double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]);
+
 // `to` becomes `from` without block `block` of `map` (the labelling of
 // `from`), the pieces above fallen and empty columns closed to the left.
 // `to` may not be `from`.

@@ -121,6 +121,8 @@ struct Valuation {
     // "Advanced": what each block of the kept colour beyond its first costs
     // (see Promise), fixed for the search from the position it starts at.
     std::int64_t StrayCharge = 0;
+    // "Advanced": the pieces of the other colours at the start, at least 1.
+    std::int64_t OtherPieces = 1;
 };
 
 Valuation ValuationFor(GameMode mode, const PackedBoard& root) {
@@ -129,7 +131,7 @@ Valuation ValuationFor(GameMode mode, const PackedBoard& root) {
     // Measured: from 40 to 100 % the lines are alike; from about 150 % the
     // search gives up pieces of the kept colour to be rid of its blocks.
     constexpr std::int64_t StrayWeightPercent = 60;
-    return {mode, StrayWeightPercent * most * most / 100};
+    return {mode, StrayWeightPercent * most * most / 100, std::max<std::int64_t>(root.PieceCount - most, 1)};
 }
 
 // "Advanced": the colour kept for the last block, the most numerous (the
@@ -178,10 +180,25 @@ std::int64_t Promise(const Valuation& valuation, const BoardBits& board, const B
     // Its blocks still apart and the other colours' lone pieces (which may
     // never leave and keep it apart) are charged at fixed prices, so that no
     // line gains by giving up pieces of the kept colour to lower a charge.
+    // Late in the game blocks of the kept colour still apart seldom join:
+    // once more than `LateShare` of the other colours' pieces are gone, its
+    // worth moves from one block of all its pieces towards the points of its
+    // blocks as they stand, all the way when the other colours are gone.
+    // Measured at fixed position budgets: best from 60 to 70 % (2 to 3 %
+    // above the fixed worth), 1 % lower at half and 3 % at 80 %.
     constexpr std::int64_t PerOtherLonePiece = 1000;
+    constexpr double LateShare = 0.7;
     const std::int32_t kept = KeptColour(board);
     const std::int64_t n = board.ColourPieces[kept];
-    return n * n * n / 3 - valuation.StrayCharge * (figures.Regions[kept] - 1) -
+    auto keptWorth = static_cast<double>(n * n * n / 3);
+    if (figures.Regions[kept] > 1) {
+        const double gone = 1.0 - static_cast<double>(board.PieceCount - n) / static_cast<double>(valuation.OtherPieces);
+        if (gone > LateShare) {
+            const double late = (gone - LateShare) / (1.0 - LateShare);
+            keptWorth += late * (CubesOfBlocks(board.Colours[kept]) - keptWorth);
+        }
+    }
+    return static_cast<std::int64_t>(keptWorth) - valuation.StrayCharge * (figures.Regions[kept] - 1) -
            PerOtherLonePiece * (figures.Singles - figures.ColourSingles[kept]);
 }
 

@@ -113,6 +113,15 @@ void ExpectSameAsRules(const Node& position) {
         EXPECT_EQ(figures.Regions[k], blocksOfColour) << "colour " << k + 1;
         EXPECT_EQ(figures.ColourSingles[k], singlesOfColour) << "colour " << k + 1;
     }
+    // Each colour's blocks grown from its bits have the map's sizes.
+    for (std::int32_t k = 0; k < ColourCount; ++k) {
+        double cubes = 0;
+        for (std::int32_t i = 0; i < map.Count; ++i) {
+            const double n = map.Blocks[i].Size;
+            if (map.Blocks[i].Colour == k + 1) cubes += n * n * n / 3;
+        }
+        EXPECT_NEAR(CubesOfBlocks(packed.Bits[k]), cubes, 1e-6) << "colour " << k + 1;
+    }
     // Processors without a bit-count instruction (and the browser) count
     // the same figures another way.
     BoardFigures portable;
