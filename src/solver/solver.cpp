@@ -123,25 +123,45 @@ struct Valuation {
     std::int64_t StrayCharge = 0;
     // "Advanced": the pieces of the other colours at the start, at least 1.
     std::int64_t OtherPieces = 1;
+    // "Advanced": a colour never kept (see Plan), or -1.
+    std::int32_t PassedOver = -1;
 };
 
-Valuation ValuationFor(GameMode mode, const PackedBoard& root) {
-    std::int64_t most = 0;
-    for (std::int32_t count : root.ColourPieces) most = std::max<std::int64_t>(most, count);
+// "Advanced": which colour a search keeps for the last block. The most
+// numerous is best on most boards, but on about a quarter of numbered boards
+// another colour does better, often by far (its pieces join where the most
+// numerous colour's never do).
+enum class Plan {
+    // The most numerous colour of each position.
+    KeepMost,
+    // The same among the colours other than the most numerous at the start.
+    KeepAnother,
+};
+constexpr std::int32_t PlanCount = 2;
+
+// The most numerous colour but `passedOver` (the first of equals).
+std::int32_t MostNumerous(const std::int32_t (&colourPieces)[ColourCount], std::int32_t passedOver = -1) {
+    std::int32_t most = passedOver == 0 ? 1 : 0;
+    for (std::int32_t k = most + 1; k < ColourCount; ++k) {
+        if (k != passedOver && colourPieces[k] > colourPieces[most]) most = k;
+    }
+    return most;
+}
+
+Valuation ValuationFor(GameMode mode, const PackedBoard& root, Plan plan) {
+    const std::int32_t passedOver = plan == Plan::KeepAnother ? MostNumerous(root.ColourPieces) : -1;
+    const std::int64_t kept = root.ColourPieces[MostNumerous(root.ColourPieces, passedOver)];
     // Measured: from 40 to 100 % the lines are alike; from about 150 % the
     // search gives up pieces of the kept colour to be rid of its blocks.
     constexpr std::int64_t StrayWeightPercent = 60;
-    return {mode, StrayWeightPercent * most * most / 100, std::max<std::int64_t>(root.PieceCount - most, 1)};
+    return {mode, StrayWeightPercent * kept * kept / 100, std::max<std::int64_t>(root.PieceCount - kept, 1),
+            passedOver};
 }
 
-// "Advanced": the colour kept for the last block, the most numerous (the
-// first of equals).
-std::int32_t KeptColour(const BoardBits& board) {
-    std::int32_t kept = 0;
-    for (std::int32_t k = 1; k < ColourCount; ++k) {
-        if (board.ColourPieces[k] > board.ColourPieces[kept]) kept = k;
-    }
-    return kept;
+// "Advanced": the colour kept for the last block, the most numerous but the
+// one passed over (the first of equals).
+std::int32_t KeptColour(const Valuation& valuation, const BoardBits& board) {
+    return MostNumerous(board.ColourPieces, valuation.PassedOver);
 }
 
 // What Promise needs of a board: in "Advanced" the regions of the kept
@@ -150,7 +170,7 @@ void CountFigures(const Valuation& valuation, const BoardBits& board, BoardFigur
     if (valuation.Mode == GameMode::Simple) {
         CountFigures(board, figures);
     } else {
-        CountFigures(board, KeptColour(board), figures);
+        CountFigures(board, KeptColour(valuation, board), figures);
     }
 }
 
@@ -188,7 +208,7 @@ std::int64_t Promise(const Valuation& valuation, const BoardBits& board, const B
     // above the fixed worth), 1 % lower at half and 3 % at 80 %.
     constexpr std::int64_t PerOtherLonePiece = 1000;
     constexpr double LateShare = 0.7;
-    const std::int32_t kept = KeptColour(board);
+    const std::int32_t kept = KeptColour(valuation, board);
     const std::int64_t n = board.ColourPieces[kept];
     auto keptWorth = static_cast<double>(n * n * n / 3);
     if (figures.Regions[kept] > 1) {
@@ -277,11 +297,11 @@ class Beam {
 public:
     // `previous`, the run before this one, if any: its moves pace this one.
     Beam(Search& search, const Pace& pace, const RunProfile* previous, const PackedBoard& root, std::int32_t width,
-         std::uint64_t salt)
+         std::uint64_t salt, Plan plan)
         : search_(search),
           pace_(pace),
           previous_(previous),
-          valuation_(ValuationFor(search.Request().Mode, root)),
+          valuation_(ValuationFor(search.Request().Mode, root, plan)),
           width_(width),
           salt_(salt) {
         // Each vector gets its bound at once, so that none outgrows it by
@@ -301,6 +321,9 @@ public:
 
     // The positions it valued at each move.
     RunProfile& Profile() { return profile_; }
+
+    // The best score of the lines it ended, 0 before the first.
+    std::int32_t Best() const { return best_; }
 
     void Run() {
         const GameMode mode = search_.Request().Mode;
@@ -325,6 +348,7 @@ public:
                     const std::int32_t score = state.Score + ScoreForBlock(block.Size, mode);
                     if (!HasMove(figures)) {
                         const std::int32_t total = score + EndBonus(mode, child.PieceCount, movesBefore + moves);
+                        best_ = std::max(best_, total);
                         if (search_.Improves(total)) search_.Offer(total, LineOf(state.Line, block.FirstCell));
                         continue;
                     }
@@ -555,6 +579,7 @@ private:
     std::vector<std::uint64_t> seen_;
     std::vector<std::uint32_t> seenIndex_;
     std::vector<std::int64_t> sample_;
+    std::int32_t best_ = 0;
     bool complete_ = true;
 };
 
@@ -726,23 +751,38 @@ SolveResult Solve(const SolveRequest& request) {
     }
     LargestFirst(search, root);
     const Pace pace(search, request);
-    RunProfile previous;
+    // "Advanced": each width runs for both plans while another colour than
+    // the most numerous may be the better to keep: below `TrialWidth`, or
+    // while its plan has the better line; then the leading plan runs alone.
+    // Measured at fixed position budgets: about 2 % higher than keeping the
+    // most numerous colour alone, both at 5 and at 40 million positions.
+    constexpr std::int32_t TrialWidth = 64;
+    const Plan plans[PlanCount] = {Plan::KeepMost, Plan::KeepAnother};
+    RunProfile previous[PlanCount];
+    std::int32_t best[PlanCount] = {};
+    bool trial = request.Mode == GameMode::Advanced &&
+                 root.ColourPieces[MostNumerous(root.ColourPieces, MostNumerous(root.ColourPieces))] > 1;
+    std::int32_t plan = 0;
     std::uint64_t salt = Mix(request.Seed);
     std::int32_t repaired = -1;
     for (std::int32_t width = 1; !search.Stopped();) {
-        const std::int64_t nodesBefore = search.Nodes();
         bool complete = false;
-        {
-            Beam beam(search, pace, previous.NodesPerWidth.empty() ? nullptr : &previous, root, width, salt);
+        std::int64_t runNodes[PlanCount] = {};
+        for (std::int32_t p = 0; p < PlanCount && !search.Stopped(); ++p) {
+            if (!trial && p != plan) continue;
+            const std::int64_t nodesBefore = search.Nodes();
+            Beam beam(search, pace, previous[p].NodesPerWidth.empty() ? nullptr : &previous[p], root, width, salt,
+                      plans[p]);
             beam.Run();
-            complete = beam.Complete();
-            previous = std::move(beam.Profile());
+            complete = complete || beam.Complete();
+            previous[p] = std::move(beam.Profile());
+            best[p] = std::max(best[p], beam.Best());
+            runNodes[p] = search.Nodes() - nodesBefore;
         }
         if (complete) {
             search.Result().Exhaustive = true;
             break;
         }
-        const std::int64_t runNodes = search.Nodes() - nodesBefore;
         // Once the beam's memory is freed, a best line not looked at yet is
         // repaired, with at most an eighth of the positions valued so far.
         if (request.Mode == GameMode::Simple && search.Result().Score != repaired) {
@@ -751,7 +791,13 @@ SolveResult Solve(const SolveRequest& request) {
                                                              MostRepairNodes))
                 .Run();
         }
-        const std::int32_t next = pace.Next(width, runNodes);
+        std::int32_t next = pace.Next(width, runNodes[0] + runNodes[1]);
+        const bool doubling = next == std::min(width * 2, WidestBeam);
+        if (trial && (!doubling || (width >= TrialWidth && best[1] <= best[0]))) {
+            trial = false;
+            plan = best[1] > best[0] ? 1 : 0;
+            next = pace.Next(width, runNodes[plan]);
+        }
         if (next == 0) break;
         // A run no wider than the last breaks ties differently.
         if (next <= width) salt = Mix(salt + 1);

@@ -196,6 +196,33 @@ TEST(Solve, SameSeedAndNodeBudgetSameLineAndEveryImprovementReported) {
     EXPECT_EQ(reported.back(), first.Score);
 }
 
+TEST(Solve, AdvancedKeepsAnotherColourWhereTheMostNumerousNeverJoins) {
+    // On numbered board 55 the pieces of the most numerous colour stay apart:
+    // a search that keeps it for the last block ends below 5 000 points; one
+    // that keeps the next colour ends above 25 000.
+    GameSession session;
+    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 55));
+    std::int32_t pieces[ColourCount + 1] = {};
+    for (const std::int8_t piece : session.State().Position.Board) pieces[piece] += 1;
+    const auto most = static_cast<std::int32_t>(std::max_element(pieces + 1, pieces + ColourCount + 1) - pieces);
+    const SolveResult result = Solve(RequestFor(session, 100000));
+    EXPECT_GT(result.Score, 20000);
+    // The colour of the block that scored most.
+    std::int32_t largestColour = 0;
+    std::int32_t largestPoints = 0;
+    for (const std::int32_t cell : result.Line) {
+        const std::int32_t colour = session.State().Position.Board[cell];
+        const std::optional<Removal> removal = session.Remove(cell);
+        ASSERT_TRUE(removal);
+        session.EndMove();
+        if (removal->Points > largestPoints) {
+            largestPoints = removal->Points;
+            largestColour = colour;
+        }
+    }
+    EXPECT_NE(largestColour, most);
+}
+
 TEST(Solve, StopsAtOnceWhenCancelledAndAnswersWithoutMoves) {
     GameSession session;
     session.NewGame(GameMode::Simple, 4);
