@@ -359,15 +359,28 @@ double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
     return sum;
 }
 
-void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to) {
-    assert(&from != &to && "removal needs a separate target");
-    const BlockMap::Block& removed = map.Blocks[block];
+namespace {
+
+// The cells of one block, as bits of each column from the floor up.
+struct BlockLanes {
+    std::uint16_t Gone[BoardSide] = {};
+    std::int32_t LeftColumn = 0;
+    std::int32_t RightColumn = 0;
+    std::int32_t Colour = 0;
+    std::int32_t Size = 0;
+};
+
+// `to` becomes `from` without the cells of `removed`, the pieces above fallen
+// and empty columns closed to the left.
+void RemoveLanes(const PackedBoard& from, const BlockLanes& removed, PackedBoard& to) {
     CopyBoard(from, to);
     bool emptied = false;
     for (std::int32_t c = removed.LeftColumn; c <= removed.RightColumn; ++c) {
+        const std::uint32_t gone = removed.Gone[c];
+        if (gone == 0) continue;
         std::int32_t kept = 0;
         for (std::int32_t h = 0; h < from.Height[c]; ++h) {
-            if (map.Label[c][h] != block) to.Pieces[c][kept++] = from.Pieces[c][h];
+            if (((gone >> h) & 1) == 0) to.Pieces[c][kept++] = from.Pieces[c][h];
         }
         for (std::int32_t h = kept; h < from.Height[c]; ++h) to.Pieces[c][h] = 0;
         to.Height[c] = static_cast<std::uint8_t>(kept);
@@ -396,8 +409,6 @@ void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t bloc
     to.ColourPieces[removed.Colour - 1] -= removed.Size;
 }
 
-namespace {
-
 // The cells of column c that block `block` of `map` holds, as bits from the
 // floor up.
 std::uint32_t BlockLane(const PackedBoard& board, const BlockMap& map, std::int32_t block, std::int32_t c) {
@@ -414,6 +425,57 @@ std::uint32_t BlockLane(const PackedBoard& board, const BlockMap& map, std::int3
     return lane & below;
 #endif
 }
+
+}  // namespace
+
+void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to) {
+    assert(&from != &to && "removal needs a separate target");
+    const BlockMap::Block& b = map.Blocks[block];
+    BlockLanes removed;
+    removed.LeftColumn = b.LeftColumn;
+    removed.RightColumn = b.RightColumn;
+    removed.Colour = b.Colour;
+    removed.Size = b.Size;
+    for (std::int32_t c = b.LeftColumn; c <= b.RightColumn; ++c) {
+        removed.Gone[c] = static_cast<std::uint16_t>(BlockLane(from, map, block, c));
+    }
+    RemoveLanes(from, removed, to);
+}
+
+std::int32_t RemoveBlockAt(const PackedBoard& from, std::int32_t column, std::int32_t height, PackedBoard& to) {
+    assert(&from != &to && "removal needs a separate target");
+    assert(column >= 0 && column < from.Width && height >= 0 && height < from.Height[column] && "no piece there");
+    const std::uint8_t colour = from.Pieces[column][height];
+    BlockLanes removed;
+    removed.LeftColumn = removed.RightColumn = column;
+    removed.Colour = colour;
+    // Cells found and not yet looked around, as column * 16 + height.
+    std::uint8_t pending[BoardCells];
+    std::int32_t count = 0;
+    const auto reach = [&](std::int32_t c, std::int32_t h) {
+        if (c < 0 || c >= from.Width || h < 0 || h >= from.Height[c] || from.Pieces[c][h] != colour) return;
+        if ((removed.Gone[c] >> h) & 1) return;
+        removed.Gone[c] = static_cast<std::uint16_t>(removed.Gone[c] | (1U << h));
+        removed.LeftColumn = std::min(removed.LeftColumn, c);
+        removed.RightColumn = std::max(removed.RightColumn, c);
+        removed.Size += 1;
+        pending[count++] = static_cast<std::uint8_t>(c * Lane + h);
+    };
+    reach(column, height);
+    while (count > 0) {
+        const std::int32_t k = pending[--count];
+        const std::int32_t c = k / Lane;
+        const std::int32_t h = k % Lane;
+        reach(c, h + 1);
+        reach(c, h - 1);
+        reach(c + 1, h);
+        reach(c - 1, h);
+    }
+    RemoveLanes(from, removed, to);
+    return removed.Size;
+}
+
+namespace {
 
 std::uint32_t LaneOf(const std::uint64_t* words, std::int32_t c) {
     return static_cast<std::uint32_t>(words[c / 4] >> (16 * (c % 4))) & 0xFFFF;

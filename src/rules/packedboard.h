@@ -112,6 +112,10 @@ double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]);
 // `to` may not be `from`.
 void RemoveBlock(const PackedBoard& from, const BlockMap& map, std::int32_t block, PackedBoard& to);
 
+// The same for the block holding column `column`, height `height` of `from`
+// without labelling the board: returns the block's size.
+std::int32_t RemoveBlockAt(const PackedBoard& from, std::int32_t column, std::int32_t height, PackedBoard& to);
+
 // The bits and counts of the board RemoveBlock makes, at a fraction of its
 // cost: a search values many more boards than it keeps.
 void RemoveBlockBits(const PackedBoard& from, const BlockMap& map, std::int32_t block, BoardBits& to);

@@ -354,7 +354,8 @@ public:
                     }
                     const std::uint64_t hash = HashBits(child.Colours);
                     candidates_.push_back(
-                        {score + Promise(valuation_, child, figures), Mix(hash ^ salt_), s, static_cast<std::uint8_t>(b)});
+                        {score + Promise(valuation_, child, figures), Mix(hash ^ salt_), s, static_cast<std::uint8_t>(b),
+                         block.FirstCell});
                 }
                 if (search_.Stopped()) break;
             }
@@ -366,7 +367,7 @@ public:
             } catch (const Interrupted&) {
                 break;
             }
-            Advance(*map);
+            Advance();
         }
     }
 
@@ -386,6 +387,8 @@ private:
         std::uint64_t TieBreak;
         std::int32_t Parent;
         std::uint8_t Block;
+        // As BlockMap::Block: the parent's board need not be labelled again.
+        std::uint8_t FirstCell;
     };
     struct LineRecord {
         std::int32_t Previous;
@@ -533,24 +536,21 @@ private:
     }
 
     // Makes the kept candidates the next states.
-    void Advance(BlockMap& map) {
+    void Advance() {
+        // The children of one parent together: its board is read from cache.
         std::sort(candidates_.begin(), candidates_.end(),
                   [](const Candidate& a, const Candidate& b) { return a.Parent < b.Parent || (a.Parent == b.Parent && a.Block < b.Block); });
         next_.clear();
-        std::int32_t mapped = -1;
         for (std::size_t i = 0; i < candidates_.size(); ++i) {
             // A stop leaves the beam half advanced; it is not run further.
             if (i % kAdvancesPerPoll == kAdvancesPerPoll - 1 && !search_.Poll()) return;
             const Candidate& c = candidates_[i];
             const State& parent = states_[c.Parent];
-            if (mapped != c.Parent) {
-                FindBlocks(parent.Board, map);
-                mapped = c.Parent;
-            }
             State state;
-            RemoveBlock(parent.Board, map, c.Block, state.Board);
-            state.Score = parent.Score + ScoreForBlock(map.Blocks[c.Block].Size, search_.Request().Mode);
-            lines_.push_back({parent.Line, map.Blocks[c.Block].FirstCell});
+            const std::int32_t size = RemoveBlockAt(parent.Board, c.FirstCell % BoardSide,
+                                                    BoardSide - 1 - c.FirstCell / BoardSide, state.Board);
+            state.Score = parent.Score + ScoreForBlock(size, search_.Request().Mode);
+            lines_.push_back({parent.Line, c.FirstCell});
             state.Line = static_cast<std::int32_t>(lines_.size()) - 1;
             next_.push_back(state);
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "rules/board_fixture.h"
@@ -64,6 +65,16 @@ void ExpectSameAsRules(const Node& position) {
         Node childBoard;
         UnpackBoard(child, childBoard.Board);
         EXPECT_TRUE(std::equal(std::begin(childBoard.Board), std::end(childBoard.Board), std::begin(removed.Board)));
+        // The same removal found from another of the block's cells.
+        PackedBoard found;
+        const std::int32_t last = scratch.Cells.back();
+        EXPECT_EQ(RemoveBlockAt(packed, last % BoardSide, BoardSide - 1 - last / BoardSide, found), size);
+        EXPECT_EQ(std::memcmp(found.Pieces, child.Pieces, sizeof child.Pieces), 0) << "from cell " << last;
+        EXPECT_EQ(std::memcmp(found.Height, child.Height, sizeof child.Height), 0) << "from cell " << last;
+        EXPECT_EQ(std::memcmp(found.Bits, child.Bits, sizeof child.Bits), 0) << "from cell " << last;
+        EXPECT_EQ(std::memcmp(found.ColourPieces, child.ColourPieces, sizeof child.ColourPieces), 0);
+        EXPECT_EQ(found.Width, child.Width);
+        EXPECT_EQ(found.PieceCount, child.PieceCount);
         // The bits kept up to date by the removal are those of the new board.
         const PackedBoard repacked = PackBoard(removed.Board);
         for (std::int32_t k = 0; k < ColourCount; ++k) {
