@@ -308,11 +308,15 @@ void CountFigures(const BoardBits& board, std::int32_t regionsOf, BoardFigures& 
     CountFiguresOf(board.Colours, board.ColourPieces, regionsOf, figures);
 }
 
-double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
+namespace {
+
+template <typename Counter>
+[[gnu::always_inline]] inline double CubesOfBlocksWith(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
     // Each block is grown from one of its pieces until it stops growing: up
-    // and down its columns in doubling steps (bit 15 of every column is
-    // clear, so no step crosses into the next column), then one column
-    // sideways.
+    // its columns by one addition (the carry runs up through the pieces
+    // above and stops at the first cell without one: bit 15 of every column
+    // is clear, so no carry crosses into the next column), down in doubling
+    // steps, then one column sideways.
     constexpr std::int32_t Words = BoardSide / 4 + 1;
     std::uint64_t rest[Words];
     std::copy(std::begin(pieces), std::end(pieces), rest);
@@ -327,13 +331,11 @@ double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
         for (bool grew = true; grew;) {
             std::uint64_t filled[Words];
             for (std::int32_t i = 0; i < Words; ++i) {
-                std::uint64_t up = block[i];
+                const std::uint64_t here = pieces[i];
+                const std::uint64_t up = (((here + block[i]) ^ here) & here) | block[i];
                 std::uint64_t down = block[i];
-                std::uint64_t upward = pieces[i];
-                std::uint64_t downward = pieces[i];
+                std::uint64_t downward = here;
                 for (std::int32_t step = 1; step < 16; step *= 2) {
-                    up |= upward & (up << step);
-                    upward &= upward << step;
                     down |= downward & (down >> step);
                     downward &= downward >> step;
                 }
@@ -349,14 +351,37 @@ double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
                 block[i] = grown;
             }
         }
-        std::int32_t size = 0;
+        Counter size;
         for (std::int32_t i = 0; i < Words; ++i) {
-            size += std::popcount(block[i]);
+            size.Add(block[i]);
             rest[i] &= ~block[i];
         }
-        sum += static_cast<double>(size) * size * size / 3;
+        const auto n = static_cast<double>(size.Total());
+        sum += n * n * n / 3;
     }
     return sum;
+}
+
+#ifdef BRIXEL_BIT_COUNT_INSTRUCTION
+[[gnu::target("popcnt")]] double CubesOfBlocksWithInstruction(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
+    return CubesOfBlocksWith<BitCounter>(pieces);
+}
+#endif
+
+}  // namespace
+
+double CubesOfBlocksPortable(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
+    return CubesOfBlocksWith<ByteCounter>(pieces);
+}
+
+double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
+#ifdef BRIXEL_BIT_COUNT_INSTRUCTION
+    static const auto chosen = ChooseCountFigures() == &CountFiguresWithInstruction ? &CubesOfBlocksWithInstruction
+                                                                                     : &CubesOfBlocksPortable;
+    return chosen(pieces);
+#else
+    return CubesOfBlocksPortable(pieces);
+#endif
 }
 
 namespace {

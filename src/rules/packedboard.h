@@ -106,6 +106,8 @@ void CountFigures(const BoardBits& board, std::int32_t regionsOf, BoardFigures& 
 // blocks of n * n * n / 3, n the pieces of each, unrounded: about the points
 // "Advanced" gives for removing them as they stand.
 double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]);
+// The same without the bit-count instruction (see CountFiguresPortable).
+double CubesOfBlocksPortable(const std::uint64_t (&pieces)[BoardSide / 4 + 1]);
 
 // `to` becomes `from` without block `block` of `map` (the labelling of
 // `from`), the pieces above fallen and empty columns closed to the left.

@@ -132,6 +132,7 @@ void ExpectSameAsRules(const Node& position) {
             if (map.Blocks[i].Colour == k + 1) cubes += n * n * n / 3;
         }
         EXPECT_NEAR(CubesOfBlocks(packed.Bits[k]), cubes, 1e-6) << "colour " << k + 1;
+        EXPECT_NEAR(CubesOfBlocksPortable(packed.Bits[k]), cubes, 1e-6) << "colour " << k + 1;
     }
     // Processors without a bit-count instruction (and the browser) count
     // the same figures another way.
