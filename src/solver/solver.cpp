@@ -165,19 +165,23 @@ std::int32_t KeptColour(const Valuation& valuation, const BoardBits& board) {
 }
 
 // What Promise needs of a board: in "Advanced" the regions of the kept
-// colour alone.
-void CountFigures(const Valuation& valuation, const BoardBits& board, BoardFigures& figures) {
+// colour alone. Returns the kept colour in "Advanced", else -1.
+std::int32_t CountFigures(const Valuation& valuation, const BoardBits& board, BoardFigures& figures) {
     if (valuation.Mode == GameMode::Simple) {
         CountFigures(board, figures);
-    } else {
-        CountFigures(board, KeptColour(valuation, board), figures);
+        return -1;
     }
+    const std::int32_t kept = KeptColour(valuation, board);
+    CountFigures(board, kept, figures);
+    return kept;
 }
 
 // What a position promises beyond the points already made; only positions
 // after the same number of moves are compared. The weights were found by
 // measurement over numbered boards at fixed position budgets.
-std::int64_t Promise(const Valuation& valuation, const BoardBits& board, const BoardFigures& figures) {
+// `kept` as CountFigures returns it.
+std::int64_t Promise(const Valuation& valuation, const BoardBits& board, std::int32_t kept,
+                     const BoardFigures& figures) {
     if (valuation.Mode == GameMode::Simple) {
         // Clearing the board is worth far more than any piece, and every move
         // costs 500 of the clear bonus: each block still on the board needs
@@ -208,7 +212,6 @@ std::int64_t Promise(const Valuation& valuation, const BoardBits& board, const B
     // above the fixed worth), 1 % lower at half and 3 % at 80 %.
     constexpr std::int64_t PerOtherLonePiece = 1000;
     constexpr double LateShare = 0.7;
-    const std::int32_t kept = KeptColour(valuation, board);
     const std::int64_t n = board.ColourPieces[kept];
     auto keptWorth = static_cast<double>(n * n * n / 3);
     if (figures.Regions[kept] > 1) {
@@ -344,7 +347,7 @@ public:
                     if (block.Size < 2) continue;
                     if (!search_.Step()) break;
                     RemoveBlockBits(state.Board, *map, b, child);
-                    CountFigures(valuation_, child, figures);
+                    const std::int32_t kept = CountFigures(valuation_, child, figures);
                     const std::int32_t score = state.Score + ScoreForBlock(block.Size, mode);
                     if (!HasMove(figures)) {
                         const std::int32_t total = score + EndBonus(mode, child.PieceCount, movesBefore + moves);
@@ -354,7 +357,7 @@ public:
                     }
                     const std::uint64_t hash = HashBits(child.Colours);
                     candidates_.push_back(
-                        {score + Promise(valuation_, child, figures), Mix(hash ^ salt_), s, static_cast<std::uint8_t>(b),
+                        {score + Promise(valuation_, child, kept, figures), Mix(hash ^ salt_), s, static_cast<std::uint8_t>(b),
                          block.FirstCell});
                 }
                 if (search_.Stopped()) break;
