@@ -248,16 +248,21 @@ public:
 
     bool Bounded() const { return budget_.Nodes > 0 || budget_.Milliseconds > 0; }
 
+    // Paces to the first `share` (0 to 1) of the budget from now on: the
+    // rest is kept for later work.
+    void Limit(double share) { share_ = share; }
+
     // Positions the rest of the budget is expected to hold, at the speed so
     // far; very many without a limit.
     std::int64_t NodesLeft() const {
         const std::int64_t nodes = search_.Nodes();
         std::int64_t left = std::numeric_limits<std::int64_t>::max() / 2;
-        if (budget_.Nodes > 0) left = budget_.Nodes - nodes;
+        if (budget_.Nodes > 0) left = static_cast<std::int64_t>(share_ * static_cast<double>(budget_.Nodes)) - nodes;
         if (budget_.Milliseconds > 0) {
             const auto spent = std::max<std::int64_t>(search_.Microseconds(), 1);
             const double perMicrosecond = static_cast<double>(nodes) / static_cast<double>(spent);
-            const auto microsecondsLeft = static_cast<double>(budget_.Milliseconds * 1000 - spent);
+            const double microsecondsLeft = share_ * static_cast<double>(budget_.Milliseconds * 1000) -
+                                            static_cast<double>(spent);
             left = std::min(left, static_cast<std::int64_t>(perMicrosecond * microsecondsLeft));
         }
         return std::max<std::int64_t>(left, 0);
@@ -286,7 +291,34 @@ private:
     const Search& search_;
     const SolveBudget& budget_;
     bool simple_;
+    double share_ = 1.0;
 };
+
+// Where a beam starts: the search's position after `Moves` (cells, as in a
+// line) that made `Points`.
+struct Opening {
+    PackedBoard Board;
+    std::vector<std::int32_t> Moves;
+    std::int32_t Points = 0;
+};
+
+// The position after the first `count` moves of `line` from `root`.
+Opening OpeningOf(const PackedBoard& root, const std::vector<std::int32_t>& line, std::size_t count,
+                  GameMode mode) {
+    Opening opening{root, {}, 0};
+    auto map = std::make_unique<BlockMap>();
+    PackedBoard next;
+    for (std::size_t i = 0; i < count && i < line.size(); ++i) {
+        const std::int32_t cell = line[i];
+        FindBlocks(opening.Board, *map);
+        const std::int32_t block = map->Label[cell % BoardSide][BoardSide - 1 - cell / BoardSide];
+        opening.Points += ScoreForBlock(map->Blocks[block].Size, mode);
+        RemoveBlock(opening.Board, *map, block, next);
+        opening.Board = next;
+        opening.Moves.push_back(cell);
+    }
+    return opening;
+}
 
 // The positions a run valued at each move, for each position its beam kept
 // before that move (its width then).
@@ -298,12 +330,15 @@ struct RunProfile {
 // `width` most promising distinct positions are kept.
 class Beam {
 public:
-    // `previous`, the run before this one, if any: its moves pace this one.
-    Beam(Search& search, const Pace& pace, const RunProfile* previous, const PackedBoard& root, std::int32_t width,
-         std::uint64_t salt, Plan plan)
+    // From `opening` of the search's position `root` (which the valuation
+    // follows); `previous`, the run before this one from the same opening,
+    // if any: its moves pace this one.
+    Beam(Search& search, const Pace& pace, const RunProfile* previous, const PackedBoard& root,
+         const Opening& opening, std::int32_t width, std::uint64_t salt, Plan plan)
         : search_(search),
           pace_(pace),
           previous_(previous),
+          opening_(opening),
           valuation_(ValuationFor(search.Request().Mode, root, plan)),
           width_(width),
           salt_(salt) {
@@ -315,7 +350,7 @@ public:
         lines_.reserve(kept * MostBlocks);
         states_.reserve(kept);
         next_.reserve(kept);
-        states_.push_back({root, 0, -1});
+        states_.push_back({opening.Board, opening.Points, -1});
     }
 
     // True after a run that kept every distinct position: it has seen every
@@ -330,7 +365,7 @@ public:
 
     void Run() {
         const GameMode mode = search_.Request().Mode;
-        const std::int32_t movesBefore = search_.Request().MovesMade;
+        const auto movesBefore = search_.Request().MovesMade + static_cast<std::int32_t>(opening_.Moves.size());
         auto map = std::make_unique<BlockMap>();
         BoardFigures figures;
         BoardBits child;
@@ -564,6 +599,7 @@ private:
         std::vector<std::int32_t> line;
         line.push_back(finalCell);
         for (std::int32_t i = last; i >= 0; i = lines_[i].Previous) line.push_back(lines_[i].Cell);
+        line.insert(line.end(), opening_.Moves.rbegin(), opening_.Moves.rend());
         std::reverse(line.begin(), line.end());
         return line;
     }
@@ -571,6 +607,7 @@ private:
     Search& search_;
     const Pace& pace_;
     const RunProfile* previous_;
+    const Opening& opening_;
     RunProfile profile_;
     Valuation valuation_;
     std::int32_t width_;
@@ -753,7 +790,19 @@ SolveResult Solve(const SolveRequest& request) {
         return search.Result();
     }
     LargestFirst(search, root);
-    const Pace pace(search, request);
+    Pace pace(search, request);
+    // "Advanced": lines differ most in how many pieces of the kept colour
+    // their last large block joins, which the end of the game decides. The
+    // beams from the position take `RootShare` of the budget; the rest goes
+    // to beams from the best line after its first `OpeningShare` of moves,
+    // which, with fewer moves left, are wider for the same positions.
+    // Measured at fixed position budgets (5 million positions): about 1 %
+    // higher than beams from the position alone.
+    constexpr double RootShare = 0.7;
+    constexpr double OpeningShare = 0.2;
+    const bool finish = request.Mode == GameMode::Advanced && pace.Bounded();
+    if (finish) pace.Limit(RootShare);
+    const Opening start{root, {}, 0};
     // "Advanced": each width runs for both plans while another colour than
     // the most numerous may be the better to keep: below `TrialWidth`, or
     // while its plan has the better line; then the leading plan runs alone.
@@ -774,8 +823,8 @@ SolveResult Solve(const SolveRequest& request) {
         for (std::int32_t p = 0; p < PlanCount && !search.Stopped(); ++p) {
             if (!trial && p != plan) continue;
             const std::int64_t nodesBefore = search.Nodes();
-            Beam beam(search, pace, previous[p].NodesPerWidth.empty() ? nullptr : &previous[p], root, width, salt,
-                      plans[p]);
+            Beam beam(search, pace, previous[p].NodesPerWidth.empty() ? nullptr : &previous[p], root, start, width,
+                      salt, plans[p]);
             beam.Run();
             complete = complete || beam.Complete();
             previous[p] = std::move(beam.Profile());
@@ -784,7 +833,7 @@ SolveResult Solve(const SolveRequest& request) {
         }
         if (complete) {
             search.Result().Exhaustive = true;
-            break;
+            return search.Result();
         }
         // Once the beam's memory is freed, a best line not looked at yet is
         // repaired, with at most an eighth of the positions valued so far.
@@ -794,6 +843,9 @@ SolveResult Solve(const SolveRequest& request) {
                                                              MostRepairNodes))
                 .Run();
         }
+        // The share of these beams spent (known once a run has measured the
+        // speed).
+        if (finish && pace.NodesLeft() <= 0) break;
         std::int32_t next = pace.Next(width, runNodes[0] + runNodes[1]);
         const bool doubling = next == std::min(width * 2, WidestBeam);
         if (trial && (!doubling || (width >= TrialWidth && best[1] <= best[0]))) {
@@ -803,6 +855,24 @@ SolveResult Solve(const SolveRequest& request) {
         }
         if (next == 0) break;
         // A run no wider than the last breaks ties differently.
+        if (next <= width) salt = Mix(salt + 1);
+        width = next;
+    }
+    if (!finish || search.Stopped()) return search.Result();
+    pace.Limit(1.0);
+    if (trial) plan = best[1] > best[0] ? 1 : 0;
+    const std::vector<std::int32_t>& line = search.Result().Line;
+    const Opening opening =
+        OpeningOf(root, line, static_cast<std::size_t>(OpeningShare * static_cast<double>(line.size())), request.Mode);
+    RunProfile last;
+    for (std::int32_t width = 1; !search.Stopped();) {
+        const std::int64_t nodesBefore = search.Nodes();
+        Beam beam(search, pace, last.NodesPerWidth.empty() ? nullptr : &last, root, opening, width, salt, plans[plan]);
+        beam.Run();
+        // Every line after the opening seen: nothing better follows it.
+        if (beam.Complete()) break;
+        last = std::move(beam.Profile());
+        const std::int32_t next = pace.Next(width, search.Nodes() - nodesBefore);
         if (next <= width) salt = Mix(salt + 1);
         width = next;
     }

@@ -223,6 +223,17 @@ TEST(Solve, AdvancedKeepsAnotherColourWhereTheMostNumerousNeverJoins) {
     EXPECT_NE(largestColour, most);
 }
 
+TEST(Solve, AdvancedSearchesAgainFromTheOpeningOfItsBestLine) {
+    // On numbered board 65 the beams from the deal, at this budget, end with
+    // the kept colour in two blocks (22 648 points); beams from the first
+    // moves of their best line join it (38 464).
+    GameSession session;
+    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 65));
+    const SolveResult result = Solve(RequestFor(session, 200000));
+    EXPECT_GT(result.Score, 35000);
+    EXPECT_EQ(Replay(session, result.Line), result.Score);
+}
+
 TEST(Solve, StopsAtOnceWhenCancelledAndAnswersWithoutMoves) {
     GameSession session;
     session.NewGame(GameMode::Simple, 4);
