@@ -793,13 +793,20 @@ SolveResult Solve(const SolveRequest& request) {
     Pace pace(search, request);
     // "Advanced": lines differ most in how many pieces of the kept colour
     // their last large block joins, which the end of the game decides. The
-    // beams from the position take `RootShare` of the budget; the rest goes
-    // to beams from the best line after its first `OpeningShare` of moves,
-    // which, with fewer moves left, are wider for the same positions.
-    // Measured at fixed position budgets (5 million positions): about 1 %
-    // higher than beams from the position alone.
-    constexpr double RootShare = 0.7;
-    constexpr double OpeningShare = 0.2;
+    // beams from the position take `RootShare` of the budget; then each
+    // stage of `Finishes` searches the best line so far again from further
+    // along it, where fewer moves are left and beams are wider for the same
+    // positions: from the position after its first `Opening` (a share of its
+    // moves) until `EndShare` of the budget is spent.
+    // Measured at fixed position budgets (5 million positions, two seeds):
+    // 2.0 % higher than beams from the position alone; 1.1 % with one stage
+    // from a fifth of the line.
+    struct Finish {
+        double Opening;
+        double EndShare;
+    };
+    constexpr double RootShare = 0.6;
+    constexpr Finish Finishes[] = {{0.2, 0.8}, {0.4, 0.9}, {0.6, 1.0}};
     const bool finish = request.Mode == GameMode::Advanced && pace.Bounded();
     if (finish) pace.Limit(RootShare);
     const Opening start{root, {}, 0};
@@ -859,22 +866,27 @@ SolveResult Solve(const SolveRequest& request) {
         width = next;
     }
     if (!finish || search.Stopped()) return search.Result();
-    pace.Limit(1.0);
     if (trial) plan = best[1] > best[0] ? 1 : 0;
-    const std::vector<std::int32_t>& line = search.Result().Line;
-    const Opening opening =
-        OpeningOf(root, line, static_cast<std::size_t>(OpeningShare * static_cast<double>(line.size())), request.Mode);
-    RunProfile last;
-    for (std::int32_t width = 1; !search.Stopped();) {
-        const std::int64_t nodesBefore = search.Nodes();
-        Beam beam(search, pace, last.NodesPerWidth.empty() ? nullptr : &last, root, opening, width, salt, plans[plan]);
-        beam.Run();
-        // Every line after the opening seen: nothing better follows it.
-        if (beam.Complete()) break;
-        last = std::move(beam.Profile());
-        const std::int32_t next = pace.Next(width, search.Nodes() - nodesBefore);
-        if (next <= width) salt = Mix(salt + 1);
-        width = next;
+    for (const Finish& stage : Finishes) {
+        pace.Limit(stage.EndShare);
+        const std::vector<std::int32_t>& line = search.Result().Line;
+        const Opening opening =
+            OpeningOf(root, line, static_cast<std::size_t>(stage.Opening * static_cast<double>(line.size())),
+                      request.Mode);
+        RunProfile last;
+        for (std::int32_t width = 1; !search.Stopped();) {
+            const std::int64_t nodesBefore = search.Nodes();
+            Beam beam(search, pace, last.NodesPerWidth.empty() ? nullptr : &last, root, opening, width, salt,
+                      plans[plan]);
+            beam.Run();
+            // Every line after the opening seen: nothing better follows it.
+            if (beam.Complete()) break;
+            last = std::move(beam.Profile());
+            if (stage.EndShare < 1.0 && pace.NodesLeft() <= 0) break;
+            const std::int32_t next = pace.Next(width, search.Nodes() - nodesBefore);
+            if (next <= width) salt = Mix(salt + 1);
+            width = next;
+        }
     }
     return search.Result();
 }

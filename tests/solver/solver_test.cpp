@@ -223,14 +223,14 @@ TEST(Solve, AdvancedKeepsAnotherColourWhereTheMostNumerousNeverJoins) {
     EXPECT_NE(largestColour, most);
 }
 
-TEST(Solve, AdvancedSearchesAgainFromTheOpeningOfItsBestLine) {
-    // On numbered board 65 the beams from the deal, at this budget, end with
-    // the kept colour in two blocks (22 648 points); beams from the first
-    // moves of their best line join it (38 464).
+TEST(Solve, AdvancedSearchesAgainFromFurtherAlongItsBestLine) {
+    // On numbered board 11 the beams from the deal, at this budget, end with
+    // 33 954 points; beams from further along their best line join more of
+    // the kept colour (46 350).
     GameSession session;
-    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 65));
+    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 11));
     const SolveResult result = Solve(RequestFor(session, 200000));
-    EXPECT_GT(result.Score, 35000);
+    EXPECT_GT(result.Score, 45000);
     EXPECT_EQ(Replay(session, result.Line), result.Score);
 }
 
