@@ -306,14 +306,11 @@ struct Opening {
 Opening OpeningOf(const PackedBoard& root, const std::vector<std::int32_t>& line, std::size_t count,
                   GameMode mode) {
     Opening opening{root, {}, 0};
-    auto map = std::make_unique<BlockMap>();
     PackedBoard next;
     for (std::size_t i = 0; i < count && i < line.size(); ++i) {
         const std::int32_t cell = line[i];
-        FindBlocks(opening.Board, *map);
-        const std::int32_t block = map->Label[cell % BoardSide][BoardSide - 1 - cell / BoardSide];
-        opening.Points += ScoreForBlock(map->Blocks[block].Size, mode);
-        RemoveBlock(opening.Board, *map, block, next);
+        const std::int32_t size = RemoveBlockAt(opening.Board, cell % BoardSide, BoardSide - 1 - cell / BoardSide, next);
+        opening.Points += ScoreForBlock(size, mode);
         opening.Board = next;
         opening.Moves.push_back(cell);
     }
