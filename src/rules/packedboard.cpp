@@ -312,51 +312,51 @@ namespace {
 
 template <typename Counter>
 [[gnu::always_inline]] inline double CubesOfBlocksWith(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
-    // Each block is grown from one of its pieces until it stops growing: up
-    // its columns by one addition (the carry runs up through the pieces
-    // above and stops at the first cell without one: bit 15 of every column
-    // is clear, so no carry crosses into the next column), down in doubling
-    // steps, then one column sideways.
-    constexpr std::int32_t Words = BoardSide / 4 + 1;
-    std::uint64_t rest[Words];
-    std::copy(std::begin(pieces), std::end(pieces), rest);
+    // Each column's pieces fall into vertical runs; runs of neighbouring
+    // columns that share a height belong to one block. The runs are linked
+    // in column order from the floor up, each block to its first run, so the
+    // blocks are summed in the order of their first pieces, column by column.
+    constexpr std::int32_t MostRuns = BoardSide * (BoardSide + 1) / 2;
+    std::uint16_t lanes[MostRuns];
+    std::uint8_t parent[MostRuns];
+    std::int32_t sizes[MostRuns];
+    std::int32_t runs = 0;
+    std::int32_t previousFirst = 0;
+    for (std::int32_t c = 0; c < BoardSide; ++c) {
+        const std::uint32_t lane = static_cast<std::uint32_t>(pieces[c / 4] >> (16 * (c % 4))) & 0xFFFF;
+        const std::int32_t first = runs;
+        std::uint32_t starts = lane & ~(lane << 1);
+        while (starts != 0) {
+            const std::uint32_t bottom = starts & (~starts + 1);
+            starts &= starts - 1;
+            // The carry runs up through the run and stops above it.
+            const auto run = static_cast<std::uint16_t>(((lane + bottom) ^ lane) & lane);
+            std::int32_t root = runs;
+            parent[runs] = static_cast<std::uint8_t>(runs);
+            Counter size;
+            size.Add(run);
+            sizes[runs] = size.Total();
+            lanes[runs] = run;
+            for (std::int32_t q = previousFirst; q < first; ++q) {
+                if ((lanes[q] & run) == 0) continue;
+                std::int32_t other = q;
+                while (parent[other] != other) other = parent[other];
+                if (other == root) continue;
+                // The earlier run leads, so a root is always a block's first run.
+                const std::int32_t lead = std::min(root, other);
+                const std::int32_t led = std::max(root, other);
+                parent[led] = static_cast<std::uint8_t>(lead);
+                sizes[lead] += sizes[led];
+                root = lead;
+            }
+            ++runs;
+        }
+        previousFirst = first;
+    }
     double sum = 0;
-    for (std::int32_t w = 0; w < Words;) {
-        if (rest[w] == 0) {
-            ++w;
-            continue;
-        }
-        std::uint64_t block[Words] = {};
-        block[w] = rest[w] & (~rest[w] + 1);
-        for (bool grew = true; grew;) {
-            std::uint64_t filled[Words];
-            for (std::int32_t i = 0; i < Words; ++i) {
-                const std::uint64_t here = pieces[i];
-                const std::uint64_t up = (((here + block[i]) ^ here) & here) | block[i];
-                std::uint64_t down = block[i];
-                std::uint64_t downward = here;
-                for (std::int32_t step = 1; step < 16; step *= 2) {
-                    down |= downward & (down >> step);
-                    downward &= downward >> step;
-                }
-                filled[i] = up | down;
-            }
-            grew = false;
-            for (std::int32_t i = 0; i < Words; ++i) {
-                const std::uint64_t sideways = (filled[i] << 16) | (filled[i] >> 16) |
-                                               (i > 0 ? filled[i - 1] >> 48 : 0) |
-                                               (i + 1 < Words ? filled[i + 1] << 48 : 0);
-                const std::uint64_t grown = (filled[i] | sideways) & pieces[i];
-                grew = grew || grown != block[i];
-                block[i] = grown;
-            }
-        }
-        Counter size;
-        for (std::int32_t i = 0; i < Words; ++i) {
-            size.Add(block[i]);
-            rest[i] &= ~block[i];
-        }
-        const auto n = static_cast<double>(size.Total());
+    for (std::int32_t r = 0; r < runs; ++r) {
+        if (parent[r] != r) continue;
+        const auto n = static_cast<double>(sizes[r]);
         sum += n * n * n / 3;
     }
     return sum;

@@ -124,7 +124,7 @@ void ExpectSameAsRules(const Node& position) {
         EXPECT_EQ(figures.Regions[k], blocksOfColour) << "colour " << k + 1;
         EXPECT_EQ(figures.ColourSingles[k], singlesOfColour) << "colour " << k + 1;
     }
-    // Each colour's blocks grown from its bits have the map's sizes.
+    // Each colour's blocks found from its bits have the map's sizes.
     for (std::int32_t k = 0; k < ColourCount; ++k) {
         double cubes = 0;
         for (std::int32_t i = 0; i < map.Count; ++i) {
