@@ -231,6 +231,15 @@ TEST(Solve, AdvancedSearchesAgainFromFurtherAlongItsBestLine) {
     ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 11));
     const SolveResult result = Solve(RequestFor(session, 200000));
     EXPECT_GT(result.Score, 45000);
+    // With a time limit as well, which these positions reach long before,
+    // the shares of the budget follow the positions alone: the same line.
+    // (The pace learns the speed from the positions counted; before the
+    // first run it knows none and must not take the time as spent.)
+    SolveRequest timed = RequestFor(session, 200000);
+    timed.Budget.Milliseconds = 600000;
+    const SolveResult withTime = Solve(timed);
+    EXPECT_EQ(withTime.Line, result.Line);
+    EXPECT_EQ(withTime.Score, result.Score);
     EXPECT_EQ(Replay(session, result.Line), result.Score);
 }
 
