@@ -316,7 +316,9 @@ template <typename Counter>
     // columns that share a height belong to one block. The runs are linked
     // in column order from the floor up, each block to its first run, so the
     // blocks are summed in the order of their first pieces, column by column.
-    constexpr std::int32_t MostRuns = BoardSide * (BoardSide + 1) / 2;
+    // A run ends below an empty cell or a piece of another colour: at most
+    // one starts in two heights of a column.
+    constexpr std::int32_t MostRuns = BoardSide * ((BoardSide + 1) / 2);
     std::uint16_t lanes[MostRuns];
     std::uint8_t parent[MostRuns];
     std::int32_t sizes[MostRuns];
