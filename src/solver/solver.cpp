@@ -60,15 +60,34 @@ public:
     }
     void Stop() { stopped_ = true; }
 
-    bool Improves(std::int32_t score) const { return !found_ || score > result_.Score; }
+    // The search goes on in parts, each from a position of its own along
+    // the lines (see Solve); a line is offered when it is the best of its
+    // part so far, and becomes the answer when it is the best of all.
+    bool Improves(std::int32_t score) const { return !partFound_ || score > partScore_; }
 
     void Offer(std::int32_t score, const std::vector<std::int32_t>& line) {
+        if (!Improves(score)) return;
+        partFound_ = true;
+        partScore_ = score;
+        partLine_ = line;
         if (found_ && score <= result_.Score) return;
         found_ = true;
         result_.Score = score;
         result_.Line = line;
         if (request_.OnBetter) request_.OnBetter(result_);
     }
+
+    // Forgets the best line of the part before.
+    void BeginPart() {
+        partFound_ = false;
+        partScore_ = 0;
+        partLine_.clear();
+    }
+    // The best line of this part, from the search's position; empty before
+    // the first.
+    const std::vector<std::int32_t>& PartLine() const { return partLine_; }
+    // Its score; 0 before the first.
+    std::int32_t PartScore() const { return partScore_; }
 
     SolveResult& Result() { return result_; }
     const SolveRequest& Request() const { return request_; }
@@ -84,6 +103,9 @@ private:
     SolveResult result_;
     bool found_ = false;
     bool stopped_ = false;
+    std::vector<std::int32_t> partLine_;
+    std::int32_t partScore_ = 0;
+    bool partFound_ = false;
 };
 
 std::uint64_t Mix(std::uint64_t x) {
@@ -126,6 +148,20 @@ struct Valuation {
     // "Advanced": a colour never kept (see Plan), or -1.
     std::int32_t PassedOver = -1;
 };
+
+// "Advanced": an offset of up to `Jitter` points either way, drawn from a
+// position's tie-break, added to its value. A beam's result hangs much on
+// which of nearly equal positions it keeps early, so beams that break such
+// near-ties differently (another salt, another opening) find different lines,
+// and the search keeps the best of them. The same board, the same offset.
+// Measured at fixed position budgets over numbered boards: 3.7 % higher at
+// 0.2 million positions, 0.7 % at 7 million; 1 000 to 4 000 points are
+// alike, 12 000 lower.
+std::int64_t Jittered(GameMode mode, std::int64_t value, std::uint64_t tieBreak) {
+    constexpr std::uint64_t Jitter = 2500;
+    if (mode != GameMode::Advanced) return value;
+    return value + static_cast<std::int64_t>((tieBreak >> 11) % (2 * Jitter + 1)) - static_cast<std::int64_t>(Jitter);
+}
 
 // "Advanced": which colour a search keeps for the last block. The most
 // numerous is best on most boards, but on about a quarter of numbered boards
@@ -302,12 +338,12 @@ struct Opening {
     std::int32_t Points = 0;
 };
 
-// The position after the first `count` moves of `line` from `root`.
-Opening OpeningOf(const PackedBoard& root, const std::vector<std::int32_t>& line, std::size_t count,
-                  GameMode mode) {
-    Opening opening{root, {}, 0};
+// `base` followed by the moves of `line` (from the search's position, so
+// beginning with base's moves) up to the first `count`.
+Opening OpeningOf(const Opening& base, const std::vector<std::int32_t>& line, std::size_t count, GameMode mode) {
+    Opening opening = base;
     PackedBoard next;
-    for (std::size_t i = 0; i < count && i < line.size(); ++i) {
+    for (std::size_t i = base.Moves.size(); i < count && i < line.size(); ++i) {
         const std::int32_t cell = line[i];
         const std::int32_t size = RemoveBlockAt(opening.Board, cell % BoardSide, BoardSide - 1 - cell / BoardSide, next);
         opening.Points += ScoreForBlock(size, mode);
@@ -387,10 +423,9 @@ public:
                         if (search_.Improves(total)) search_.Offer(total, LineOf(state.Line, block.FirstCell));
                         continue;
                     }
-                    const std::uint64_t hash = HashBits(child.Colours);
-                    candidates_.push_back(
-                        {score + Promise(valuation_, child, kept, figures), Mix(hash ^ salt_), s, static_cast<std::uint8_t>(b),
-                         block.FirstCell});
+                    const std::uint64_t tieBreak = Mix(HashBits(child.Colours) ^ salt_);
+                    candidates_.push_back({Jittered(mode, score + Promise(valuation_, child, kept, figures), tieBreak),
+                                           tieBreak, s, static_cast<std::uint8_t>(b), block.FirstCell});
                 }
                 if (search_.Stopped()) break;
             }
@@ -769,25 +804,17 @@ void SolveTurn(Search& search) {
     search.Result().Exhaustive = true;
 }
 
-}  // namespace
-
-SolveResult Solve(const SolveRequest& request) {
-    Search search(request);
-    const Node& position = request.Position;
-    if (!IsSettled(position.Board)) return search.Result();
-    if (request.Mode == GameMode::Computer) {
-        SolveTurn(search);
-        return search.Result();
-    }
-    const PackedBoard root = PackBoard(position.Board);
-    BlockMap map;
-    FindBlocks(root, map);
-    if (!HasMove(map)) {
-        search.Result().Exhaustive = true;
-        return search.Result();
-    }
-    LargestFirst(search, root);
-    Pace pace(search, request);
+// The lines that begin with `base`, searched with the part of the budget
+// from share `begin` to share `end` (0 to 1; see Pace::Limit): beams of
+// doubling width from base's position, then in "Advanced" the stages along
+// the part's best line. True when a beam saw every line after base, so that
+// no budget finds a better one.
+bool SearchFrom(Search& search, Pace& pace, const Opening& base, double begin, double end, std::uint64_t salt) {
+    const SolveRequest& request = search.Request();
+    const PackedBoard& root = base.Board;
+    search.BeginPart();
+    const auto part = [begin, end](double share) { return begin + share * (end - begin); };
+    pace.Limit(end);
     // "Advanced": lines differ most in how many pieces of the kept colour
     // their last large block joins, which the end of the game decides. The
     // beams from the position take `RootShare` of the budget; then each
@@ -805,8 +832,7 @@ SolveResult Solve(const SolveRequest& request) {
     constexpr double RootShare = 0.6;
     constexpr Finish Finishes[] = {{0.2, 0.8}, {0.4, 0.9}, {0.6, 1.0}};
     const bool finish = request.Mode == GameMode::Advanced && pace.Bounded();
-    if (finish) pace.Limit(RootShare);
-    const Opening start{root, {}, 0};
+    if (finish) pace.Limit(part(RootShare));
     // "Advanced": each width runs for both plans while another colour than
     // the most numerous may be the better to keep: below `TrialWidth`, or
     // while its plan has the better line; then the leading plan runs alone.
@@ -819,7 +845,6 @@ SolveResult Solve(const SolveRequest& request) {
     bool trial = request.Mode == GameMode::Advanced &&
                  root.ColourPieces[MostNumerous(root.ColourPieces, MostNumerous(root.ColourPieces))] > 1;
     std::int32_t plan = 0;
-    std::uint64_t salt = Mix(request.Seed);
     std::int32_t repaired = -1;
     for (std::int32_t width = 1; !search.Stopped();) {
         bool complete = false;
@@ -827,7 +852,7 @@ SolveResult Solve(const SolveRequest& request) {
         for (std::int32_t p = 0; p < PlanCount && !search.Stopped(); ++p) {
             if (!trial && p != plan) continue;
             const std::int64_t nodesBefore = search.Nodes();
-            Beam beam(search, pace, previous[p].NodesPerWidth.empty() ? nullptr : &previous[p], root, start, width,
+            Beam beam(search, pace, previous[p].NodesPerWidth.empty() ? nullptr : &previous[p], root, base, width,
                       salt, plans[p]);
             beam.Run();
             complete = complete || beam.Complete();
@@ -835,10 +860,7 @@ SolveResult Solve(const SolveRequest& request) {
             best[p] = std::max(best[p], beam.Best());
             runNodes[p] = search.Nodes() - nodesBefore;
         }
-        if (complete) {
-            search.Result().Exhaustive = true;
-            return search.Result();
-        }
+        if (complete) return true;
         // Once the beam's memory is freed, a best line not looked at yet is
         // repaired, with at most an eighth of the positions valued so far.
         if (request.Mode == GameMode::Simple && search.Result().Score != repaired) {
@@ -862,14 +884,14 @@ SolveResult Solve(const SolveRequest& request) {
         if (next <= width) salt = Mix(salt + 1);
         width = next;
     }
-    if (!finish || search.Stopped()) return search.Result();
+    if (!finish || search.Stopped()) return false;
     if (trial) plan = best[1] > best[0] ? 1 : 0;
     for (const Finish& stage : Finishes) {
-        pace.Limit(stage.EndShare);
-        const std::vector<std::int32_t>& line = search.Result().Line;
+        pace.Limit(part(stage.EndShare));
+        const std::vector<std::int32_t>& line = search.PartLine();
+        const auto after = static_cast<double>(line.size() - std::min(line.size(), base.Moves.size()));
         const Opening opening =
-            OpeningOf(root, line, static_cast<std::size_t>(stage.Opening * static_cast<double>(line.size())),
-                      request.Mode);
+            OpeningOf(base, line, base.Moves.size() + static_cast<std::size_t>(stage.Opening * after), request.Mode);
         RunProfile last;
         for (std::int32_t width = 1; !search.Stopped();) {
             const std::int64_t nodesBefore = search.Nodes();
@@ -879,11 +901,101 @@ SolveResult Solve(const SolveRequest& request) {
             // Every line after the opening seen: nothing better follows it.
             if (beam.Complete()) break;
             last = std::move(beam.Profile());
-            if (stage.EndShare < 1.0 && pace.NodesLeft() <= 0) break;
+            if (part(stage.EndShare) < 1.0 && pace.NodesLeft() <= 0) break;
             const std::int32_t next = pace.Next(width, search.Nodes() - nodesBefore);
             if (next <= width) salt = Mix(salt + 1);
             width = next;
         }
+    }
+    return false;
+}
+
+}  // namespace
+
+SolveResult Solve(const SolveRequest& request) {
+    Search search(request);
+    const Node& position = request.Position;
+    if (!IsSettled(position.Board)) return search.Result();
+    if (request.Mode == GameMode::Computer) {
+        SolveTurn(search);
+        return search.Result();
+    }
+    const PackedBoard root = PackBoard(position.Board);
+    BlockMap map;
+    FindBlocks(root, map);
+    if (!HasMove(map)) {
+        search.Result().Exhaustive = true;
+        return search.Result();
+    }
+    LargestFirst(search, root);
+    Pace pace(search, request);
+    const Opening start{root, {}, 0};
+    const std::uint64_t salt = Mix(request.Seed);
+    // "Advanced": a search's result hangs much on its first moves (given the
+    // first move of a line found with ten times the positions, a search
+    // mostly finds that line's score), and a beam, whose positions soon all
+    // descend from a few first moves, explores few of them. So after
+    // `SplitShare` of the budget from the position, each first move gets a
+    // search of its own with an equal share, up to `RepeatShare`, if the
+    // rest holds at least `SplitNodes` positions a first move (with fewer a
+    // move's search finds less than one more search from the position); then
+    // the `RepeatMoves` first moves whose searches found most are searched
+    // again with other tie-breaks, sharing the rest.
+    // Measured at fixed position budgets over numbered boards (before the
+    // jitter): the split 3 % higher at 0.7, 7 and 70 million positions, 2 %
+    // lower at 0.4 million; searching the best four again 0.6 % higher at 7
+    // million (two to six moves, a third to a half of the rest alike).
+    constexpr double SplitShare = 0.2;
+    constexpr std::int64_t SplitNodes = 12000;
+    constexpr double RepeatShare = 0.6;
+    constexpr std::size_t RepeatMoves = 4;
+    if (request.Mode != GameMode::Advanced || !pace.Bounded()) {
+        if (SearchFrom(search, pace, start, 0.0, 1.0, salt)) search.Result().Exhaustive = true;
+        return search.Result();
+    }
+    if (SearchFrom(search, pace, start, 0.0, SplitShare, salt)) {
+        search.Result().Exhaustive = true;
+        return search.Result();
+    }
+    std::vector<std::int32_t> firsts;
+    for (std::int32_t b = 0; b < map.Count; ++b) {
+        if (map.Blocks[b].Size >= 2) firsts.push_back(map.Blocks[b].FirstCell);
+    }
+    pace.Limit(1.0);
+    const auto moves = static_cast<std::int64_t>(firsts.size());
+    if (search.Stopped() || pace.NodesLeft() < moves * SplitNodes) {
+        SearchFrom(search, pace, start, SplitShare, 1.0, Mix(salt + 1));
+        return search.Result();
+    }
+    // Searches first move `cell` with the budget's shares `from` to `to`;
+    // the best score of its lines.
+    const auto searchFirst = [&](std::int32_t cell, double from, double to, std::uint64_t runSalt) {
+        const Opening opening = OpeningOf(start, {cell}, 1, request.Mode);
+        FindBlocks(opening.Board, map);
+        if (HasMove(map)) {
+            SearchFrom(search, pace, opening, from, to, runSalt);
+        } else {
+            search.BeginPart();
+            search.Offer(opening.Points, opening.Moves);
+        }
+        return search.PartScore();
+    };
+    // The share after `done` of `count` equal parts from `from` to `to`.
+    const auto after = [](double from, double to, std::size_t done, std::size_t count) {
+        return from + (to - from) * static_cast<double>(done) / static_cast<double>(count);
+    };
+    // Scores (negated, best first) and first moves' indices.
+    std::vector<std::pair<std::int32_t, std::int32_t>> found;
+    for (std::size_t i = 0; i < firsts.size() && !search.Stopped(); ++i) {
+        const std::int32_t score = searchFirst(firsts[i], after(SplitShare, RepeatShare, i, firsts.size()),
+                                               after(SplitShare, RepeatShare, i + 1, firsts.size()), salt);
+        found.push_back({-score, static_cast<std::int32_t>(i)});
+    }
+    std::sort(found.begin(), found.end());
+    const std::size_t repeats = std::min(RepeatMoves, found.size());
+    for (std::size_t i = 0; i < repeats && !search.Stopped(); ++i) {
+        searchFirst(firsts[static_cast<std::size_t>(found[i].second)], after(RepeatShare, 1.0, i, repeats), after(RepeatShare, 1.0, i + 1, repeats),
+                    Mix(salt + 2));
     }
     return search.Result();
 }

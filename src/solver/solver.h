@@ -12,6 +12,12 @@
 // doubling, one last run takes as wide a beam as the rest is expected to
 // hold (at most 8192 lines kept per move, then again with other tie-breaks),
 // and narrows it for its last moves if it would not end in time.
+// In "Advanced" mode, with a budget, the search from the position takes the
+// first fifth; then, where the rest holds enough, each first move is searched
+// on its own with an equal share, and the four that found most are searched
+// again with the rest; positions nearly equal in value are told apart by a
+// small offset drawn from the board and the seed, so that these searches
+// differ.
 // In "Simple" mode a best line that leaves pieces has its last moves searched
 // again exhaustively, for a line that clears the board (at most 250 000
 // positions, 10 MB, once the beam's memory is freed).

@@ -224,13 +224,13 @@ TEST(Solve, AdvancedKeepsAnotherColourWhereTheMostNumerousNeverJoins) {
 }
 
 TEST(Solve, AdvancedSearchesAgainFromFurtherAlongItsBestLine) {
-    // On numbered board 11 the beams from the deal, at this budget, end with
-    // 33 954 points; beams from further along their best line join more of
-    // the kept colour (46 350).
+    // On numbered board 35 the beams from the deal, at this budget, end with
+    // 26 026 points; beams from further along their best line join more of
+    // the kept colour (56 081).
     GameSession session;
-    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 11));
+    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 35));
     const SolveResult result = Solve(RequestFor(session, 200000));
-    EXPECT_GT(result.Score, 45000);
+    EXPECT_GT(result.Score, 50000);
     // With a time limit as well, which these positions reach long before,
     // the shares of the budget follow the positions alone: the same line.
     // (The pace learns the speed from the positions counted; before the
@@ -241,6 +241,29 @@ TEST(Solve, AdvancedSearchesAgainFromFurtherAlongItsBestLine) {
     EXPECT_EQ(withTime.Line, result.Line);
     EXPECT_EQ(withTime.Score, result.Score);
     EXPECT_EQ(Replay(session, result.Line), result.Score);
+}
+
+TEST(Solve, AdvancedSearchesEachFirstMoveOfItsOwn) {
+    // On numbered board 71, at this budget, searches from the deal alone end
+    // with 18 811 points; a search of its own for each first move, and the
+    // best of them again, find a line of 42 651 (29 212 without the jitter
+    // that makes the searches differ).
+    GameSession session;
+    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 71));
+    SolveRequest request = RequestFor(session, 1000000);
+    // Each line offered, from whichever first move's search, is legal and
+    // scores what it says.
+    std::vector<SolveResult> offered;
+    request.OnBetter = [&offered](const SolveResult& better) { offered.push_back(better); };
+    const SolveResult result = Solve(request);
+    EXPECT_GT(result.Score, 40000);
+    EXPECT_LE(result.Nodes, 1000000);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.back().Line, result.Line);
+    for (const SolveResult& line : offered) {
+        GameSession replay = session;
+        EXPECT_EQ(Replay(replay, line.Line), line.Score);
+    }
 }
 
 TEST(Solve, StopsAtOnceWhenCancelledAndAnswersWithoutMoves) {
