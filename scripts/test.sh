@@ -17,6 +17,9 @@
 #             (and the fuzzer's coverage) on all code: every suite but the
 #             end-to-end ones, then the fuzz targets replay their kept inputs
 #             and each fuzzes briefly
+#   threads   GCC's ThreadSanitizer on all code: every suite but the
+#             end-to-end ones (the tick thread, the solver's thread and the
+#             engine lock meet in them)
 # The time of each stage is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -103,4 +106,10 @@ cmake --build --preset fuzz -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 bash scripts/fuzz.sh replay
 bash scripts/fuzz.sh run "${BRIXEL_FUZZ_SECONDS:-20}"
+end
+
+begin threads
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset threads -j "$jobs"
 end
