@@ -937,10 +937,12 @@ SolveResult Solve(const SolveRequest& request) {
     // descend from a few first moves, explores few of them. So after
     // `SplitShare` of the budget from the position, each first move gets a
     // search of its own with an equal share, up to `RepeatShare`, if the
-    // rest holds at least `SplitNodes` positions a first move (with fewer a
-    // move's search finds less than one more search from the position); then
-    // the `RepeatMoves` first moves whose searches found most are searched
-    // again with other tie-breaks, sharing the rest.
+    // rest holds at least `SplitNodes` positions a first move; then the
+    // `RepeatMoves` first moves whose searches found most are searched again
+    // with other tie-breaks, sharing the rest. With fewer positions a move's
+    // search finds less than one more search from the position, which then
+    // takes the rest, with other tie-breaks (as good as one search with the
+    // whole budget at 0.2 and 0.4 million positions).
     // Measured at fixed position budgets over numbered boards (before the
     // jitter): the split 3 % higher at 0.7, 7 and 70 million positions, 2 %
     // lower at 0.4 million; searching the best four again 0.6 % higher at 7
@@ -967,35 +969,45 @@ SolveResult Solve(const SolveRequest& request) {
         SearchFrom(search, pace, start, SplitShare, 1.0, Mix(salt + 1));
         return search.Result();
     }
-    // Searches first move `cell` with the budget's shares `from` to `to`;
-    // the best score of its lines.
+    // Searches first move `cell` with the budget's shares `from` to `to`:
+    // the best score of its lines, and whether it saw every line.
+    struct FirstMove {
+        std::int32_t Score = 0;
+        bool Complete = false;
+    };
     const auto searchFirst = [&](std::int32_t cell, double from, double to, std::uint64_t runSalt) {
         const Opening opening = OpeningOf(start, {cell}, 1, request.Mode);
         FindBlocks(opening.Board, map);
+        bool complete = true;
         if (HasMove(map)) {
-            SearchFrom(search, pace, opening, from, to, runSalt);
+            complete = SearchFrom(search, pace, opening, from, to, runSalt);
         } else {
             search.BeginPart();
             search.Offer(opening.Points, opening.Moves);
         }
-        return search.PartScore();
+        return FirstMove{search.PartScore(), complete};
     };
     // The share after `done` of `count` equal parts from `from` to `to`.
     const auto after = [](double from, double to, std::size_t done, std::size_t count) {
         return from + (to - from) * static_cast<double>(done) / static_cast<double>(count);
     };
-    // Scores (negated, best first) and first moves' indices.
-    std::vector<std::pair<std::int32_t, std::int32_t>> found;
+    // Scores (negated, best first) and indices of the first moves whose
+    // searches did not see every line.
+    std::vector<std::pair<std::int32_t, std::size_t>> open;
     for (std::size_t i = 0; i < firsts.size() && !search.Stopped(); ++i) {
-        const std::int32_t score = searchFirst(firsts[i], after(SplitShare, RepeatShare, i, firsts.size()),
-                                               after(SplitShare, RepeatShare, i + 1, firsts.size()), salt);
-        found.push_back({-score, static_cast<std::int32_t>(i)});
+        const FirstMove move = searchFirst(firsts[i], after(SplitShare, RepeatShare, i, firsts.size()),
+                                           after(SplitShare, RepeatShare, i + 1, firsts.size()), salt);
+        if (!move.Complete) open.push_back({-move.Score, i});
     }
-    std::sort(found.begin(), found.end());
-    const std::size_t repeats = std::min(RepeatMoves, found.size());
+    if (open.empty() && !search.Stopped()) {
+        search.Result().Exhaustive = true;
+        return search.Result();
+    }
+    std::sort(open.begin(), open.end());
+    const std::size_t repeats = std::min(RepeatMoves, open.size());
     for (std::size_t i = 0; i < repeats && !search.Stopped(); ++i) {
-        searchFirst(firsts[static_cast<std::size_t>(found[i].second)], after(RepeatShare, 1.0, i, repeats), after(RepeatShare, 1.0, i + 1, repeats),
-                    Mix(salt + 2));
+        searchFirst(firsts[open[i].second], after(RepeatShare, 1.0, i, repeats),
+                    after(RepeatShare, 1.0, i + 1, repeats), Mix(salt + 2));
     }
     return search.Result();
 }
