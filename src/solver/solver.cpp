@@ -863,6 +863,7 @@ bool SearchFrom(Search& search, Pace& pace, const Opening& base, double begin, d
         if (complete) return true;
         // Once the beam's memory is freed, a best line not looked at yet is
         // repaired, with at most an eighth of the positions valued so far.
+        // ("Simple" searches have one part, from the search's position.)
         if (request.Mode == GameMode::Simple && search.Result().Score != repaired) {
             repaired = search.Result().Score;
             EndRepair(search, root, std::clamp<std::int64_t>(search.Nodes() / 8, EndRepair::FewestNodes,
