@@ -149,18 +149,19 @@ struct Valuation {
     std::int32_t PassedOver = -1;
 };
 
-// "Advanced": an offset of up to `Jitter` points either way, drawn from a
-// position's tie-break, added to its value. A beam's result hangs much on
+// "Advanced": an offset of up to 2 048 points either way (the low
+// `JitterBits` of a position's tie-break, centred), added to its value. A beam's result hangs much on
 // which of nearly equal positions it keeps early, so beams that break such
 // near-ties differently (another salt, another opening) find different lines,
 // and the search keeps the best of them. The same board, the same offset.
 // Measured at fixed position budgets over numbered boards: 3.7 % higher at
 // 0.2 million positions, 0.7 % at 7 million; 1 000 to 4 000 points are
-// alike, 12 000 lower.
+// alike, 12 000 lower. (A mask, not a remainder: 1.5 % faster searches.)
 std::int64_t Jittered(GameMode mode, std::int64_t value, std::uint64_t tieBreak) {
-    constexpr std::uint64_t Jitter = 2500;
+    constexpr std::int32_t JitterBits = 12;
     if (mode != GameMode::Advanced) return value;
-    return value + static_cast<std::int64_t>((tieBreak >> 11) % (2 * Jitter + 1)) - static_cast<std::int64_t>(Jitter);
+    constexpr std::uint64_t Mask = (std::uint64_t{1} << JitterBits) - 1;
+    return value + static_cast<std::int64_t>((tieBreak >> 11) & Mask) - static_cast<std::int64_t>(Mask / 2 + 1);
 }
 
 // "Advanced": which colour a search keeps for the last block. The most

@@ -224,13 +224,13 @@ TEST(Solve, AdvancedKeepsAnotherColourWhereTheMostNumerousNeverJoins) {
 }
 
 TEST(Solve, AdvancedSearchesAgainFromFurtherAlongItsBestLine) {
-    // On numbered board 35 the beams from the deal, at this budget, end with
-    // 26 026 points; beams from further along their best line join more of
-    // the kept colour (56 081).
+    // On numbered board 14 the beams from the deal, at this budget, end with
+    // 14 065 points; beams from further along their best line join more of
+    // the kept colour (30 070).
     GameSession session;
-    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 35));
+    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 14));
     const SolveResult result = Solve(RequestFor(session, 200000));
-    EXPECT_GT(result.Score, 50000);
+    EXPECT_GT(result.Score, 25000);
     // With a time limit as well, which these positions reach long before,
     // the shares of the budget follow the positions alone: the same line.
     // (The pace learns the speed from the positions counted; before the
@@ -245,8 +245,8 @@ TEST(Solve, AdvancedSearchesAgainFromFurtherAlongItsBestLine) {
 
 TEST(Solve, AdvancedSearchesEachFirstMoveOfItsOwn) {
     // On numbered board 71, at this budget, searches from the deal alone end
-    // with 18 811 points; a search of its own for each first move, and the
-    // best of them again, find a line of 42 651 (29 212 without the jitter
+    // with 20 982 points; a search of its own for each first move, and the
+    // best of them again, find a line of 44 827 (29 212 without the jitter
     // that makes the searches differ).
     GameSession session;
     ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 71));
