@@ -891,9 +891,9 @@ bool SearchFrom(Search& search, Pace& pace, const Opening& base, double begin, d
     for (const Finish& stage : Finishes) {
         pace.Limit(part(stage.EndShare));
         const std::vector<std::int32_t>& line = search.PartLine();
-        const auto after = static_cast<double>(line.size() - std::min(line.size(), base.Moves.size()));
-        const Opening opening =
-            OpeningOf(base, line, base.Moves.size() + static_cast<std::size_t>(stage.Opening * after), request.Mode);
+        const auto movesAfter = static_cast<double>(line.size() - std::min(line.size(), base.Moves.size()));
+        const Opening opening = OpeningOf(
+            base, line, base.Moves.size() + static_cast<std::size_t>(stage.Opening * movesAfter), request.Mode);
         RunProfile last;
         for (std::int32_t width = 1; !search.Stopped();) {
             const std::int64_t nodesBefore = search.Nodes();
