@@ -12,6 +12,7 @@
 #include "engine/otext.h"
 #include "platform/platform.h"
 #include "uikit/settings.h"
+#include "uikit/savenotice.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -191,7 +192,7 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
             case GameMode::Advanced: shared::GameMode = GameMode::Computer; break;
             default: shared::GameMode = GameMode::Simple; break;
         }
-        SaveSettings();  // at once: a browser page may end without the exit screen
+        TellSaveOutcome(*this, SavedData::Settings, SettingsFile, SaveSettingsEarly());
         NewGame();
     } else if (sender == NewButton) {
         NewGame();

@@ -10,6 +10,7 @@
 #include "records/filekey.h"
 #include "records/statsfile.h"
 #include "session/statistics.h"
+#include "uikit/savenotice.h"
 
 namespace brixel {
 namespace {
@@ -61,11 +62,13 @@ void OAssemblerWindow::CopyBoardNumber() {
 }
 
 void OAssemblerWindow::CountGameStart() {
-    BookGameStart(StatisticsFile, FileKey(), Session.State().Mode, std::cout);
+    TellSaveOutcome(*this, SavedData::Statistics, StatisticsFile,
+                    BookGameStart(StatisticsFile, FileKey(), Session.State().Mode, std::cout));
 }
 
 void OAssemblerWindow::CountGameEnd(const MoveEnd& end) {
-    BookGameEnd(StatisticsFile, FileKey(), Session.State(), end, std::cout);
+    TellSaveOutcome(*this, SavedData::Statistics, StatisticsFile,
+                    BookGameEnd(StatisticsFile, FileKey(), Session.State(), end, std::cout));
 }
 
 }  // namespace brixel

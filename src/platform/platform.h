@@ -288,6 +288,12 @@ void ThreadStarted();
 // window. Backends that cannot tell answer true. Any thread.
 bool AppVisible();
 
+// True where the program may be ended at any moment without its exit screen
+// (a browser page closed or reloaded), so that what the player chose must be
+// stored as soon as it changes; false on desktops, which end a program
+// through its own exit or a signal it handles. Any thread.
+bool EndsWithoutNotice();
+
 // File paths in the engine and its backends are UTF-8 (on Windows too, where
 // the system's own calls take them as UTF-16); plain ASCII names such as
 // "CLP\\intro.clp" are the same either way.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "fsio/fileio.h"
@@ -155,11 +156,12 @@ std::uint32_t BufferCrc(const std::uint8_t* bytes, std::size_t n) {
     return reg ^ 0xFFFFFFFFu;
 }
 
-std::string ProtectedTempFileName(const std::string& fileName) {
-    return fileName + ".tmp";
+std::string DamagedCopyName(const std::string& fileName) {
+    return fileName + ".damaged";
 }
 
-bool WriteProtectedFile(const std::string& fileName, const std::string& text, const FileKeyBytes& key) {
+SaveOutcome WriteProtectedFile(const std::string& fileName, const std::string& text, const FileKeyBytes& key,
+                               std::size_t maxFileBytes, TextCheck isWhole) {
     const auto* plain = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::uint32_t crc = BufferCrc(plain, text.size());
 
@@ -170,40 +172,79 @@ bool WriteProtectedFile(const std::string& fileName, const std::string& text, co
         bytes[cipherLength + i] = static_cast<std::uint8_t>(crc >> (8 * i));
     }
 
-    return fsio::AtomicReplace(fileName, ProtectedTempFileName(fileName), bytes);
+    // The old file is read again as its reader would take it (its checksum
+    // line was written when it was loaded, so none goes out now).
+    std::ostringstream unreported;
+    const ProtectedText old = ReadProtectedText(fileName, key, unreported, maxFileBytes);
+    const bool damaged = old.Health == FileHealth::Damaged ||
+                         (old.Health == FileHealth::Whole && isWhole != nullptr && !isWhole(old.Text));
+    SaveOutcome outcome;
+    if (damaged) outcome.DamagedCopy = DamagedCopyName(fileName);
+    bool oldMoved = false;
+    outcome.Error =
+        fsio::ReplaceFile(fileName, fsio::ProcessTempName(fileName), bytes, outcome.DamagedCopy, &oldMoved);
+    if (!oldMoved) outcome.DamagedCopy.clear();
+    return outcome;
+}
+
+SaveOutcome UpdateUnderLock(const std::string& fileName, const std::function<SaveOutcome()>& update) {
+    const fsio::FileLock lock(fileName + ".lock");
+    if (lock.Error() == fsio::FileError::Busy) {
+        SaveOutcome busy;
+        busy.Error = fsio::FileError::Busy;
+        return busy;
+    }
+    return update();
+}
+
+ProtectedText ReadProtectedText(const std::string& fileName, const FileKeyBytes& key, std::ostream& report,
+                                std::size_t maxFileBytes) try {
+    ProtectedText result;
+    const fsio::ReadResult file = fsio::ReadWholeFile(fileName, maxFileBytes);
+    switch (file.Error) {
+        case fsio::FileError::None: break;
+        case fsio::FileError::Missing: return result;
+        case fsio::FileError::Folder: result.Health = FileHealth::Folder; return result;
+        default: result.Health = FileHealth::Damaged; return result;
+    }
+    result.Health = FileHealth::Damaged;
+    const std::vector<std::uint8_t>& bytes = file.Bytes;
+    if (bytes.size() < 4) {
+        return result;
+    }
+    const std::size_t cipherBytes = bytes.size() - 4;
+    std::vector<std::uint8_t> plain(bytes.size() + BlockSize);
+    const std::int64_t textLength = DecipherBlocks(bytes.data(), cipherBytes, plain.data(), plain.size(), key.data());
+    const auto deciphered = static_cast<std::int64_t>(BlockSize * (cipherBytes / BlockSize));
+    if (textLength < 0 || textLength > deciphered) {
+        return result;
+    }
+
+    const std::uint8_t* tail = bytes.data() + cipherBytes;
+    const std::uint32_t stored = std::uint32_t{tail[0]} | (std::uint32_t{tail[1]} << 8) |
+                                 (std::uint32_t{tail[2]} << 16) | (std::uint32_t{tail[3]} << 24);
+    result.Text.assign(reinterpret_cast<const char*>(plain.data()), static_cast<std::size_t>(textLength));
+    const std::uint32_t computed = BufferCrc(plain.data(), static_cast<std::size_t>(textLength));
+    if (stored != computed) {
+        report << "CRC error! " << static_cast<std::int32_t>(stored) << " != " << static_cast<std::int32_t>(computed)
+               << "\n";
+        report.flush();
+    } else if (cipherBytes >= BlockSize) {
+        result.Health = FileHealth::Whole;
+    }
+    return result;
+} catch (const std::bad_alloc&) {
+    ProtectedText damaged;
+    damaged.Health = FileHealth::Damaged;
+    return damaged;
 }
 
 // Holds at most four times the file (its bytes in a buffer grown by
 // doubling, the deciphered blocks and the text) plus one read chunk, well
 // within LoadMemoryBound; an allocation failure reads as a damaged file.
 std::string ReadProtectedFile(const std::string& fileName, const FileKeyBytes& key, std::ostream& report,
-                              std::size_t maxFileBytes) try {
-    const std::optional<std::vector<std::uint8_t>> file = fsio::ReadWholeFile(fileName, maxFileBytes);
-    if (!file || file->size() < 4) {
-        return {};
-    }
-    const std::size_t cipherBytes = file->size() - 4;
-    std::vector<std::uint8_t> plain(file->size() + BlockSize);
-    const std::int64_t textLength = DecipherBlocks(file->data(), cipherBytes, plain.data(), plain.size(), key.data());
-    const auto deciphered = static_cast<std::int64_t>(BlockSize * (cipherBytes / BlockSize));
-    if (textLength < 0 || textLength > deciphered) {
-        return {};
-    }
-
-    const std::uint8_t* tail = file->data() + cipherBytes;
-    const std::uint32_t stored = std::uint32_t{tail[0]} | (std::uint32_t{tail[1]} << 8) |
-                                 (std::uint32_t{tail[2]} << 16) | (std::uint32_t{tail[3]} << 24);
-    std::string text(reinterpret_cast<const char*>(plain.data()), static_cast<std::size_t>(textLength));
-    const std::uint32_t computed = BufferCrc(plain.data(), static_cast<std::size_t>(textLength));
-    if (stored != computed) {
-        report << "CRC error! " << static_cast<std::int32_t>(stored) << " != " << static_cast<std::int32_t>(computed)
-               << "\n";
-        report.flush();
-    }
-    return text;
-} catch (const std::bad_alloc&) {
-    return {};
+                              std::size_t maxFileBytes) {
+    return ReadProtectedText(fileName, key, report, maxFileBytes).Text;
 }
 
 }  // namespace brixel
-

@@ -140,7 +140,7 @@ void TScoresTable::AddRecordLine(const std::string& text) {
     AddRecord(LeadingInteger(line.Field), std::move(line.Rec));
 }
 
-void TScoresTable::Save(const std::string& fileName) {
+SaveOutcome TScoresTable::Save(const std::string& fileName) {
     constexpr int MaxPerNameAndMode = 10;
     for (auto& entry : nameIndex) {
         entry.second = 0;
@@ -159,15 +159,24 @@ void TScoresTable::Save(const std::string& fileName) {
         text += std::to_string(score);
         text += LineFeed;
     }
-    WriteProtected(fileName, text);
+    return WriteProtected(fileName, text);
+}
+
+SaveOutcome TScoresTable::Update(const std::string& fileName, const std::function<void()>& change) {
+    return UpdateUnderLock(fileName, [&] {
+        Load(fileName);
+        change();
+        return Save(fileName);
+    });
 }
 
 void TScoresTable::RemoveMode(const std::string& mode) {
     std::erase_if(records, [&](const auto& entry) { return entry.second.mode == mode; });
 }
 
-void TScoresTable::WriteProtected(const std::string& fileName, const std::string& text) {
-    WriteProtectedFile(fileName, text, fileKey);
+SaveOutcome TScoresTable::WriteProtected(const std::string& fileName, const std::string& text,
+                                         std::size_t maxFileBytes) {
+    return WriteProtectedFile(fileName, text, fileKey, maxFileBytes);
 }
 
 std::string TScoresTable::ReadProtected(const std::string& fileName, std::size_t maxFileBytes) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -50,17 +51,27 @@ public:
 
     // Writes the records in descending order, at most ten per pair of name and
     // mode (the first ten met), replacing the file. The table is not changed.
-    void Save(const std::string& fileName);
+    // A file that could not be read whole is kept under its damaged name
+    // first (see WriteProtectedFile); the outcome says so, or why the save
+    // failed.
+    SaveOutcome Save(const std::string& fileName);
+
+    // Load, `change` and Save as one step that no other game's save in the
+    // same folder can come between (see UpdateUnderLock). When the lock is
+    // not had, nothing is loaded, changed or saved.
+    SaveOutcome Update(const std::string& fileName, const std::function<void()>& change);
 
     // Removes every record whose mode equals `mode` byte for byte.
     void RemoveMode(const std::string& mode);
 
     // The protected file container under this table's key. A failed write
-    // leaves the old file as it was; a checksum mismatch on reading writes one
+    // leaves the old file as it was (a damaged one, read with
+    // `maxFileBytes`, goes to its damaged name); a checksum mismatch on reading writes one
     // line "CRC error! <stored> != <computed>" to the standard output stream.
     // A file over `maxFileBytes` reads as damaged (an empty text); the default
     // suits "table.dat" (see MaxProtectedFileBytes).
-    void WriteProtected(const std::string& fileName, const std::string& text);
+    SaveOutcome WriteProtected(const std::string& fileName, const std::string& text,
+                               std::size_t maxFileBytes = MaxProtectedFileBytes);
     std::string ReadProtected(const std::string& fileName, std::size_t maxFileBytes = MaxProtectedFileBytes);
 
     const Records& AllRecords() const { return records; }

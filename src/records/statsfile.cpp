@@ -151,8 +151,21 @@ PlayerStatistics LoadStatistics(const std::string& fileName, const FileKeyBytes&
     return stats;
 }
 
-bool SaveStatistics(const std::string& fileName, const PlayerStatistics& stats, const FileKeyBytes& key) {
-    return WriteProtectedFile(fileName, StatisticsText(stats), key);
+SaveOutcome SaveStatistics(const std::string& fileName, const PlayerStatistics& stats, const FileKeyBytes& key) {
+    const TextCheck readable = [](const std::string& text) {
+        PlayerStatistics ignored;
+        return ParseStatistics(text, ignored);
+    };
+    return WriteProtectedFile(fileName, StatisticsText(stats), key, MaxStatisticsFileBytes, readable);
+}
+
+SaveOutcome UpdateStatistics(const std::string& fileName, const FileKeyBytes& key, std::ostream& report,
+                             const std::function<void(PlayerStatistics&)>& change) {
+    return UpdateUnderLock(fileName, [&] {
+        PlayerStatistics stats = LoadStatistics(fileName, key, report);
+        change(stats);
+        return SaveStatistics(fileName, stats, key);
+    });
 }
 
 }  // namespace brixel

@@ -13,11 +13,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "records/filekey.h"
+#include "records/protectedfile.h"
 
 namespace brixel {
 
@@ -74,8 +76,15 @@ bool ParseStatistics(const std::string& text, PlayerStatistics& stats);
 // statistics, as does any text ParseStatistics refuses.
 PlayerStatistics LoadStatistics(const std::string& fileName, const FileKeyBytes& key, std::ostream& report);
 // Stores the statistics with the protected file's atomic save: the file on
-// disk is the old one or the new one at every moment. False when the new
-// file could not be written (the old one is then untouched).
-bool SaveStatistics(const std::string& fileName, const PlayerStatistics& stats, const FileKeyBytes& key);
+// disk is the old one or the new one at every moment, and an old file that
+// could not be read whole (its text refused as well) is kept under its
+// damaged name first. The outcome says so, or why the save failed (the old
+// file is then untouched).
+SaveOutcome SaveStatistics(const std::string& fileName, const PlayerStatistics& stats, const FileKeyBytes& key);
+
+// Load, `change` and save as one step that no other game's save in the same
+// folder can come between (see UpdateUnderLock).
+SaveOutcome UpdateStatistics(const std::string& fileName, const FileKeyBytes& key, std::ostream& report,
+                             const std::function<void(PlayerStatistics&)>& change);
 
 }  // namespace brixel

@@ -2,6 +2,7 @@
 
 #include "engine/ocontrol.h"
 #include "uikit/settings.h"
+#include "uikit/savenotice.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -37,7 +38,7 @@ void OWndExit::OnCommand(OControl* sender, std::uint16_t code) {
     }
     if (code != OControl::NotifyClick) return;
     if (sender == YesButton) {
-        SaveSettings();
+        TellSaveOutcome(*this, SavedData::Settings, SettingsFile, SaveSettings());
         // The shell polls the game screen's flag and ends the program.
         if (Parent) Parent->Stopped = true;
     }

@@ -7,6 +7,7 @@
 #include "engine/ocontrol.h"
 #include "game/game.h"
 #include "uikit/settings.h"
+#include "uikit/savenotice.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -111,9 +112,7 @@ void OWndOptions::OnCommand(OControl* sender, std::uint16_t code) {
 
     if (sender == OkButton) {
         if (auto* game = dynamic_cast<OAssemblerWindow*>(Parent)) game->LoadSkin();
-        // Stored at once as well as at the end: a page in a browser may be
-        // closed or reloaded without ending the program.
-        SaveSettings();
+        TellSaveOutcome(*this, SavedData::Settings, SettingsFile, SaveSettingsEarly());
         Close();
     } else if (sender == CancelButton) {
         shared::SoundOn = SavedSoundOn;

@@ -8,6 +8,7 @@
 #include "engine/oedit.h"
 #include "engine/otext.h"
 #include "records/scorestable.h"
+#include "uikit/savenotice.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -118,10 +119,10 @@ void OWndResult::PrefillName() {
 void OWndResult::StoreRecord() {
     LastPlayerName = NameField->GetCaption();
     TScoresTable table;
-    table.Load(wndlayout::RecordsFile);
-    table.AddRecordLine(TodayText() + "\t" + LastPlayerName + "\t" + std::to_string(Mode) + "\t" +
-                        std::to_string(Score));
-    table.Save(wndlayout::RecordsFile);
+    const std::string line =
+        TodayText() + "\t" + LastPlayerName + "\t" + std::to_string(Mode) + "\t" + std::to_string(Score);
+    const SaveOutcome outcome = table.Update(wndlayout::RecordsFile, [&] { table.AddRecordLine(line); });
+    TellSaveOutcome(*this, SavedData::Record, wndlayout::RecordsFile, outcome);
 }
 
 }  // namespace brixel

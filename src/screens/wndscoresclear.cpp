@@ -4,6 +4,7 @@
 #include "engine/olongtext.h"
 #include "records/scorestable.h"
 #include "screens/wndscores.h"
+#include "uikit/savenotice.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -52,9 +53,10 @@ void OWndScoresClear::OnCommand(OControl* sender, std::uint16_t code) {
 
 void OWndScoresClear::ClearRecords() {
     TScoresTable table;
-    table.Load(wndlayout::RecordsFile);
-    table.RemoveMode(ModeText);
-    table.Save(wndlayout::RecordsFile);
+    const SaveOutcome outcome = table.Update(wndlayout::RecordsFile, [&] { table.RemoveMode(ModeText); });
+    TellSaveOutcome(*this, SavedData::Clearing, wndlayout::RecordsFile, outcome);
+    // Records that could not be removed from the file are still shown.
+    if (!outcome.Saved()) return;
     if (auto* scores = dynamic_cast<OWndScores*>(Parent)) scores->ClearRows();
 }
 

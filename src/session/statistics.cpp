@@ -44,17 +44,14 @@ void CountGameEnd(PlayerStatistics& stats, const GameState& state, const MoveEnd
     }
 }
 
-bool BookGameStart(const std::string& fileName, const FileKeyBytes& key, GameMode mode, std::ostream& report) {
-    PlayerStatistics stats = LoadStatistics(fileName, key, report);
-    CountGameStart(stats, mode);
-    return SaveStatistics(fileName, stats, key);
+SaveOutcome BookGameStart(const std::string& fileName, const FileKeyBytes& key, GameMode mode, std::ostream& report) {
+    return UpdateStatistics(fileName, key, report, [mode](PlayerStatistics& stats) { CountGameStart(stats, mode); });
 }
 
-bool BookGameEnd(const std::string& fileName, const FileKeyBytes& key, const GameState& state,
-                 const MoveEnd& end, std::ostream& report) {
-    PlayerStatistics stats = LoadStatistics(fileName, key, report);
-    CountGameEnd(stats, state, end);
-    return SaveStatistics(fileName, stats, key);
+SaveOutcome BookGameEnd(const std::string& fileName, const FileKeyBytes& key, const GameState& state,
+                        const MoveEnd& end, std::ostream& report) {
+    return UpdateStatistics(fileName, key, report,
+                            [&](PlayerStatistics& stats) { CountGameEnd(stats, state, end); });
 }
 
 }  // namespace brixel

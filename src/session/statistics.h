@@ -20,9 +20,11 @@ void CountGameStart(PlayerStatistics& stats, GameMode mode);
 void CountGameEnd(PlayerStatistics& stats, const GameState& state, const MoveEnd& end);
 
 // The same on the file: loads it (a damaged one starts fresh, its checksum
-// line going to `report`), counts and saves it. False when the save failed.
-bool BookGameStart(const std::string& fileName, const FileKeyBytes& key, GameMode mode, std::ostream& report);
-bool BookGameEnd(const std::string& fileName, const FileKeyBytes& key, const GameState& state,
+// line going to `report`), counts and saves it, as one step no other game's
+// save can come between. The outcome tells a damaged old file kept aside or
+// a failed save.
+SaveOutcome BookGameStart(const std::string& fileName, const FileKeyBytes& key, GameMode mode, std::ostream& report);
+SaveOutcome BookGameEnd(const std::string& fileName, const FileKeyBytes& key, const GameState& state,
                  const MoveEnd& end, std::ostream& report);
 
 }  // namespace brixel

@@ -2,12 +2,12 @@
 
 #include <new>
 
+#include "platform/platform.h"
 #include "records/scorestable.h"
 
 namespace brixel {
 namespace {
 
-constexpr char SettingsFile[] = "state.dat";
 // As written the file is 12 bytes (the text fits one cipher block, plus the
 // checksum); a file past this bound is damaged and is not read at all.
 constexpr std::size_t MaxSettingsFileBytes = 1024;
@@ -44,9 +44,16 @@ void ApplySettingsText(const std::string& text) {
     }
 }
 
-void SaveSettings() {
-    TScoresTable table;
-    table.WriteProtected(SettingsFile, SettingsText());
+SaveOutcome SaveSettings() {
+    return UpdateUnderLock(SettingsFile, [] {
+        TScoresTable table;
+        return table.WriteProtected(SettingsFile, SettingsText(), MaxSettingsFileBytes);
+    });
+}
+
+SaveOutcome SaveSettingsEarly() {
+    if (!platform::EndsWithoutNotice()) return {};
+    return SaveSettings();
 }
 
 // An allocation failure keeps the settings not yet applied, like a damaged file.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/protectedfile.h"
 #include "rules/cubes.h"
 
 namespace brixel {
@@ -31,8 +32,18 @@ std::string SettingsText();
 // means on.
 void ApplySettingsText(const std::string& text);
 
-// Writes "state.dat"; a failed write keeps the previous file and is not reported.
-void SaveSettings();
+// The settings file, in the working directory.
+inline constexpr const char* SettingsFile = "state.dat";
+
+// Writes "state.dat" (under its lock: see UpdateUnderLock); a failed write
+// keeps the previous file, and a damaged one is kept under its damaged name.
+// The outcome says which, for telling the player.
+SaveOutcome SaveSettings();
+// Stores the settings now where the program may end without its exit screen
+// (a browser page), so that a change the player made is not lost there; on
+// desktops they are stored when quitting is confirmed, as the player expects
+// of a game ended any other way (killed, crashed) to come back as it was.
+SaveOutcome SaveSettingsEarly();
 // Reads "state.dat" into the shared settings; no file or a damaged one keeps
 // what cannot be read.
 void LoadSettings();

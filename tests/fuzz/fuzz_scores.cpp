@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string stored(reinterpret_cast<const char*>(data + 1 + lineBytes), size - 1 - lineBytes);
 
     const std::string path = fuzz::ScratchFolder() + "/table.dat";
-    fuzz::Check(WriteProtectedFile(path, stored, Key));
+    fuzz::Check(WriteProtectedFile(path, stored, Key).Saved());
 
     TScoresTable first(Key);
     first.Load(path);

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (accepted) fuzz::Check(StatisticsText(parsed) == text);
 
     const std::string path = fuzz::ScratchFolder() + "/stats.dat";
-    fuzz::Check(WriteProtectedFile(path, text, Key));
+    fuzz::Check(WriteProtectedFile(path, text, Key).Saved());
     std::ostringstream report;
     PlayerStatistics loaded = LoadStatistics(path, Key, report);
     fuzz::Check(report.str().empty());
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlayerStatistics counted;
     fuzz::Check(ParseStatistics(StatisticsText(loaded), counted));
     fuzz::Check(counted == loaded);
-    fuzz::Check(SaveStatistics(path, loaded, Key));
+    fuzz::Check(SaveStatistics(path, loaded, Key).Saved());
     fuzz::Check(LoadStatistics(path, Key, report) == loaded);
     fuzz::Check(report.str().empty());
     return 0;

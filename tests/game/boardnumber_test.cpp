@@ -3,10 +3,17 @@
 // board, and the statistics that games write.
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
+#ifdef __linux__
+#include <sys/stat.h>
+#endif
+
 #include "gametest.h"
+#include "artformats/bytes.h"
 #include "records/filekey.h"
+#include "records/protectedfile.h"
 #include "records/statsfile.h"
 #include "rules/deal.h"
 
@@ -158,6 +165,43 @@ TEST_F(BoardNumber, GamesAreCountedAtTheirFirstRemovalAndTheirFirstEnd) {
     w_->NewGame();
     EXPECT_EQ(Stored().ForMode(2)->Played, 2u);
     EXPECT_EQ(Stored().ForMode(2)->Finished, 1u);
+}
+
+// A statistics file that cannot be read whole (noise, a text that is not the
+// statistics, a pipe) is kept aside at the first removal and the player told;
+// the new file counts the game.
+TEST_F(BoardNumber, ADamagedStatisticsFileIsKeptAsideAtTheFirstRemoval) {
+    struct Case {
+        const char* What;
+        std::function<void()> Damage;
+    };
+    const Case cases[] = {
+        {"noise", [] { ASSERT_TRUE(WriteBinaryFile(StatisticsFile, std::vector<std::uint8_t>(300, 0x5A))); }},
+        {"another text", [] { ASSERT_TRUE(WriteProtectedFile(StatisticsFile, "not the statistics", FileKey()).Saved()); }},
+#ifdef __linux__
+        {"a pipe", [] { ASSERT_EQ(mkfifo(StatisticsFile, 0600), 0); }},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove(StatisticsFile);
+        std::filesystem::remove(DamagedCopyName(StatisticsFile));
+        c.Damage();
+        Open();
+        SetBoard({"11.3", "2233"});
+        ::testing::internal::CaptureStdout();
+        ClickCell(0, 13);
+        TickUntilIdle();
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(DamagedCopyName(StatisticsFile))));
+        EXPECT_EQ(Stored().ForMode(2)->Played, 1u);
+        const std::vector<std::string> shown = headless::MessagesShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find("The file of your statistics, \"stats.dat\", was damaged"), std::string::npos)
+            << shown[0];
+        w_->Destroy();
+        w_ = nullptr;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/otext.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
+#include "uikit/savenotice.h"
 #include "uikit/settings.h"
 
 namespace brixel::test {
@@ -33,6 +34,7 @@ protected:
         std::filesystem::current_path(dir_);
 
         headless::Reset();
+        ForgetToldSaveFailures();
         headless::SetExecutableDirectory(BRIXEL_ART_DIR);
         AutoStartTickThread = false;
         WindowBackground = 0xFFD7A7;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "artformats/bmpfile.h"
 #include "artformats/bytes.h"
@@ -70,8 +71,8 @@ TEST_F(Layout, ModeButtonCyclesModesAndLabels) {
         SCOPED_TRACE(s.caption);
         ClickButton(w_->ModeButton);
         EXPECT_EQ(shared::GameMode, s.mode);
-        // Stored at once, not only at the end.
-        EXPECT_EQ(TScoresTable().ReadProtected("state.dat"), SettingsText());
+        // On a desktop the settings wait for the confirmed quit.
+        EXPECT_FALSE(std::filesystem::exists("state.dat"));
         EXPECT_EQ(w_->Session.State().Mode, s.mode);
         EXPECT_EQ(w_->ModeButton->GetCaption(), s.caption);
         EXPECT_EQ(w_->ScoreLabel->Visible, !s.computerLabels);

@@ -54,7 +54,7 @@ TEST_F(TableMemoryTest, LoadsStayWithinTheBound) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WriteProtectedFile(file, c.text, Key));
+        ASSERT_TRUE(WriteProtectedFile(file, c.text, Key).Saved());
         const auto fileBytes = static_cast<std::int64_t>(std::filesystem::file_size(file));
         TScoresTable table(Key);
         const test::HeapPeak peak;
@@ -66,7 +66,7 @@ TEST_F(TableMemoryTest, LoadsStayWithinTheBound) {
 
 TEST_F(TableMemoryTest, AnAllocationFailureReadsAsADamagedFile) {
     const std::string text = "2026-12-16\tplayer with a long name\t2\t1234\n2026-12-15\tb\t1\t7\nx\ty\t3\t9\n";
-    ASSERT_TRUE(WriteProtectedFile(file, text, Key));
+    ASSERT_TRUE(WriteProtectedFile(file, text, Key).Saved());
     for (std::int64_t n = 1;; ++n) {
         SCOPED_TRACE(n);
         std::ostringstream report;

@@ -17,6 +17,12 @@
 
 #ifdef __linux__
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 #endif
 
 namespace brixel {
@@ -224,7 +230,7 @@ TEST(ProtectedFile, RoundTripsTextsWithTheDocumentedLayout) {
     for (const std::string& text : texts) {
         SCOPED_TRACE("text of " + std::to_string(text.size()) + " bytes");
         const std::string name = dir.File("table.dat");
-        ASSERT_TRUE(WriteProtectedFile(name, text, TestKey));
+        ASSERT_TRUE(WriteProtectedFile(name, text, TestKey).Saved());
         const Bytes file = test::ReadFileBytes(name);
         ASSERT_EQ(file.size(), 8 * (text.size() / 8 + 1) + 4);
         const Bytes tail(file.end() - 4, file.end());
@@ -233,7 +239,7 @@ TEST(ProtectedFile, RoundTripsTextsWithTheDocumentedLayout) {
         std::ostringstream report;
         EXPECT_EQ(ReadProtectedFile(name, TestKey, report), text);
         EXPECT_EQ(report.str(), "");
-        EXPECT_FALSE(std::filesystem::exists(ProtectedTempFileName(name)));
+        EXPECT_FALSE(std::filesystem::exists(fsio::ProcessTempName(name)));
     }
 }
 
@@ -250,7 +256,7 @@ TEST(ProtectedFile, WritesAndReadsInFoldersNamedInAnyScript) {
         const std::string name(utf8.begin(), utf8.end());
         SCOPED_TRACE(name);
         for (const std::string text : {"first", "second, over the first"}) {
-            ASSERT_TRUE(WriteProtectedFile(name, text, TestKey));
+            ASSERT_TRUE(WriteProtectedFile(name, text, TestKey).Saved());
             std::ostringstream report;
             EXPECT_EQ(ReadProtectedFile(name, TestKey, report), text);
             EXPECT_EQ(report.str(), "");
@@ -524,7 +530,7 @@ TEST(ProtectedFile, AFailedWriteLeavesTheOldFileUntouched) {
 #endif
     const Case cases[] = {
         {"temporary file cannot be created",
-         [](const std::string& name) { std::filesystem::create_directory(ProtectedTempFileName(name)); }, [] {}},
+         [](const std::string& name) { std::filesystem::create_directory(fsio::ProcessTempName(name)); }, [] {}},
 #ifdef __linux__
         // The file size limit makes writes fail part-way, as a full disk does.
         {"disk full during the write",
@@ -544,11 +550,11 @@ TEST(ProtectedFile, AFailedWriteLeavesTheOldFileUntouched) {
         SCOPED_TRACE(c.What);
         test::ScratchDir dir;
         const std::string name = dir.File("table.dat");
-        ASSERT_TRUE(WriteProtectedFile(name, "2001-10-5\tAnna\t1\t420\n", TestKey));
+        ASSERT_TRUE(WriteProtectedFile(name, "2001-10-5\tAnna\t1\t420\n", TestKey).Saved());
         const Bytes before = test::ReadFileBytes(name);
 
         c.Obstruct(name);
-        const bool written = WriteProtectedFile(name, std::string(200, 'z'), TestKey);
+        const bool written = WriteProtectedFile(name, std::string(200, 'z'), TestKey).Saved();
         TScoresTable table(TestKey);
         table.AddRecordLine("2001-10-6\tBob\t2\t99");
         table.Save(name);
@@ -558,7 +564,7 @@ TEST(ProtectedFile, AFailedWriteLeavesTheOldFileUntouched) {
         EXPECT_EQ(test::ReadFileBytes(name), before);
         std::ostringstream report;
         EXPECT_EQ(ReadProtectedFile(name, TestKey, report), "2001-10-5\tAnna\t1\t420\n");
-        EXPECT_FALSE(std::filesystem::is_regular_file(ProtectedTempFileName(name)));
+        EXPECT_FALSE(std::filesystem::is_regular_file(fsio::ProcessTempName(name)));
     }
 }
 
@@ -566,10 +572,169 @@ TEST(ProtectedFile, AWriteOverADirectoryFailsAndCleansUp) {
     test::ScratchDir dir;
     const std::string name = dir.File("table.dat");
     std::filesystem::create_directory(name);
-    EXPECT_FALSE(WriteProtectedFile(name, "text", TestKey));
+    EXPECT_FALSE(WriteProtectedFile(name, "text", TestKey).Saved());
     EXPECT_TRUE(std::filesystem::is_directory(name));
-    EXPECT_FALSE(std::filesystem::exists(ProtectedTempFileName(name)));
+    EXPECT_FALSE(std::filesystem::exists(fsio::ProcessTempName(name)));
 }
+
+// A file that could not be read whole is never lost to the next save: it is
+// moved to its damaged name (the newest one kept), and the new file holds
+// what the save wrote.
+TEST(ProtectedFile, ASaveKeepsADamagedFileAside) {
+    const Bytes whole = FileImage("2001-10-5\tAnna\t1\t420\n2001-10-5\tBert\t1\t410\n");
+    Bytes flipped = whole;
+    flipped[3] ^= 0x40;
+    Bytes marked = whole;
+    marked.back() ^= 1;
+    struct Case {
+        const char* What;
+        std::function<void(const std::string& name)> Damage;
+    };
+    const Case cases[] = {
+        {"cut to half", [&](const std::string& name) { test::WriteFileBytes(name, Bytes(whole.begin(), whole.begin() + whole.size() / 2)); }},
+        {"random bytes",
+         [](const std::string& name) {
+             std::mt19937 random(5);
+             test::WriteFileBytes(name, RandomBytes(random, 300));
+         }},
+        {"a byte changed", [&](const std::string& name) { test::WriteFileBytes(name, flipped); }},
+        {"checksum changed", [&](const std::string& name) { test::WriteFileBytes(name, marked); }},
+        {"empty", [](const std::string& name) { test::WriteFileBytes(name, {}); }},
+        {"too large", [](const std::string& name) { test::WriteFileBytes(name, Bytes(MaxProtectedFileBytes + 1, 7)); }},
+#ifdef __linux__
+        {"a pipe", [](const std::string& name) { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); }},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        test::ScratchDir dir;
+        const std::string name = dir.File("table.dat");
+        const std::string copy = DamagedCopyName(name);
+        test::WriteFileBytes(copy, FileImage("an older damaged copy"));
+        c.Damage(name);
+        const bool pipe = !std::filesystem::is_regular_file(name);
+        const Bytes before = pipe ? Bytes{} : test::ReadFileBytes(name);
+
+        const SaveOutcome outcome = WriteProtectedFile(name, "new", TestKey);
+        EXPECT_TRUE(outcome.Saved());
+        EXPECT_EQ(outcome.DamagedCopy, copy);
+        if (pipe) {
+            EXPECT_EQ(std::filesystem::status(copy).type(), std::filesystem::file_type::fifo);
+        } else {
+            EXPECT_EQ(test::ReadFileBytes(copy), before);
+        }
+        std::ostringstream report;
+        EXPECT_EQ(ReadProtectedText(name, TestKey, report).Health, FileHealth::Whole);
+        EXPECT_EQ(ReadProtectedFile(name, TestKey, report), "new");
+
+        // The file is whole now: the next save replaces it, and the copy stays.
+        const Bytes kept = pipe ? Bytes{} : test::ReadFileBytes(copy);
+        const SaveOutcome next = WriteProtectedFile(name, "newer", TestKey);
+        EXPECT_TRUE(next.Saved());
+        EXPECT_EQ(next.DamagedCopy, "");
+        if (!pipe) {
+            EXPECT_EQ(test::ReadFileBytes(copy), kept);
+        }
+        EXPECT_FALSE(std::filesystem::exists(fsio::ProcessTempName(name)));
+    }
+}
+
+// A save that cannot be stored says why, and leaves the old file whole.
+TEST(ProtectedFile, AFailedSaveSaysWhy) {
+    struct Case {
+        const char* What;
+        std::function<void(const std::string& name)> Obstruct;
+        fsio::FileError Error;
+    };
+    const Case cases[] = {
+        {"a folder in the file's place",
+         [](const std::string& name) {
+             std::filesystem::remove(name);
+             std::filesystem::create_directory(name);
+         },
+         fsio::FileError::Folder},
+#ifdef __linux__
+        // The temporary file leads to a device that is always full.
+        {"the disk full",
+         [](const std::string& name) { std::filesystem::create_symlink("/dev/full", fsio::ProcessTempName(name)); },
+         fsio::FileError::DiskFull},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        test::ScratchDir dir;
+        const std::string name = dir.File("table.dat");
+        ASSERT_TRUE(WriteProtectedFile(name, "old", TestKey).Saved());
+        c.Obstruct(name);
+        const bool folder = std::filesystem::is_directory(name);
+        const Bytes before = folder ? Bytes{} : test::ReadFileBytes(name);
+
+        const SaveOutcome outcome = WriteProtectedFile(name, std::string(100, 'n'), TestKey);
+        EXPECT_EQ(outcome.Error, c.Error);
+        EXPECT_EQ(outcome.DamagedCopy, "");
+        EXPECT_FALSE(std::filesystem::exists(DamagedCopyName(name)));
+        if (folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(name));
+        } else {
+            EXPECT_EQ(test::ReadFileBytes(name), before);
+        }
+    }
+}
+
+#ifdef __linux__
+// A pipe or device where a data file should be is never opened to wait on:
+// the read answers at once.
+TEST(ProtectedFile, APipeReadsAsDamagedWithoutWaiting) {
+    test::ScratchDir dir;
+    const std::string name = dir.File("state.dat");
+    ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    std::ostringstream report;
+    const ProtectedText read = ReadProtectedText(name, TestKey, report);
+    EXPECT_EQ(read.Health, FileHealth::Damaged);
+    EXPECT_EQ(read.Text, "");
+    EXPECT_EQ(fsio::ReadWholeFile(name, 100).Error, fsio::FileError::NotAFile);
+    EXPECT_EQ(fsio::ReadWholeFile(dir.File(""), 100).Error, fsio::FileError::Folder);
+}
+
+// Another process holding a file's lock keeps an update waiting, and the
+// update runs once the lock is free.
+TEST(ProtectedFile, AnUpdateWaitsForTheLockOfAnotherProcess) {
+    test::ScratchDir dir;
+    const std::string name = dir.File("table.dat");
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const fsio::FileLock lock(name + ".lock");
+        char byte = lock.Held() ? 'y' : 'n';
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        if (read(release[0], &byte, 1) != 1) _exit(1);
+        _exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+    EXPECT_EQ(fsio::FileLock(name + ".lock", 50).Error(), fsio::FileError::Busy);
+    bool ran = false;
+    std::thread freeing([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const char byte = 'g';
+        EXPECT_EQ(write(release[1], &byte, 1), 1);
+    });
+    const SaveOutcome outcome = UpdateUnderLock(name, [&] {
+        ran = true;
+        return WriteProtectedFile(name, "after", TestKey);
+    });
+    freeing.join();
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(outcome.Saved());
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+#endif
 
 }  // namespace
 }  // namespace brixel

@@ -12,6 +12,11 @@
 #include "records/protectedfile.h"
 #include "reference.h"
 
+#ifdef __linux__
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace brixel {
 namespace {
 
@@ -28,7 +33,7 @@ std::vector<std::string> Walk(const TScoresTable& table) {
 
 std::vector<std::string> LoadText(const std::string& text) {
     test::ScratchDir dir;
-    EXPECT_TRUE(WriteProtectedFile(dir.File("table.dat"), text, TestKey));
+    EXPECT_TRUE(WriteProtectedFile(dir.File("table.dat"), text, TestKey).Saved());
     TScoresTable table(TestKey);
     table.Load(dir.File("table.dat"));
     return Walk(table);
@@ -82,7 +87,7 @@ TEST(ScoresTableLoad, ParsesLinesByTheFieldRules) {
 
 TEST(ScoresTableLoad, KeepsRecordsAlreadyHeldAndSkipsAMissingFile) {
     test::ScratchDir dir;
-    ASSERT_TRUE(WriteProtectedFile(dir.File("table.dat"), "d\tn\t1\t42\n", TestKey));
+    ASSERT_TRUE(WriteProtectedFile(dir.File("table.dat"), "d\tn\t1\t42\n", TestKey).Saved());
     TScoresTable table(TestKey);
     table.AddRecordLine("e\tm\t2\t42");
     table.Load(dir.File("missing.dat"));
@@ -93,7 +98,7 @@ TEST(ScoresTableLoad, KeepsRecordsAlreadyHeldAndSkipsAMissingFile) {
 TEST(ScoresTableLoad, ADamagedFileStillLoadsWhatItDeciphersTo) {
     test::ScratchDir dir;
     const std::string name = dir.File("table.dat");
-    ASSERT_TRUE(WriteProtectedFile(name, "d\tn\t1\t42\n", TestKey));
+    ASSERT_TRUE(WriteProtectedFile(name, "d\tn\t1\t42\n", TestKey).Saved());
     test::Bytes file = test::ReadFileBytes(name);
     file.back() ^= 0xFF;
     test::WriteFileBytes(name, file);
@@ -290,6 +295,41 @@ TEST(LeadingInteger, ReadsLikeAtoiAndSaturates) {
         EXPECT_EQ(LeadingInteger(text), value) << '"' << text << '"';
     }
 }
+
+#ifdef __linux__
+// Two games storing records in one folder at the same time lose none of
+// them, and a reader never meets a half-written file.
+TEST(ScoresTable, TwoProcessesStoringAtOnceKeepEveryRecord) {
+    constexpr int PerProcess = 1000;
+    test::ScratchDir dir;
+    const std::string name = dir.File("table.dat");
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p) {
+        children[p] = fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] != 0) continue;
+        int damagedReads = 0;
+        for (int i = 0; i < PerProcess; ++i) {
+            TScoresTable table(TestKey);
+            // Names differ: a table keeps at most ten records per name and mode.
+            const std::string line = "2027-1-4\t" + std::string(1, static_cast<char>('a' + p)) +
+                                     std::to_string(i) + "\t1\t" + std::to_string(i);
+            if (!table.Update(name, [&] { table.AddRecordLine(line); }).Saved()) _exit(2);
+            std::ostringstream report;
+            if (ReadProtectedText(name, TestKey, report).Health != FileHealth::Whole) ++damagedReads;
+        }
+        _exit(damagedReads == 0 ? 0 : 3);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    TScoresTable table(TestKey);
+    table.Load(name);
+    EXPECT_EQ(table.AllRecords().size(), 2u * PerProcess);
+}
+#endif
 
 }  // namespace
 }  // namespace brixel

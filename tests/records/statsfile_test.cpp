@@ -127,7 +127,7 @@ TEST(StatisticsFile, MissingDamagedAndForeignFilesStartFresh) {
     EXPECT_EQ(LoadStatistics(file, TestKey, report), PlayerStatistics{});
     EXPECT_EQ(report.str(), "") << "a missing file is no damage";
 
-    ASSERT_TRUE(SaveStatistics(file, Sample(), TestKey));
+    ASSERT_TRUE(SaveStatistics(file, Sample(), TestKey).Saved());
     EXPECT_EQ(LoadStatistics(file, TestKey, report), Sample());
     EXPECT_EQ(report.str(), "");
 
@@ -157,7 +157,7 @@ TEST(StatisticsFile, MissingDamagedAndForeignFilesStartFresh) {
     EXPECT_EQ(report.str().rfind("CRC error! ", 0), 0u) << "an early block changed: the checksum tells";
 
     // A well-protected text that is not statistics.
-    ASSERT_TRUE(WriteProtectedFile(file, "2001-10-5\tAnna\t1\t420\n", TestKey));
+    ASSERT_TRUE(WriteProtectedFile(file, "2001-10-5\tAnna\t1\t420\n", TestKey).Saved());
     report.str("");
     EXPECT_EQ(LoadStatistics(file, TestKey, report), PlayerStatistics{});
     EXPECT_EQ(report.str(), "");
@@ -187,7 +187,7 @@ TEST(StatisticsFile, AKillDuringASaveNeverDamagesTheFile) {
     test::ScratchDir dir;
     const std::string file = dir.File("stats.dat");
     PlayerStatistics stats = Sample();
-    ASSERT_TRUE(SaveStatistics(file, stats, TestKey));
+    ASSERT_TRUE(SaveStatistics(file, stats, TestKey).Saved());
     std::mt19937 moments(2026);
     std::uniform_int_distribution<int> delayUs(0, 4000);
     std::uint32_t lastPlayed = stats.ForMode(1)->Played;
@@ -202,7 +202,7 @@ TEST(StatisticsFile, AKillDuringASaveNeverDamagesTheFile) {
             PlayerStatistics counting = stats;
             for (bool first = true;; first = false) {
                 ++counting.ForMode(1)->Played;
-                if (!SaveStatistics(file, counting, TestKey)) _exit(1);
+                if (!SaveStatistics(file, counting, TestKey).Saved()) _exit(1);
                 if (first && (write(saved[1], "s", 1) != 1 || close(saved[1]) != 0)) _exit(1);
             }
         }

@@ -140,15 +140,25 @@ TEST_F(OptionsTest, OkReloadsTheGameScreensSkinAndCancelRestoresBoth) {
 
 // A page in a browser may go away without the exit screen: Ok stores the
 // settings at once; Cancel stores nothing.
-TEST_F(OptionsTest, OkStoresTheSettingsAtOnceAndCancelDoesNot) {
-    for (const bool ok : {false, true}) {
-        SCOPED_TRACE(ok ? "Ok" : "Cancel");
+// Where a program may end without its exit screen (a browser page), Ok stores
+// the settings at once; on a desktop they wait for the confirmed quit.
+TEST_F(OptionsTest, OkStoresTheSettingsAtOnceOnlyWhereTheProgramMayEndUnannounced) {
+    struct Case {
+        const char* What;
+        bool EndsWithoutNotice;
+        bool Ok;
+    };
+    for (const Case& c : {Case{"desktop, Ok", false, true}, Case{"page, Ok", true, true},
+                          Case{"page, Cancel", true, false}}) {
+        SCOPED_TRACE(c.What);
+        headless::SetEndsWithoutNotice(c.EndsWithoutNotice);
         std::filesystem::remove("state.dat");
         OWndOptions* w = OpenOptions();
         Click(w, w->BoxOfSkin(3));
-        Click(w, ok ? w->OkButton : w->CancelButton);
-        ASSERT_EQ(std::filesystem::exists("state.dat"), ok);
-        if (!ok) continue;
+        Click(w, c.Ok ? w->OkButton : w->CancelButton);
+        const bool stored = c.EndsWithoutNotice && c.Ok;
+        ASSERT_EQ(std::filesystem::exists("state.dat"), stored);
+        if (!stored) continue;
         shared::SkinNumber = 0;
         LoadSettings();
         EXPECT_EQ(shared::SkinNumber, 3);

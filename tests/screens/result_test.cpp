@@ -1,12 +1,15 @@
 // The result screen: the name prefill, storing a record and cancelling.
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/obitmap.h"
 #include "engine/oedit.h"
 #include "engine/otext.h"
+#include "fsio/fileio.h"
 #include "screens/wndresult.h"
 #include "screentest.h"
 #include "uikit/wndlayout.h"
@@ -168,14 +171,85 @@ TEST_F(ResultTest, AGamePlayedWithHintsSaysSoAndIsNotStored) {
     EXPECT_EQ(OpenResult(5000, 2)->HintsText, nullptr) << "no line without hints";
 }
 
-TEST_F(ResultTest, ARecordsFileOfNoiseIsReplacedByAValidOne) {
-    WriteFile("table.dat", Noise());
-    ::testing::internal::CaptureStdout();
-    const std::string shown = Answer(300, 1, nullptr, true);
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(shown, "Your Name");
-    EXPECT_NE(out.find("CRC error! "), std::string::npos) << out;
-    EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"Your Name/1/300"}));
+// A records file that cannot be read whole is kept beside the new one under
+// its damaged name, the player is told where, and every record that could be
+// read is stored again with the new one.
+TEST_F(ResultTest, ADamagedRecordsFileIsKeptAsideAndThePlayerTold) {
+    StoreRecords({"2001-1-1\tAnna\t1\t500", "2001-1-1\tBert\t1\t400"});
+    const std::string whole = ReadBytes("table.dat");
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        std::vector<std::string> Records;
+    };
+    const Case cases[] = {
+        {"noise", Noise(), {"Your Name/1/300"}},
+        {"cut to half", whole.substr(0, whole.size() / 2), {"Your Name/1/300"}},
+        {"checksum off", whole.substr(0, whole.size() - 1) + static_cast<char>(whole.back() ^ 1),
+         {"Anna/1/500", "Bert/1/400", "Anna/1/300"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove("table.dat.damaged");
+        LastPlayerName.clear();
+        WriteFile("table.dat", c.Bytes);
+        headless::ClearCalls();
+        ::testing::internal::CaptureStdout();
+        Answer(300, 1, nullptr, true);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ReadBytes("table.dat.damaged"), c.Bytes);
+        EXPECT_EQ(StoredRecords(), c.Records);
+        const std::vector<std::string> shown = headless::MessagesShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find("\"table.dat\", was damaged"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find("kept as \"table.dat.damaged\" in the folder " +
+                                std::filesystem::current_path().string()),
+                  std::string::npos)
+            << shown[0];
+    }
+}
+
+// A record that cannot be stored is reported once a run for each reason; the
+// old file stays whole and the game goes on.
+TEST_F(ResultTest, ARecordThatCannotBeStoredIsReportedOnce) {
+    struct Case {
+        const char* What;
+        std::function<void()> Obstruct;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"a folder named table.dat",
+         [] {
+             std::filesystem::remove_all("table.dat");
+             std::filesystem::create_directory("table.dat");
+         },
+         "Your record could not be saved: a folder named \"table.dat\" stands in its place in the folder "},
+#ifdef __linux__
+        {"the disk full",
+         [] { std::filesystem::create_symlink("/dev/full", fsio::ProcessTempName("table.dat")); },
+         "Your record could not be saved: the disk is full."},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ForgetToldSaveFailures();
+        std::filesystem::remove_all("table.dat");
+        StoreRecords({"2001-1-1\tAnna\t1\t500"});
+        c.Obstruct();
+        const std::string before = std::filesystem::is_regular_file("table.dat") ? ReadBytes("table.dat") : "";
+        headless::ClearCalls();
+        Answer(300, 1, nullptr, true);
+        c.Obstruct();
+        Answer(200, 1, nullptr, true);
+        const std::vector<std::string> shown = headless::MessagesShown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind(c.Message, 0), 0u) << shown[0];
+        if (!before.empty()) {
+            EXPECT_EQ(ReadBytes("table.dat"), before);
+        }
+        EXPECT_FALSE(std::filesystem::exists("table.dat.damaged"));
+        std::filesystem::remove(fsio::ProcessTempName("table.dat"));
+    }
 }
 
 TEST_F(ResultTest, TabMovesFromTheNameFieldToOkThenCancel) {

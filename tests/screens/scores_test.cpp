@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/obitmap.h"
+#include "fsio/fileio.h"
 #include "screens/wndscores.h"
 #include "screens/wndscoresclear.h"
 #include "screentest.h"
@@ -177,17 +178,23 @@ TEST_F(ScoresTest, CancelOnTheQuestionChangesNothing) {
     EXPECT_EQ(Rows(w), (std::vector<std::string>{"a/10"}));
 }
 
+// A clearing that cannot be stored leaves the file and the rows as they
+// were, and says why.
 TEST_F(ScoresTest, AClearingThatCannotWriteLeavesTheFileAsItWas) {
     StoreRecords({"2001-1-1\ta\t2\t10", "2001-1-1\tb\t1\t20"});
     const std::string before = ReadBytes("table.dat");
     // The file is replaced through a temporary beside it; a directory in its
     // way makes the write fail, even for a privileged user.
-    std::filesystem::create_directory("table.dat.tmp");
+    std::filesystem::create_directory(fsio::ProcessTempName("table.dat"));
     OWndScores* w = OpenScores("2");
+    headless::ClearCalls();
     Click(w, w->ClearButton);
     ClickQuestion(headless::LastWindow(), true);
     EXPECT_EQ(ReadBytes("table.dat"), before);
-    EXPECT_TRUE(Rows(w).empty());
+    EXPECT_EQ(Rows(w), (std::vector<std::string>{"a/10"}));
+    const std::vector<std::string> shown = headless::MessagesShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("The records could not be cleared: ", 0), 0u) << shown[0];
 }
 
 TEST_F(ScoresTest, DamagedFilesShowWhatCanBeRead) {

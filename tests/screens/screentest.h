@@ -26,6 +26,7 @@
 #include "game/game.h"
 #include "records/scorestable.h"
 #include "screens/wndresult.h"
+#include "uikit/savenotice.h"
 #include "uikit/settings.h"
 
 namespace brixel::test {
@@ -47,6 +48,7 @@ protected:
         shared::SkinNumber = 6;
         shared::GameMode = GameMode::Simple;
         LastPlayerName.clear();
+        ForgetToldSaveFailures();
         FixedDealSeed = 4242;
         previous_ = std::filesystem::current_path();
         dir_ = std::filesystem::path(::testing::TempDir()) /

@@ -38,7 +38,7 @@ protected:
         computer.Lost = 1;
         computer.Drawn = 1;
         computer.LastScores = {40, 10, 40, 10};
-        ASSERT_TRUE(SaveStatistics(StatisticsFile, stats, FileKey()));
+        ASSERT_TRUE(SaveStatistics(StatisticsFile, stats, FileKey()).Saved());
     }
 
     // Colour of the chart picture at (x, y) from its top-left, 0xRRGGBB.

@@ -54,6 +54,8 @@ void SetDesktopScale(int scale);
 // What AppVisible answers (true after Reset). A change queues a Visibility
 // message for every live window (DispatchPending delivers them).
 void SetAppVisible(bool visible);
+// What EndsWithoutNotice answers (false, as on a desktop, after Reset).
+void SetEndsWithoutNotice(bool ends);
 // Fixed text metrics for tests: every character is charWidth pixels wide and
 // every text cellHeight high; DrawTextRun then fills each run's cell (opaque:
 // the background colour; transparent: the foreground colour) within the clip.
@@ -64,6 +66,8 @@ void SetFixedTextMetrics(int charWidth, int cellHeight);
 // (1 for the first window created after Reset, 2 for the next ...).
 std::vector<std::string> Calls();
 void ClearCalls();
+// The texts of the message boxes shown since the log was last cleared.
+std::vector<std::string> MessagesShown();
 // What SetClipboardText put on the clipboard last.
 std::string ClipboardText();
 int WindowNumber(WindowHandle window);

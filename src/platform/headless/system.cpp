@@ -89,6 +89,14 @@ std::vector<std::string> Calls() {
     return S().Calls;
 }
 
+std::vector<std::string> MessagesShown() {
+    const std::string prefix = "ShowMessage ";
+    std::vector<std::string> texts;
+    for (const std::string& call : Calls())
+        if (call.rfind(prefix, 0) == 0) texts.push_back(call.substr(prefix.size()));
+    return texts;
+}
+
 void ClearCalls() {
     std::lock_guard lock(BackendMutex());
     S().Calls.clear();

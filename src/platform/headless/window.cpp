@@ -66,6 +66,7 @@ struct WindowState {
     int ScreenHeight = 1080;
     int DesktopScale = 1;
     bool Visible = true;  // what AppVisible answers
+    bool EndsWithoutNotice = false;
     IntRect WorkArea{0, 0, 1920, 1080};
     // The test's thread, which plays the UI thread: the one that last reset
     // the backend.
@@ -180,6 +181,7 @@ void ResetWindows() {
     s.ScreenHeight = 1080;
     s.DesktopScale = 1;
     s.Visible = true;
+    s.EndsWithoutNotice = false;
     s.WorkArea = {0, 0, s.ScreenWidth, s.ScreenHeight};
     s.UiThread = std::this_thread::get_id();
 }
@@ -201,6 +203,11 @@ void SetWorkArea(const IntRect& area) {
 void SetDesktopScale(int scale) {
     std::lock_guard lock(BackendMutex());
     W().DesktopScale = scale;
+}
+
+void SetEndsWithoutNotice(bool ends) {
+    std::lock_guard lock(BackendMutex());
+    W().EndsWithoutNotice = ends;
 }
 
 void SetAppVisible(bool visible) {
@@ -427,6 +434,11 @@ int DesktopScale() {
 }
 
 void ThreadStarted() {}
+
+bool EndsWithoutNotice() {
+    std::lock_guard lock(headless::BackendMutex());
+    return W().EndsWithoutNotice;
+}
 
 bool AppVisible() {
     std::lock_guard lock(headless::BackendMutex());

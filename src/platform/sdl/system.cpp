@@ -27,6 +27,8 @@ void ThreadStarted() {}
 // preview.
 bool AppVisible() { return true; }
 
+bool EndsWithoutNotice() { return false; }
+
 std::string ExecutableDirectory() {
     std::string directory;
     if (char* base = SDL_GetBasePath()) {

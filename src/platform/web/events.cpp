@@ -353,6 +353,9 @@ void PostWake() { web::Post({web::Code::Wake}); }
 
 bool AppVisible() { return web::PageShown; }
 
+// A page may be closed or reloaded at any moment.
+bool EndsWithoutNotice() { return true; }
+
 void PostQuit(int code) {
     web::Request r;
     r.Kind = web::Code::Quit;

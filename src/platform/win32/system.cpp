@@ -31,6 +31,8 @@ void ThreadStarted() {}
 // preview.
 bool AppVisible() { return true; }
 
+bool EndsWithoutNotice() { return false; }
+
 void PlayWave(const std::string& path) {
     // Asynchronous; SND_NOSTOP drops the request while a sound plays, and
     // SND_NODEFAULT keeps a missing file silent.
