@@ -97,8 +97,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         if (option != nullptr) {
             const std::optional<std::int64_t> number = ParseNumber(value, *option);
             if (!number) {
-                std::fprintf(stderr, "brixel-solve: %s takes a number from %lld to %lld, not '%s'\n", option->Name,
-                             static_cast<long long>(option->Least), static_cast<long long>(option->Most), value);
+                std::fprintf(stderr, "brixel-solve: %s takes a number from %s to %s, not '%s'\n", option->Name,
+                             std::to_string(option->Least).c_str(), std::to_string(option->Most).c_str(), value);
                 return false;
             }
             option->Set(options, *number);
