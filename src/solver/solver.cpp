@@ -28,7 +28,8 @@ constexpr std::int64_t MostRepairNodes = 250000;
 // Keeps the budget and the best line; every valued position passes here.
 class Search {
 public:
-    explicit Search(const SolveRequest& request) : request_(request), start_(Clock::now()) {}
+    explicit Search(const SolveRequest& request)
+        : request_(request), start_(Clock::now()), timeLimit_(TimeLimit(request.Budget.Milliseconds)) {}
 
     // False once the budget is spent or the search cancelled; counts one position.
     bool Step() {
@@ -93,13 +94,23 @@ public:
     const SolveRequest& Request() const { return request_; }
 
 private:
+    // `ms` milliseconds on the clock's scale; a budget longer than the clock
+    // counts (about 292 years) is the longest it counts, which never ends the
+    // search.
+    static Clock::duration TimeLimit(std::int64_t ms) {
+        using Milliseconds = std::chrono::milliseconds;
+        const auto longest = std::chrono::duration_cast<Milliseconds>(Clock::duration::max()).count();
+        if (ms > longest) return Clock::duration::max();
+        return std::chrono::duration_cast<Clock::duration>(Milliseconds(ms));
+    }
+
     void OutOfTime() {
-        const std::int64_t ms = request_.Budget.Milliseconds;
-        if (ms > 0 && Clock::now() - start_ >= std::chrono::milliseconds(ms)) stopped_ = true;
+        if (request_.Budget.Milliseconds > 0 && Clock::now() - start_ >= timeLimit_) stopped_ = true;
     }
 
     const SolveRequest& request_;
     Clock::time_point start_;
+    Clock::duration timeLimit_;
     SolveResult result_;
     bool found_ = false;
     bool stopped_ = false;
@@ -293,14 +304,14 @@ public:
     // far; very many without a limit.
     std::int64_t NodesLeft() const {
         const std::int64_t nodes = search_.Nodes();
-        std::int64_t left = std::numeric_limits<std::int64_t>::max() / 2;
-        if (budget_.Nodes > 0) left = static_cast<std::int64_t>(share_ * static_cast<double>(budget_.Nodes)) - nodes;
+        std::int64_t left = VeryMany;
+        if (budget_.Nodes > 0) left = Count(share_ * static_cast<double>(budget_.Nodes)) - nodes;
         if (budget_.Milliseconds > 0) {
             const auto spent = std::max<std::int64_t>(search_.Microseconds(), 1);
             const double perMicrosecond = static_cast<double>(nodes) / static_cast<double>(spent);
-            const double microsecondsLeft = share_ * static_cast<double>(budget_.Milliseconds * 1000) -
+            const double microsecondsLeft = share_ * (static_cast<double>(budget_.Milliseconds) * 1000.0) -
                                             static_cast<double>(spent);
-            left = std::min(left, static_cast<std::int64_t>(perMicrosecond * microsecondsLeft));
+            left = std::min(left, Count(perMicrosecond * microsecondsLeft));
         }
         return std::max<std::int64_t>(left, 0);
     }
@@ -325,6 +336,14 @@ public:
     }
 
 private:
+    static constexpr std::int64_t VeryMany = std::numeric_limits<std::int64_t>::max() / 2;
+
+    // `positions` as a count, at most VeryMany (budgets near the largest
+    // count give more than it holds).
+    static std::int64_t Count(double positions) {
+        return positions < static_cast<double>(VeryMany) ? static_cast<std::int64_t>(positions) : VeryMany;
+    }
+
     const Search& search_;
     const SolveBudget& budget_;
     bool simple_;

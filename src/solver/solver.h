@@ -43,8 +43,9 @@ namespace brixel {
 struct SolveBudget {
     // Positions to value at most; 0 is no limit.
     std::int64_t Nodes = 0;
-    // Steady-clock milliseconds at most; 0 is no limit. The search stops
-    // within about a millisecond of it.
+    // Steady-clock milliseconds at most; 0 is no limit, and so is in effect
+    // a budget longer than the clock counts (about 292 years). The search
+    // stops within about a millisecond of it.
     std::int64_t Milliseconds = 0;
     // Set from another thread to stop the search; read between positions and
     // every fraction of a millisecond while a wide beam's candidates are

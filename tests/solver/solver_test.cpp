@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -194,6 +195,45 @@ TEST(Solve, SameSeedAndNodeBudgetSameLineAndEveryImprovementReported) {
                 std::adjacent_find(reported.begin(), reported.end()) == reported.end())
         << "each report beats the one before";
     EXPECT_EQ(reported.back(), first.Score);
+}
+
+TEST(Solve, BudgetsBeyondTheClockOrNearTheLargestCountLimitNothing) {
+    constexpr std::int64_t Largest = std::numeric_limits<std::int64_t>::max();
+    for (const GameMode mode : {GameMode::Simple, GameMode::Advanced}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        GameSession session;
+        session.NewGame(mode, 7);
+        // A time limit longer than the clock counts (from 9 223 372 036 855
+        // milliseconds) leaves the positions alone to end the search.
+        const SolveResult untimed = Solve(RequestFor(session, 20000));
+        for (const std::int64_t ms : {std::int64_t{9223372036855}, Largest}) {
+            SCOPED_TRACE(ms);
+            SolveRequest timed = RequestFor(session, 20000);
+            timed.Budget.Milliseconds = ms;
+            const SolveResult result = Solve(timed);
+            EXPECT_EQ(result.Line, untimed.Line);
+            EXPECT_EQ(result.Score, untimed.Score);
+            EXPECT_EQ(result.Nodes, untimed.Nodes);
+        }
+        // A budget of positions near the largest count paces as a merely
+        // huge one (each search cancelled after its third better line).
+        SolveResult results[2];
+        const std::int64_t budgets[2] = {Largest, Largest / 2};
+        for (int i = 0; i < 2; ++i) {
+            std::atomic<bool> cancelled{false};
+            std::int32_t better = 0;
+            SolveRequest request = RequestFor(session, budgets[i]);
+            request.Budget.Cancel = &cancelled;
+            request.OnBetter = [&](const SolveResult&) {
+                if (++better == 3) cancelled = true;
+            };
+            results[i] = Solve(request);
+            EXPECT_EQ(better, 3);
+        }
+        EXPECT_EQ(results[0].Line, results[1].Line);
+        EXPECT_EQ(results[0].Nodes, results[1].Nodes);
+        EXPECT_EQ(Replay(session, results[0].Line), results[0].Score);
+    }
 }
 
 TEST(Solve, AdvancedKeepsAnotherColourWhereTheMostNumerousNeverJoins) {

@@ -1,8 +1,10 @@
 // brixel-solve as a program: its input, its output lines replayed through a
-// game session, numbered boards, and its answers to bad input.
+// game session, numbered boards, and its answers (exit codes and messages)
+// to bad options and input.
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -20,27 +22,45 @@ namespace {
 struct SolveRun {
     int Status = -1;
     std::vector<std::string> Lines;
+    std::string Errors;
 };
 
-// Runs brixel-solve with `args`, `input` on its standard input (through a
-// file of this process's own: CTest runs the cases of this program at once),
-// standard error discarded.
+std::string ReadAll(FILE* file) {
+    std::string text;
+    char buffer[8192];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    return text;
+}
+
+// Runs the shell command `command`, which starts brixel-solve, with its
+// standard error kept in a file of this process's own (CTest runs the cases
+// of this program at once).
+SolveRun RunShell(const std::string& command) {
+    const std::string errorPath = ::testing::TempDir() + "solve_errors-" + test::ProcessTag() + ".txt";
+    SolveRun run;
+    FILE* pipe = popen(("{ " + command + "; } 2>" + errorPath).c_str(), "r");
+    const std::string text = ReadAll(pipe);
+    const int status = pclose(pipe);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) run.Lines.push_back(line);
+    if (FILE* errors = std::fopen(errorPath.c_str(), "r")) {
+        run.Errors = ReadAll(errors);
+        std::fclose(errors);
+    }
+    std::remove(errorPath.c_str());
+    return run;
+}
+
+// Runs brixel-solve with `args` and `input` on its standard input (through
+// a file of this process's own).
 SolveRun RunSolve(const std::string& args, const std::string& input) {
     const std::string inputPath = ::testing::TempDir() + "solve_input-" + test::ProcessTag() + ".txt";
     FILE* file = std::fopen(inputPath.c_str(), "w");
     std::fputs(input.c_str(), file);
     std::fclose(file);
-    const std::string command = std::string(SOLVE_PROGRAM) + " " + args + " < " + inputPath + " 2>/dev/null";
-    SolveRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[8192];
-    std::string text;
-    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    const int status = pclose(pipe);
+    SolveRun run = RunShell(std::string(SOLVE_PROGRAM) + " " + args + " < " + inputPath);
     std::remove(inputPath.c_str());
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) run.Lines.push_back(line);
     return run;
 }
 
@@ -98,19 +118,85 @@ TEST(BrixelSolve, NumberedBoardsAreTheDealtBoards) {
     EXPECT_EQ(numbered.Lines, typed.Lines);
 }
 
-TEST(BrixelSolve, BadLinesAreSkippedAndBadOptionsRefused) {
+TEST(BrixelSolve, BadLinesAreSkippedWithTheirNumbers) {
     const std::string good = Digits(DealtBoard(8));
-    const std::string input = good.substr(1) + "\n" + good.substr(0, 224) + "6\n" + good + "\n\n";
+    const std::string input = good.substr(1) + "\n" + good.substr(0, 224) + "6\n" + good + "\n\n" + good + "1\n";
     const SolveRun run = RunSolve("--ms 0 --nodes 500", input);
     EXPECT_EQ(run.Status, 1);
     ASSERT_EQ(run.Lines.size(), 1u) << "only the good board is solved";
     ExpectLineReplays(run.Lines[0], DealtBoard(8), GameMode::Simple);
-
-    const char* refused[] = {"--mode computer", "--ms", "--ms -5", "--seed x", "--ms 0", "--frobnicate 1"};
-    for (const char* args : refused) {
-        SCOPED_TRACE(args);
-        EXPECT_EQ(RunSolve(args, good + "\n").Status, 2);
+    for (const char* number : {"1", "2", "4", "5"}) {
+        EXPECT_NE(run.Errors.find(std::string("line ") + number + " is not 225 digits"), std::string::npos)
+            << run.Errors;
     }
+    EXPECT_EQ(run.Errors.find("line 3 "), std::string::npos) << run.Errors;
+}
+
+TEST(BrixelSolve, ALineWithoutEndIsSkippedInBoundedMemory) {
+    // 256 MiB of digits without a newline, then a board: the long line is
+    // reported and skipped, and the program never holds it.
+    const std::string good = Digits(DealtBoard(8));
+    const SolveRun run = RunShell("{ head -c 268435456 /dev/zero | tr '\\0' 1; printf '\\n%s\\n' " + good + "; } | " +
+                                  SOLVE_PROGRAM + " --ms 0 --nodes 500");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Errors.find("line 1 is not 225 digits"), std::string::npos) << run.Errors;
+    ASSERT_EQ(run.Lines.size(), 1u);
+    ExpectLineReplays(run.Lines[0], DealtBoard(8), GameMode::Simple);
+    // The largest process this test program has waited for (the programs
+    // before in this process solve small budgets).
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 128 * 1024) << "kilobytes";
+}
+
+TEST(BrixelSolve, BadOptionsAndUnreadableInputAreNamedWithTheirExitCodes) {
+    const std::string good = Digits(DealtBoard(8)) + "\n";
+    struct Case {
+        const char* args;
+        int status;
+        const char* message;  // part of what goes to standard error
+    };
+    const Case cases[] = {
+        {"--mode computer", 2, "--mode is simple or advanced"},
+        {"--mode", 2, "--mode needs a value"},
+        {"--ms", 2, "--ms needs a value"},
+        {"--ms -5", 2, "--ms takes a number from 0 to 999999999"},
+        {"--ms 1000000000", 2, "--ms takes a number"},
+        {"--ms 9223372036855 --board 7", 2, "--ms takes a number"},
+        {"--ms 99999999999999999999", 2, "--ms takes a number"},
+        {"--ms 0", 2, "--ms 0 needs --nodes"},
+        {"--ms 0 --nodes 0", 2, "--ms 0 needs --nodes"},
+        {"--nodes 1000000000000000000", 2, "--nodes takes a number from 0 to 999999999999999999"},
+        {"--nodes 5k", 2, "--nodes takes a number"},
+        {"--seed x", 2, "--seed takes a number from 0 to 4294967295"},
+        {"--seed 4294967296", 2, "--seed takes a number"},
+        {"--board 0", 2, "--board takes a number from 1 to 999999999"},
+        {"--board -1", 2, "--board takes a number"},
+        {"--board -0", 2, "--board takes a number"},
+        {"--board +7", 2, "--board takes a number"},
+        {"--board ' 7'", 2, "--board takes a number"},
+        {"--board 7x", 2, "--board takes a number"},
+        {"--board ''", 2, "--board takes a number"},
+        {"--board 1000000000", 2, "--board takes a number"},
+        {"--board 4294967297", 2, "--board takes a number"},
+        {"--board 99999999999999999999", 2, "--board takes a number"},
+        {"--board 7 --frobnicate 1", 2, "unknown option '--frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const SolveRun run = RunSolve(c.args, good);
+        EXPECT_EQ(run.Status, c.status);
+        EXPECT_TRUE(run.Lines.empty()) << "nothing solved";
+        EXPECT_NE(run.Errors.find(std::string("brixel-solve: ") + c.message), std::string::npos) << run.Errors;
+    }
+    // The largest board number is taken.
+    EXPECT_EQ(RunSolve("--ms 0 --nodes 100 --board 999999999", "").Status, 0);
+
+    // A folder as standard input cannot be read.
+    const SolveRun folder = RunShell(std::string(SOLVE_PROGRAM) + " --ms 0 --nodes 100 < /");
+    EXPECT_EQ(folder.Status, 3);
+    EXPECT_TRUE(folder.Lines.empty());
+    EXPECT_NE(folder.Errors.find("brixel-solve: cannot read standard input"), std::string::npos) << folder.Errors;
 }
 
 }  // namespace

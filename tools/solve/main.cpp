@@ -3,24 +3,30 @@
 //   brixel-solve [--mode simple|advanced] [--ms BUDGET] [--nodes N] [--seed S] [--board N]...
 //
 // Boards come from standard input, one a line of 225 digits 1 to 5 (row by
-// row from the top-left cell), or with --board N (repeatable) as numbered
-// boards, in which case standard input is not read. For each board one line
-// goes to standard output:
+// row from the top-left cell), or with --board N (repeatable, 1 to
+// 999 999 999) as numbered boards, in which case standard input is not read.
+// For each board one line goes to standard output:
 //
 //   SCORE MOVES CELL CELL ...
 //
 // the score of the line found (the clear bonus included in "simple" mode),
 // its number of moves and for each move the cell clicked: row * 15 + column
 // of any piece of the block, in the position before that move. BUDGET is in
-// milliseconds (default 1000); --nodes caps the positions valued, and with
-// --ms 0 it alone ends the search, which makes the answer the same on every
-// machine. A malformed input line is reported on standard error with its
-// number and skipped; the exit code is then 1. Wrong options: exit code 2.
+// milliseconds (default 1000, at most 999 999 999); --nodes caps the
+// positions valued (at most 18 digits), and with --ms 0 it alone ends the
+// search, which makes the answer the same on every machine.
+//
+// Exit codes: 1 when an input line is malformed (it is reported on standard
+// error with its number and skipped; a line longer than a board is not kept
+// whole); 2 for wrong options (reported, nothing solved); 3 when standard
+// input cannot be read (reported; the boards before are solved).
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,48 +35,124 @@
 
 namespace {
 
+constexpr const char* Usage =
+    "usage: brixel-solve [--mode simple|advanced] [--ms BUDGET] [--nodes N] [--seed S] [--board N]...\n";
+
 struct Options {
     brixel::GameMode Mode = brixel::GameMode::Simple;
-    long long Milliseconds = 1000;
-    long long Nodes = 0;
-    unsigned long Seed = 1;
-    std::vector<unsigned long> Boards;
+    std::int64_t Milliseconds = 1000;
+    std::int64_t Nodes = 0;
+    std::uint32_t Seed = 1;
+    std::vector<std::uint32_t> Boards;
 };
 
-bool ParseNumber(const char* text, long long& value) {
-    char* end = nullptr;
-    value = std::strtoll(text, &end, 10);
-    return *text != '\0' && *end == '\0' && value >= 0;
+// The options that take a number: the numbers each takes, and where it goes.
+struct NumberOption {
+    const char* Name;
+    std::int64_t Least;
+    std::int64_t Most;
+    void (*Set)(Options&, std::int64_t);
+};
+constexpr NumberOption NumberOptions[] = {
+    {"--ms", 0, 999'999'999, [](Options& o, std::int64_t n) { o.Milliseconds = n; }},
+    {"--nodes", 0, 999'999'999'999'999'999, [](Options& o, std::int64_t n) { o.Nodes = n; }},
+    {"--seed", 0, 0xFFFFFFFF, [](Options& o, std::int64_t n) { o.Seed = static_cast<std::uint32_t>(n); }},
+    {"--board", brixel::MinBoardNumber, brixel::MaxBoardNumber,
+     [](Options& o, std::int64_t n) { o.Boards.push_back(static_cast<std::uint32_t>(n)); }},
+};
+
+// `text` as a number of `option` if it is decimal digits alone (no sign or
+// space) from its least to its most.
+std::optional<std::int64_t> ParseNumber(const char* text, const NumberOption& option) {
+    if (*text == '\0') return std::nullopt;
+    std::int64_t value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return std::nullopt;
+        const int digit = *c - '0';
+        if (value > (option.Most - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (value < option.Least) return std::nullopt;
+    return value;
 }
 
+// Reads the options into `options`; on a wrong one, reports it on standard
+// error and returns false.
 bool ReadOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; i += 2) {
-        if (i + 1 >= argc) return false;
         const std::string name = argv[i];
+        const NumberOption* option = nullptr;
+        for (const NumberOption& o : NumberOptions) {
+            if (name == o.Name) option = &o;
+        }
+        if (option == nullptr && name != "--mode") {
+            std::fprintf(stderr, "brixel-solve: unknown option '%s'\n", name.c_str());
+            return false;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "brixel-solve: %s needs a value\n", name.c_str());
+            return false;
+        }
         const char* value = argv[i + 1];
-        long long number = 0;
-        if (name == "--mode") {
-            if (std::strcmp(value, "simple") == 0) {
-                options.Mode = brixel::GameMode::Simple;
-            } else if (std::strcmp(value, "advanced") == 0) {
-                options.Mode = brixel::GameMode::Advanced;
-            } else {
+        if (option != nullptr) {
+            const std::optional<std::int64_t> number = ParseNumber(value, *option);
+            if (!number) {
+                std::fprintf(stderr, "brixel-solve: %s takes a number from %s to %s, not '%s'\n", option->Name,
+                             std::to_string(option->Least).c_str(), std::to_string(option->Most).c_str(), value);
                 return false;
             }
-        } else if (name == "--ms" && ParseNumber(value, number)) {
-            options.Milliseconds = number;
-        } else if (name == "--nodes" && ParseNumber(value, number)) {
-            options.Nodes = number;
-        } else if (name == "--seed" && ParseNumber(value, number) && number <= 0xFFFFFFFFLL) {
-            options.Seed = static_cast<unsigned long>(number);
-        } else if (name == "--board" && ParseNumber(value, number) && number <= 0xFFFFFFFFLL) {
-            options.Boards.push_back(static_cast<unsigned long>(number));
+            option->Set(options, *number);
+        } else if (std::strcmp(value, "simple") == 0) {
+            options.Mode = brixel::GameMode::Simple;
+        } else if (std::strcmp(value, "advanced") == 0) {
+            options.Mode = brixel::GameMode::Advanced;
         } else {
+            std::fprintf(stderr, "brixel-solve: --mode is simple or advanced, not '%s'\n", value);
             return false;
         }
     }
+    if (options.Milliseconds == 0 && options.Nodes == 0) {
+        std::fprintf(stderr, "brixel-solve: --ms 0 needs --nodes above 0\n");
+        return false;
+    }
     return true;
 }
+
+// Reads standard input a line at a time, keeping at most `Kept` characters
+// of each, so that a line without end takes no more memory than a board.
+class LineReader {
+public:
+    static constexpr std::size_t Kept = brixel::BoardCells + 1;  // a carriage return allowed
+
+    // The next line without its newline, and whether it was longer than
+    // `Kept`; false at the end of the input or on a read error (see Error).
+    bool Next(std::string& line, bool& tooLong) {
+        line.clear();
+        tooLong = false;
+        bool any = false;
+        for (int c; (c = std::getc(stdin)) != EOF;) {
+            if (c == '\n') return true;
+            any = true;
+            if (line.size() < Kept) {
+                line += static_cast<char>(c);
+            } else {
+                tooLong = true;
+            }
+        }
+        // A line cut short by a read error is not given.
+        if (std::ferror(stdin)) {
+            error_ = errno != 0 ? errno : EIO;
+            return false;
+        }
+        return any;
+    }
+
+    // The error that ended the input, 0 when it ended at its end.
+    int Error() const { return error_; }
+
+private:
+    int error_ = 0;
+};
 
 // A line of exactly 225 digits 1 to 5 (a trailing carriage return allowed).
 bool ParseBoard(std::string line, brixel::Node& position) {
@@ -87,7 +169,7 @@ void SolveAndPrint(const brixel::Node& position, const Options& options) {
     brixel::SolveRequest request;
     request.Position = position;
     request.Mode = options.Mode;
-    request.Seed = static_cast<std::uint32_t>(options.Seed);
+    request.Seed = options.Seed;
     request.Budget.Milliseconds = options.Milliseconds;
     request.Budget.Nodes = options.Nodes;
     const brixel::SolveResult result = brixel::Solve(request);
@@ -104,31 +186,35 @@ void SolveAndPrint(const brixel::Node& position, const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ReadOptions(argc, argv, options) || (options.Milliseconds == 0 && options.Nodes == 0)) {
-        std::fprintf(stderr,
-                     "usage: brixel-solve [--mode simple|advanced] [--ms BUDGET] [--nodes N] [--seed S] "
-                     "[--board N]...\n(--ms 0 needs --nodes)\n");
+    if (!ReadOptions(argc, argv, options)) {
+        std::fputs(Usage, stderr);
         return 2;
     }
     if (!options.Boards.empty()) {
-        for (unsigned long number : options.Boards) {
+        for (const std::uint32_t number : options.Boards) {
             brixel::Node position;
-            const auto board = brixel::DealtBoard(static_cast<std::uint32_t>(number));
+            const auto board = brixel::DealtBoard(number);
             std::copy(board.begin(), board.end(), position.Board);
             SolveAndPrint(position, options);
         }
         return 0;
     }
     int status = 0;
+    LineReader reader;
     std::string line;
-    for (long number = 1; std::getline(std::cin, line); ++number) {
+    bool tooLong = false;
+    for (long number = 1; reader.Next(line, tooLong); ++number) {
         brixel::Node position;
-        if (!ParseBoard(line, position)) {
+        if (tooLong || !ParseBoard(line, position)) {
             std::fprintf(stderr, "brixel-solve: line %ld is not 225 digits 1 to 5\n", number);
             status = 1;
             continue;
         }
         SolveAndPrint(position, options);
+    }
+    if (reader.Error() != 0) {
+        std::fprintf(stderr, "brixel-solve: cannot read standard input: %s\n", std::strerror(reader.Error()));
+        return 3;
     }
     return status;
 }
