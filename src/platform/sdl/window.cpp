@@ -266,7 +266,7 @@ void ShowWindow(WindowHandle window, ShowMode mode) {
     if (!w) return;
     switch (mode) {
         case ShowMode::Show:
-            SDL_ShowWindow(w->Sdl);
+            sdl::BoundMapWait(w->Sdl, &SDL_ShowWindow);
             if (w->MovedBeforeShown) {
                 int x, y;
                 SDL_GetWindowPosition(w->Sdl, &x, &y);
@@ -275,11 +275,11 @@ void ShowWindow(WindowHandle window, ShowMode mode) {
             }
             break;
         case ShowMode::Restore:
-            SDL_ShowWindow(w->Sdl);
-            SDL_RestoreWindow(w->Sdl);
+            sdl::BoundMapWait(w->Sdl, &SDL_ShowWindow);
+            sdl::BoundMapWait(w->Sdl, &SDL_RestoreWindow);
             break;
         case ShowMode::Minimise:
-            SDL_ShowWindow(w->Sdl);
+            sdl::BoundMapWait(w->Sdl, &SDL_ShowWindow);
             SDL_MinimizeWindow(w->Sdl);
             break;
     }
