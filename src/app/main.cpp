@@ -4,7 +4,8 @@
 // Exit codes: 0 normal end (the quit message's code); 1 the folder for the
 // data files cannot be made or entered, a screen cannot be made or its
 // content cannot be read ("Could not read clip"); 2 a screen's platform
-// window cannot be made.
+// window cannot be made (without a display: after one line on the error
+// stream, "Brixel needs a graphical display: " and the reason).
 //
 // Where the art is read from and where the data files are kept depends on
 // where the program lies (the build tree or an installation): see
@@ -74,6 +75,14 @@ void WireSecondaryScreens() {
     InstallScreenOpeners(SecondaryScreens);
 }
 
+// A window could not be made. Without a display there is nowhere to show a
+// message, so the reason goes to the error stream.
+int WindowFailed() {
+    if (const std::string reason = platform::NoDisplayReason(); !reason.empty())
+        std::fprintf(stderr, "Brixel needs a graphical display: %s\n", reason.c_str());
+    return 2;
+}
+
 enum class Stage { Intro, Game, Final };
 
 // The relative path from the executable's folder to the installed data
@@ -101,7 +110,7 @@ int Run() {
     auto* intro = new OWndIntro(nullptr);
     if (intro->CreateFailed) {
         intro->Destroy();
-        return 2;
+        return WindowFailed();
     }
     intro->SetCaption(kCaption);
     intro->QuitOnDestroy = false;
@@ -136,7 +145,7 @@ int Run() {
             game = new OAssemblerWindow(nullptr);
             if (game->CreateFailed) {
                 game->Destroy();
-                return 2;
+                return WindowFailed();
             }
             game->SetCaption(kCaption);
             game->QuitOnDestroy = true;

@@ -72,6 +72,11 @@ struct WindowCreateParams {
 // Creates a window; it stays hidden until ShowWindow. Returns nullptr on failure.
 WindowHandle CreateTopWindow(const WindowCreateParams& params);
 
+// Why no window can be shown at all, in one line of plain words (no
+// display could be reached: DISPLAY unset, a display that does not answer);
+// empty while windows can be shown. UI thread.
+std::string NoDisplayReason();
+
 // Outer size for a wanted client size with the given style. False when the
 // backend cannot tell (the caller then uses the client size itself).
 bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,

@@ -412,6 +412,9 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
     return h;
 }
 
+// A display in memory is always there.
+std::string NoDisplayReason() { return {}; }
+
 bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,
                      int& outerHeight) {
     return OuterSizeWithFrames(style, clientWidth, clientHeight, outerWidth, outerHeight);

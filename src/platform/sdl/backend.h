@@ -79,6 +79,10 @@ void Post(UserCode code, PlatformWindow* window = nullptr, std::intptr_t value =
 bool TakePosted(Posted& request);
 // Queues a request again at the front. Main thread.
 void PostFirst(const Posted& request);
+// Makes a call that maps the window (SDL_ShowWindow, SDL_RestoreWindow),
+// going on past a bound when the window manager does not map it (see
+// mapwait.cpp). Main thread.
+void BoundMapWait(SDL_Window* window, void (*call)(SDL_Window*));
 // Learns the display connection of a new window, so that waits can block on
 // it. Main thread.
 void WatchDisplay(SDL_Window* window);

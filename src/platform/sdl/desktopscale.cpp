@@ -3,12 +3,11 @@
 // setting), else, on video drivers other than X11, SDL's display density.
 // 96 dpi is scale 1; a scale is used from 7/4 of it upwards.
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/sdl/backend.h"
+#include "platform/sdl/x11calls.h"
 
 namespace brixel::sdl {
 namespace {
@@ -21,26 +20,17 @@ int ScaleOfDpi(double dpi) {
     return scale < 1 ? 1 : (scale > kMaxScale ? kMaxScale : scale);
 }
 
-// Xft.dpi of the display in DISPLAY, read through libX11 loaded at run time
-// (SDL loads it the same way, so the program does not link it); 0 when
-// there is none.
+// Xft.dpi of the display in DISPLAY; 0 when there is none.
 double XftDpi() {
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-    if (!x11) return 0;
-    using OpenFn = void* (*)(const char*);
-    using DefaultFn = char* (*)(void*, const char*, const char*);
-    using CloseFn = int (*)(void*);
-    auto open = reinterpret_cast<OpenFn>(dlsym(x11, "XOpenDisplay"));
-    auto getDefault = reinterpret_cast<DefaultFn>(dlsym(x11, "XGetDefault"));
-    auto close = reinterpret_cast<CloseFn>(dlsym(x11, "XCloseDisplay"));
     double dpi = 0;
-    if (open && getDefault && close) {
-        if (void* display = open(nullptr)) {
-            if (const char* value = getDefault(display, "Xft", "dpi")) dpi = std::atof(value);
-            close(display);
-        }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const X11Calls* x11 = X11();
+    if (!x11) return 0;
+    if (Display* display = x11->OpenDisplay(nullptr)) {
+        if (const char* value = x11->GetDefault(display, "Xft", "dpi")) dpi = std::atof(value);
+        x11->CloseDisplay(display);
     }
-    dlclose(x11);
+#endif
     return dpi;
 }
 

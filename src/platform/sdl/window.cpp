@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/charset.h"
@@ -22,6 +24,7 @@ struct StartState {
     std::mutex Lock;
     bool Events = false;
     bool Video = false;
+    std::string NoDisplay;  // why the video start failed; it is not tried again
     std::thread::id MainThread;
 };
 
@@ -61,6 +64,51 @@ bool StartLocked(std::uint32_t flags) {
     return SDL_InitSubSystem(flags) == 0;
 }
 
+// SDL's video drivers that show nothing to a player. SDL 2.26 falls back on
+// "offscreen" when no other driver starts, and the program then ran unseen
+// for ever.
+bool Headless(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// The drivers SDL may choose from when the environment names none
+// (SDL_VIDEODRIVER): every driver built in but the headless ones, in SDL's
+// order. The environment variable still overrides the hint.
+void LeaveOutHeadlessDrivers() {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (named && *named) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || Headless(name)) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// How an environment variable the display drivers read is set, for the
+// reason of a failed start: `NAME is unset` or `NAME is "value"`.
+std::string Setting(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::string(name) + " is unset";
+    return std::string(name) + " is \"" + value + '"';
+}
+
+// SDL's reason, with the settings that choose the display when an X11 or
+// Wayland driver was among those tried.
+std::string NoDisplayText(const std::string& sdlError) {
+    const char* tried = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string drivers = tried ? tried : "";
+    std::string text = sdlError.empty() ? "SDL's video could not start" : sdlError;
+    std::string settings;
+    if (drivers.find("x11") != std::string::npos) settings = Setting("DISPLAY");
+    if (drivers.find("wayland") != std::string::npos)
+        settings += (settings.empty() ? "" : ", ") + Setting("WAYLAND_DISPLAY");
+    if (!settings.empty()) text += " (" + settings + ")";
+    return text;
+}
+
 }  // namespace
 
 bool StartSubsystem(std::uint32_t flags) {
@@ -97,8 +145,14 @@ bool EnsureVideo() {
     StartState& s = Start();
     std::lock_guard lock(s.Lock);
     if (s.Video) return true;
-    // Not cached on failure: a display may come later.
-    if (!StartLocked(SDL_INIT_VIDEO)) return false;
+    // A failure is kept: each new attempt would try every driver again (some
+    // print their own complaints), and the program ends without a display.
+    if (!s.NoDisplay.empty()) return false;
+    LeaveOutHeadlessDrivers();
+    if (!StartLocked(SDL_INIT_VIDEO)) {
+        s.NoDisplay = NoDisplayText(SDL_GetError());
+        return false;
+    }
     s.Video = true;
     s.MainThread = std::this_thread::get_id();
     return true;
@@ -172,6 +226,13 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
     return window.release();
 }
 
+std::string NoDisplayReason() {
+    if (sdl::EnsureVideo()) return {};
+    sdl::StartState& s = sdl::Start();
+    std::lock_guard lock(s.Lock);
+    return s.NoDisplay;
+}
+
 bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,
                      int& outerHeight) {
     if (style & StyleCaption) return false;
@@ -205,7 +266,7 @@ void ShowWindow(WindowHandle window, ShowMode mode) {
     if (!w) return;
     switch (mode) {
         case ShowMode::Show:
-            SDL_ShowWindow(w->Sdl);
+            sdl::BoundMapWait(w->Sdl, &SDL_ShowWindow);
             if (w->MovedBeforeShown) {
                 int x, y;
                 SDL_GetWindowPosition(w->Sdl, &x, &y);
@@ -214,11 +275,11 @@ void ShowWindow(WindowHandle window, ShowMode mode) {
             }
             break;
         case ShowMode::Restore:
-            SDL_ShowWindow(w->Sdl);
-            SDL_RestoreWindow(w->Sdl);
+            sdl::BoundMapWait(w->Sdl, &SDL_ShowWindow);
+            sdl::BoundMapWait(w->Sdl, &SDL_RestoreWindow);
             break;
         case ShowMode::Minimise:
-            SDL_ShowWindow(w->Sdl);
+            sdl::BoundMapWait(w->Sdl, &SDL_ShowWindow);
             SDL_MinimizeWindow(w->Sdl);
             break;
     }

@@ -74,6 +74,9 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
     return window.release();
 }
 
+// The page is the display.
+std::string NoDisplayReason() { return {}; }
+
 bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,
                      int& outerHeight) {
     return OuterSizeWithFrames(style, clientWidth, clientHeight, outerWidth, outerHeight);

@@ -184,6 +184,9 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
     return w;
 }
 
+// A Windows desktop is always there to show windows on.
+std::string NoDisplayReason() { return {}; }
+
 bool AdjustOuterSize(std::uint32_t style, int clientWidth, int clientHeight, int& outerWidth,
                      int& outerHeight) {
     RECT r{0, 0, clientWidth, clientHeight};

@@ -3,7 +3,8 @@
 # 24 bits, no network) with the openbox window manager. End-to-end tests run
 # through it, so that they never touch the developer's display and each can
 # run beside the others.
-# Usage: xsession.sh COMMAND [ARG...]
+# Usage: xsession.sh COMMAND [ARG...]; the command finds the window manager's
+# process id in XSESSION_WM_PID.
 # Exits with the command's code; 77 (skipped) when Xvfb or openbox is missing.
 set -u
 
@@ -51,6 +52,8 @@ for _ in $(seq 1 600); do
   sleep 0.05
 done
 [ -e "$wm_ready" ] || { echo "openbox did not start within 30 s"; exit 1; }
+# For tests of a window manager that stops answering.
+export XSESSION_WM_PID=$wm_pid
 
 "$@"
 exit $?

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -309,20 +313,42 @@ TEST_F(SdlInputTest, DisabledWindowGetsNoInput) {
     EXPECT_GE(recorder_.Count(MessageKind::Char), 3);
 }
 
-// Without a display the window cannot be made; creation reports it.
-TEST(SdlNoDisplay, CreateTopWindowReturnsNull) {
+// Without a display no window can be made, whether the environment names the
+// X11 driver or none (then SDL must not fall back on a driver that shows
+// nothing), and the reason says which settings were looked at.
+TEST(SdlNoDisplay, CreationFailsAndSaysWhy) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            WindowCreateParams params;
-            params.OuterWidth = 400;
-            params.OuterHeight = 300;
-            std::exit(CreateTopWindow(params) == nullptr ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    struct Case {
+        const char* driver;  // SDL_VIDEODRIVER, or nullptr for none
+        const char* reason;  // the end of the reason's line
+    };
+    const Case cases[] = {
+        {"x11", "x11 not available \\(DISPLAY is unset\\)\n"},
+        {nullptr, " not available \\(DISPLAY is unset, WAYLAND_DISPLAY is unset\\)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver ? c.driver : "no driver named");
+        EXPECT_EXIT(
+            {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                // No Wayland socket either, not even the desktop's default one.
+                char runtime[] = "/tmp/no-display-XXXXXX";
+                if (!mkdtemp(runtime)) std::exit(10);
+                setenv("XDG_RUNTIME_DIR", runtime, 1);
+                if (c.driver) setenv("SDL_VIDEODRIVER", c.driver, 1);
+                else unsetenv("SDL_VIDEODRIVER");
+                WindowCreateParams params;
+                params.OuterWidth = 400;
+                params.OuterHeight = 300;
+                if (CreateTopWindow(params)) std::exit(11);
+                const std::string reason = NoDisplayReason();
+                rmdir(runtime);
+                std::fprintf(stderr, "%s\n", reason.c_str());
+                std::exit(reason.empty() ? 12 : 0);
+            },
+            ::testing::ExitedWithCode(0), c.reason);
+    }
 }
 
 }  // namespace
