@@ -244,7 +244,7 @@ std::string ProcessTempName(const std::string& fileName) {
     return fileName + "." + std::to_string(ProcessNumber()) + ".tmp";
 }
 
-FileError ReplaceFile(const std::string& fileName, const std::string& tempName,
+FileError AtomicReplace(const std::string& fileName, const std::string& tempName,
                       const std::vector<std::uint8_t>& bytes, const std::string& keepOldAs, bool* oldMoved) {
     if (oldMoved != nullptr) *oldMoved = false;
     const FileError standing = KindAt(fileName);

@@ -53,7 +53,7 @@ std::string ProcessTempName(const std::string& fileName);
 // at `fileName` is then untouched unless it was moved to `keepOldAs`, and the
 // temporary file is removed. A folder at `fileName` is never replaced.
 // `oldMoved`, when given, tells whether the old file went to `keepOldAs`.
-FileError ReplaceFile(const std::string& fileName, const std::string& tempName,
+FileError AtomicReplace(const std::string& fileName, const std::string& tempName,
                       const std::vector<std::uint8_t>& bytes, const std::string& keepOldAs = {},
                       bool* oldMoved = nullptr);
 

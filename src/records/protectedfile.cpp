@@ -182,7 +182,7 @@ SaveOutcome WriteProtectedFile(const std::string& fileName, const std::string& t
     if (damaged) outcome.DamagedCopy = DamagedCopyName(fileName);
     bool oldMoved = false;
     outcome.Error =
-        fsio::ReplaceFile(fileName, fsio::ProcessTempName(fileName), bytes, outcome.DamagedCopy, &oldMoved);
+        fsio::AtomicReplace(fileName, fsio::ProcessTempName(fileName), bytes, outcome.DamagedCopy, &oldMoved);
     if (!oldMoved) outcome.DamagedCopy.clear();
     return outcome;
 }
