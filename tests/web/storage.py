@@ -6,14 +6,16 @@ browser's storage fail; the game starts, the options are accepted (which
 stores the settings at once), and the page is reloaded. Checked: what the
 page told the player, that nothing stored before is lost, whether the
 session's settings were stored, and that the reloaded game shows the
-records. Then two tabs: the second waits while the first runs the game and
-starts when the first is closed.
+records. Then a change of the game mode is stored at once, and of two tabs
+the second waits while the first runs the game and starts when the first is
+closed.
 
     storage.py SITE_DIR FIXTURES_DIR
 
 Exit code 77 (skipped) when chromium is missing.
 """
 import base64
+import json
 import os
 import sys
 from dataclasses import dataclass
@@ -27,6 +29,7 @@ from journey import DIALOG_OK, GAME, OPTIONS, OPTIONS_SIZE, SCORES, SCORES_CLOSE
     SKIN_BOX, AWAY, Failure, Player, check  # noqa: E402
 
 INTRO = (400, 400)
+MODE = (668, 296)                  # the game mode's button on the game screen
 RECORDS = '/data/table.dat'
 SETTINGS = '/data/state.dat'
 
@@ -206,6 +209,18 @@ def run_case(site, case):
             check(site.tops[True] != site.tops[False], 'the fixture\'s records do not show')
 
 
+def mode_change(site):
+    """A new game mode is stored at once (a page may be closed without the
+    exit screen)."""
+    with browser.Browser(log=lambda line: None) as b:
+        p = Player(b, site.game, None)
+        start_game(p)
+        before = (entries(b).get(SETTINGS) or {}).get('bytes')
+        p.click(GAME, MODE)
+        b.wait_for(f"bxStore.entries().then(e => ((e['{SETTINGS}'] || {{}}).bytes || null) !== "
+                   f"{json.dumps(before)})", 15, 'the new mode to be stored')
+
+
 def two_tabs(site):
     """The second tab of the game waits, saying why, while the first runs it;
     it starts once the first is closed."""
@@ -248,12 +263,13 @@ def main():
             except (Failure, browser.ProtocolError) as e:
                 print(f'FAIL: {case.name}: {e}')
                 failed += 1
-        try:
-            two_tabs(site)
-            print('ok: two tabs')
-        except (Failure, browser.ProtocolError) as e:
-            print(f'FAIL: two tabs: {e}')
-            failed += 1
+        for name, test in (('mode change', mode_change), ('two tabs', two_tabs)):
+            try:
+                test(site)
+                print(f'ok: {name}')
+            except (Failure, browser.ProtocolError) as e:
+                print(f'FAIL: {name}: {e}')
+                failed += 1
     finally:
         server.shutdown()
     return 1 if failed else 0
