@@ -567,11 +567,11 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     });
   }
 
-  function store(changes) {
+  function writeThrough(changes) {
     if (!db) return;
     var kept = changes.filter(function(c) { return untouchable.has(c.key); });
     if (kept.length)
-      tell('kept', 'Your changes to the game\'s ' + filesWere(kept.map(function(c) { return c.key; })) +
+      tell('kept', 'The game\'s ' + filesWere(kept.map(function(c) { return c.key; })) +
                    ' not saved in this browser, so that the damaged data stored there is kept.');
     changes = changes.filter(function(c) { return !untouchable.has(c.key); });
     if (!changes.length) return;
@@ -593,7 +593,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
         changes = [{ key: path, value: { timestamp: stat.mtime, mode: stat.mode,
                                          contents: FS.readFile(path) } }].concat(more);
     } catch (e) {}
-    store(changes);
+    writeThrough(changes);
   }
   function watchWrites() {
     var close = FS.close, rename = FS.rename, unlink = FS.unlink;
@@ -617,13 +617,13 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
       var result = rename.call(this, from, to);
       var gone = inData(from) && from !== to ? [{ key: from }] : [];
       if (inData(to)) storeFile(to, gone);
-      else store(gone);
+      else writeThrough(gone);
       return result;
     };
     FS.unlink = function(path) {
       path = PATH_FS.resolve(path);
       var result = unlink.call(this, path);
-      if (inData(path)) store([{ key: path }]);
+      if (inData(path)) writeThrough([{ key: path }]);
       return result;
     };
   }
