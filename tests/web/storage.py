@@ -6,9 +6,9 @@ browser's storage fail; the game starts, the options are accepted (which
 stores the settings at once), and the page is reloaded. Checked: what the
 page told the player, that nothing stored before is lost, whether the
 session's settings were stored, and that the reloaded game shows the
-records. Then a change of the game mode is stored at once, and of two tabs
-the second waits while the first runs the game and starts when the first is
-closed.
+records. Then a change of the game mode is stored at once, and a tab waits
+while another runs the game and starts when that one's game ends or that
+tab is closed.
 
     storage.py SITE_DIR FIXTURES_DIR
 
@@ -25,8 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 import journey  # noqa: E402
 import serve_web  # noqa: E402
-from journey import DIALOG_OK, GAME, OPTIONS, OPTIONS_SIZE, SCORES, SCORES_CLOSE, SCORES_SIZE, \
-    SKIN_BOX, AWAY, Failure, Player, check  # noqa: E402
+from journey import AWAY, CLOSE, DIALOG_OK, EXIT_SIZE, EXIT_YES, GAME, OPTIONS, OPTIONS_SIZE, \
+    SCORES, SCORES_CLOSE, SCORES_SIZE, SKIN_BOX, Failure, Player, check  # noqa: E402
 
 INTRO = (400, 400)
 MODE = (668, 296)                  # the game mode's button on the game screen
@@ -221,26 +221,39 @@ def mode_change(site):
                    f"{json.dumps(before)})", 15, 'the new mode to be stored')
 
 
+WAITING = ("(() => { const w = document.getElementById('bx-waiting'); "
+           "return w && getComputedStyle(w).display !== 'none' && w.textContent; })()")
+STARTED = ("document.querySelector('.bx-window') !== null && "
+           "getComputedStyle(document.getElementById('bx-waiting')).display === 'none'")
+
+
+def waits(b, session):
+    """Checks that the tab of `session` waits, saying why, without the game."""
+    said = b.wait_for(WAITING, 30, 'the tab to say it waits', session=session)
+    check('another tab' in said, f'the waiting tab says {said!r}')
+    check(not b.evaluate("document.querySelector('.bx-window') !== null", session=session),
+          'a second tab started the game as well')
+
+
 def two_tabs(site):
-    """The second tab of the game waits, saying why, while the first runs it;
-    it starts once the first is closed."""
+    """A second tab of the game waits while the first runs it, and starts
+    when the first one's game ends through the exit screen; a third then
+    waits for the second, and starts when that tab is closed."""
     with browser.Browser(log=lambda line: None) as b:
         first = next(t for t in b.call('Target.getTargets')['targetInfos'] if t['type'] == 'page')
         p = Player(b, site.game, None)
-        p.load()
-        p.wait_window(INTRO)
-        _, second = b.open_tab(site.game)
-        waiting = b.wait_for("(() => { const w = document.getElementById('bx-waiting'); "
-                             "return w && getComputedStyle(w).display !== 'none' && "
-                             "w.textContent; })()", 30, 'the second tab to say it waits',
-                             session=second)
-        check('another tab' in waiting, f'the second tab says {waiting!r}')
-        check(not b.evaluate("document.querySelector('.bx-window') !== null", session=second),
-              'the second tab started the game as well')
-        b.call('Target.closeTarget', {'targetId': first['targetId']})
-        b.wait_for("document.querySelector('.bx-window') !== null && "
-                   "getComputedStyle(document.getElementById('bx-waiting')).display === 'none'",
-                   30, 'the second tab to start the game', session=second)
+        start_game(p)
+        second, in_second = b.open_tab(site.game)
+        waits(b, in_second)
+        b.call('Target.activateTarget', {'targetId': first['targetId']})
+        p.click(GAME, CLOSE)
+        p.wait_window(EXIT_SIZE)
+        p.click(EXIT_SIZE, EXIT_YES)
+        b.wait_for(STARTED, 30, 'the second tab to start the game', session=in_second)
+        _, in_third = b.open_tab(site.game)
+        waits(b, in_third)
+        b.call('Target.closeTarget', {'targetId': second})
+        b.wait_for(STARTED, 30, 'the third tab to start the game', session=in_third)
 
 
 def main():
