@@ -136,20 +136,22 @@ class Browser:
     def page(self, method, params=None, timeout=60):
         return self.call(method, params, self.session, timeout)
 
-    def evaluate(self, expression, timeout=60):
-        result = self.page('Runtime.evaluate', {'expression': expression, 'returnByValue': True,
-                                                'awaitPromise': True}, timeout)
+    def evaluate(self, expression, timeout=60, session=None):
+        result = self.call('Runtime.evaluate', {'expression': expression, 'returnByValue': True,
+                                                'awaitPromise': True}, session or self.session,
+                           timeout)
         if 'exceptionDetails' in result:
             raise ProtocolError(f"{expression}: {result['exceptionDetails'].get('text')} "
                                 f"{result['result'].get('description', '')}")
         return result['result'].get('value')
 
-    def wait_for(self, expression, timeout, what=None):
-        """Evaluates `expression` until it is truthy; its value. `timeout` only
-        bounds a failure: a page that gets there never waits for it."""
+    def wait_for(self, expression, timeout, what=None, session=None):
+        """Evaluates `expression` (in the page, or in the tab of `session`)
+        until it is truthy; its value. `timeout` only bounds a failure: a page
+        that gets there never waits for it."""
         deadline = time.monotonic() + timeout
         while True:
-            value = self.evaluate(expression)
+            value = self.evaluate(expression, session=session)
             if value:
                 return value
             if time.monotonic() > deadline:
@@ -158,6 +160,22 @@ class Browser:
 
     def navigate(self, url):
         self.page('Page.navigate', {'url': url})
+
+    def open_tab(self, url):
+        """A second tab of the same profile showing `url`: its target id and
+        the session that evaluate() and wait_for() take."""
+        target = self.call('Target.createTarget', {'url': url})['targetId']
+        session = self.call('Target.attachToTarget', {'targetId': target, 'flatten': True})['sessionId']
+        self.call('Runtime.enable', session=session)
+        return target, session
+
+    def add_script(self, source):
+        """Runs `source` in every document the page loads from now on, before
+        the document's own scripts; the identifier that remove_script() takes."""
+        return self.page('Page.addScriptToEvaluateOnNewDocument', {'source': source})['identifier']
+
+    def remove_script(self, identifier):
+        self.page('Page.removeScriptToEvaluateOnNewDocument', {'identifier': identifier})
 
     def close(self):
         try:

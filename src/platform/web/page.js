@@ -16,9 +16,8 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   var stack = [];           // page ids, back to front
   var scratch = null, scratchCtx = null;
   var audio = null, sounds = new Map(), playingUntil = 0, current = null;
-  var syncing = false, syncAgain = false;
   var page = {
-    syncs: 0,          // completed writes of the data folder to storage
+    syncs: 0,          // finished writes to storage (stored or failed)
     frames: 0,         // presentations put on canvases
     sounds: 0,         // sounds started
     firstFrameAt: 0,   // performance.now() of the first one
@@ -338,39 +337,331 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     ok.focus();
   };
 
-  // Files: the data folder lives in IndexedDB; every file closed after
-  // writing and every rename into it (the records' atomic save ends in one)
-  // writes the folder through to storage.
-  function persist() {
-    if (syncing) { syncAgain = true; return; }
-    syncing = true;
-    FS.syncfs(false, function() {
-      syncing = false;
+  // Files: the data folder is kept in IndexedDB, in the layout earlier
+  // builds wrote: database "/data", object store FILE_DATA, one entry per
+  // file under its path, { timestamp: Date, mode, contents: Uint8Array }.
+  // It is read once before the program starts; from then on each file
+  // closed after writing, renamed or removed in the folder is written
+  // through at once, one transaction per change, and every result is
+  // checked. Nothing that could not be read is deleted or written over: an
+  // entry whose contents are bytes but whose mode or timestamp is bad is
+  // repaired; any other is moved to a key outside the folder
+  // ("damaged:<path>") and kept; when the folder cannot be read at all, the
+  // session stores nothing. Each kind of trouble is told in the page once.
+  // Folders made in the data folder are not stored: a file's folders are
+  // made again when it is read.
+  var STORE = 'FILE_DATA', STORE_VERSION = 21;
+  var FILE_MODE = 33206;      // a regular file, read and write for all (0100666)
+  var db = null;              // null: nothing is stored this session
+  var writing = 0;            // write transactions not finished
+  var untouchable = new Set(); // paths whose stored entry could not be read or moved aside
+  var told = new Set();
+  var TOLD = {
+    unread: 'Your settings and records could not be read from this browser\'s storage. The ' +
+            'game starts without them and saves nothing until the page is loaded again, so ' +
+            'that the stored ones are not replaced.',
+    full: 'Your settings and records could not be saved in this browser: its storage is full.',
+    refused: 'Your settings and records could not be saved in this browser: it refused to ' +
+             'store them.',
+  };
+  // A notice in the page, once per kind and session; the player closes it.
+  function tell(kind, text) {
+    if (told.has(kind)) return;
+    told.add(kind);
+    var box = document.getElementById('bx-notice'), lines = document.getElementById('bx-notice-text');
+    if (!box || !lines) return console.warn(text);
+    var line = document.createElement('p');
+    line.textContent = text;
+    lines.appendChild(line);
+    box.hidden = false;
+    document.getElementById('bx-notice-ok').onclick = function() {
+      box.hidden = true;
+      lines.textContent = '';
+    };
+  }
+  function failedWrite(error) {
+    console.warn('A write to storage failed: ' + error);
+    if (error && error.name === 'QuotaExceededError') tell('full', TOLD.full);
+    else tell('refused', TOLD.refused);
+  }
+  // "file a.dat was" or "files a.dat, b.dat were".
+  function filesWere(paths) {
+    var names = paths.map(function(p) { return p.slice(DATA.length + 1); }).join(', ');
+    return paths.length === 1 ? 'file ' + names + ' was' : 'files ' + names + ' were';
+  }
+
+  function openStore(done) {
+    var request;
+    try {
+      request = indexedDB.open(DATA, STORE_VERSION);
+    } catch (e) {
+      return done(e);
+    }
+    request.onupgradeneeded = function() {
+      var base = request.result;
+      var store = base.objectStoreNames.contains(STORE) ? request.transaction.objectStore(STORE)
+                                                        : base.createObjectStore(STORE);
+      // Earlier builds find the entries through this index.
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onsuccess = function() { done(null, request.result); };
+    request.onerror = function(e) {
+      e.preventDefault();
+      done(request.error);
+    };
+  }
+  // Calls done(error, items) once; items: every key of the store, and for
+  // the data folder's keys the value or the error of reading it.
+  function readAll(base, done) {
+    var items = [], transaction;
+    try {
+      transaction = base.transaction(STORE, 'readonly');
+      var store = transaction.objectStore(STORE);
+      store.getAllKeys().onsuccess = function(e) {
+        e.target.result.forEach(function(key) {
+          var item = { key: key, value: undefined, error: null };
+          items.push(item);
+          if (!inData(key)) return;
+          var get = store.get(key);
+          get.onsuccess = function() { item.value = get.result; };
+          get.onerror = function(event) {
+            event.preventDefault();  // the other entries are still read
+            item.error = get.error || new Error('unreadable');
+          };
+        });
+      };
+    } catch (e) {
+      return done(e);
+    }
+    transaction.oncomplete = function() { done(null, items); };
+    transaction.onabort = function() { done(transaction.error || new Error('the read was aborted')); };
+  }
+  // One transaction of puts ({ key, value }) and deletions ({ key }); calls
+  // done(error) once it has finished, error null when it is stored.
+  function transact(changes, done) {
+    var transaction, thrown = null, finished = false;
+    function finish(error) {
+      if (finished) return;
+      finished = true;
+      done(error);
+    }
+    try {
+      // Complete only once on disk: a finished write survives a crash.
+      transaction = db.transaction(STORE, 'readwrite', { durability: 'strict' });
+    } catch (e) {
+      return finish(e);
+    }
+    transaction.oncomplete = function() { finish(null); };
+    transaction.onabort = function() {
+      finish(transaction.error || thrown || new DOMException('The write was aborted.', 'AbortError'));
+    };
+    try {
+      var store = transaction.objectStore(STORE);
+      changes.forEach(function(c) {
+        if ('value' in c) store.put(c.value, c.key);
+        else store.delete(c.key);
+      });
+    } catch (e) {
+      // Nothing of the change is stored: its transaction ends aborted.
+      thrown = e;
+      try { transaction.abort(); } catch (ignored) {}
+    }
+  }
+
+  function bytesOf(contents) {
+    if (ArrayBuffer.isView(contents))
+      return new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
+    if (contents instanceof ArrayBuffer) return new Uint8Array(contents);
+    if (Array.isArray(contents) && contents.every(function(b) { return b === (b & 255); }))
+      return Uint8Array.from(contents);
+    return null;
+  }
+  function isDate(t) { return t instanceof Date && !isNaN(t.getTime()); }
+  // What a stored value makes in the folder: { folder: true }, or a file
+  // { bytes, mode, timestamp, repaired: whether the value must be stored
+  // again }; null when it cannot be read.
+  function readEntry(value) {
+    if (!value || typeof value !== 'object') return null;
+    var mode = typeof value.mode === 'number' ? value.mode : 0;
+    var bytes = bytesOf(value.contents);
+    if (!bytes) return FS.isDir(mode) && value.contents === undefined ? { folder: true } : null;
+    var sound = FS.isFile(mode) && isDate(value.timestamp) && value.contents instanceof Uint8Array;
+    return { bytes: bytes, mode: FS.isFile(mode) ? mode : FILE_MODE, repaired: !sound,
+             timestamp: isDate(value.timestamp) ? value.timestamp : new Date() };
+  }
+  function place(path, entry) {
+    if (entry.folder) return FS.mkdirTree(path);
+    try {
+      FS.mkdirTree(PATH.dirname(path));
+      FS.writeFile(path, entry.bytes);
+      FS.chmod(path, entry.mode);
+      FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+    } catch (e) {
+      try { FS.unlink(path); } catch (ignored) {}
+      throw e;
+    }
+  }
+  function asideKey(path, keys) {
+    var key = 'damaged:' + path;
+    for (var n = 2; keys.has(key); ++n) key = 'damaged:' + path + ' (' + n + ')';
+    keys.add(key);
+    return key;
+  }
+  // The entries into the folder; the damaged ones repaired or moved aside
+  // in one transaction before the program starts.
+  function settle(items, done) {
+    var keys = new Set(items.map(function(item) { return item.key; }));
+    var fixes = [], repaired = [], damaged = [], aside = [];
+    items.filter(function(item) { return inData(item.key) && PATH.normalize(item.key) === item.key; })
+      .sort(function(a, b) { return a.key < b.key ? -1 : a.key > b.key ? 1 : 0; })
+      .forEach(function(item) {
+        var path = item.key, entry = item.error ? null : readEntry(item.value);
+        try {
+          if (entry) place(path, entry);
+        } catch (e) {
+          entry = null;
+        }
+        if (entry && entry.repaired) {
+          repaired.push(path);
+          fixes.push({ key: path, value: { timestamp: entry.timestamp, mode: entry.mode,
+                                           contents: entry.bytes } });
+        } else if (!entry) {
+          damaged.push(path);
+          // Never written this session unless it is moved aside.
+          untouchable.add(path);
+          if (item.error) return;
+          aside.push(path);
+          fixes.push({ key: asideKey(path, keys), value: item.value }, { key: path });
+        }
+      });
+    if (repaired.length)
+      tell('repaired', 'The game\'s ' + filesWere(repaired) + ' damaged in this browser\'s storage ' +
+                       'and ' + (repaired.length === 1 ? 'has' : 'have') + ' been repaired.');
+    if (damaged.length)
+      tell('damaged', 'The game\'s ' + filesWere(damaged) + ' damaged in this browser\'s storage ' +
+                      'and cannot be read. The game starts without ' +
+                      (damaged.length === 1 ? 'it' : 'them') + ', and the damaged data is kept.');
+    if (!fixes.length) return done();
+    transact(fixes, function(error) {
+      if (error) failedWrite(error);
+      else aside.forEach(function(path) { untouchable.delete(path); });
+      done();
+    });
+  }
+  function load(done) {
+    function unreadable(error) {
+      console.warn('The data folder could not be read from storage: ' + error);
+      tell('unread', TOLD.unread);
+      done();
+    }
+    openStore(function(error, base) {
+      if (error) return unreadable(error);
+      readAll(base, function(error, items) {
+        if (error) {
+          base.close();
+          return unreadable(error);
+        }
+        db = base;
+        settle(items, done);
+      });
+    });
+  }
+
+  function writeThrough(changes) {
+    if (!db) return;
+    var kept = changes.filter(function(c) { return untouchable.has(c.key); });
+    if (kept.length)
+      tell('kept', 'The game\'s ' + filesWere(kept.map(function(c) { return c.key; })) +
+                   ' not saved in this browser, so that the damaged data stored there is kept.');
+    changes = changes.filter(function(c) { return !untouchable.has(c.key); });
+    if (!changes.length) return;
+    ++writing;
+    transact(changes, function(error) {
+      --writing;
       page.syncs++;
-      if (syncAgain) { syncAgain = false; persist(); }
+      if (error) failedWrite(error);
+      if (writing === 0 && page.closed) releaseGame();
     });
   }
   function inData(path) { return typeof path === 'string' && path.indexOf(DATA + '/') === 0; }
+  // The file at `path` stored, with `more` changes in the same transaction.
+  function storeFile(path, more) {
+    var changes = more;
+    try {
+      var stat = FS.stat(path);
+      if (FS.isFile(stat.mode))
+        changes = [{ key: path, value: { timestamp: stat.mtime, mode: stat.mode,
+                                         contents: FS.readFile(path) } }].concat(more);
+    } catch (e) {}
+    writeThrough(changes);
+  }
   function watchWrites() {
-    var close = FS.close, rename = FS.rename;
+    var close = FS.close, rename = FS.rename, unlink = FS.unlink;
     FS.close = function(stream) {
+      var node = stream && stream.node, written = stream && (stream.flags & 3) !== 0;
+      var path = written && node ? FS.getPath(node) : null;
       var result = close.apply(this, arguments);
-      if (stream && inData(stream.path) && (stream.flags & 3) !== 0) persist();
+      // Still the file of that name (not removed or replaced while open).
+      if (inData(path)) {
+        var now = null;
+        try { now = FS.lookupPath(path).node; } catch (e) {}
+        if (now === node) storeFile(path, []);
+      }
       return result;
     };
+    // A rename stores the new name and removes the old one at once: the
+    // records' atomic save ends in one.
     FS.rename = function(from, to) {
-      var result = rename.apply(this, arguments);
-      if (inData(FS.lookupPath(to, { follow: false }).path || to)) persist();
+      from = PATH_FS.resolve(from);
+      to = PATH_FS.resolve(to);
+      var result = rename.call(this, from, to);
+      var gone = inData(from) && from !== to ? [{ key: from }] : [];
+      if (inData(to)) storeFile(to, gone);
+      else writeThrough(gone);
+      return result;
+    };
+    FS.unlink = function(path) {
+      path = PATH_FS.resolve(path);
+      var result = unlink.call(this, path);
+      if (inData(path)) writeThrough([{ key: path }]);
       return result;
     };
   }
-  page.persisting = function() { return syncing; };
+  page.persisting = function() { return writing > 0; };
+
+  // One running game per origin: two pages that each read the folder at
+  // their start and then write their own files through would replace each
+  // other's records. A second page waits, saying so, and starts when the
+  // first one is closed or reloaded, or its game has ended and its last
+  // writes are done.
+  var LOCK = 'brixel-game';
+  var releaseGame = function() {};
+  function holdGame(start) {
+    var started = false;
+    function held() {
+      if (started) return;
+      started = true;
+      document.body.classList.remove('bx-waiting');
+      start();
+      return new Promise(function(resolve) { releaseGame = resolve; });
+    }
+    var locks = navigator.locks;
+    if (!locks) return held();
+    locks.request(LOCK, { ifAvailable: true }, function(lock) {
+      if (lock) return held();
+      document.body.classList.add('bx-waiting');
+      return locks.request(LOCK, held);
+    }).catch(function(error) {
+      console.warn('The page lock failed: ' + error);
+      held();
+    });
+  }
 
   page.ended = function() {
     if (page.closed) return;
-    persist();
     page.closed = true;
     document.body.classList.add('bx-ended');
+    if (writing === 0) releaseGame();
   };
 
   // Input: positions in desktop units with the window under the pointer.
@@ -451,14 +742,15 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     fit();
     listen();
     FS.mkdir(DATA);
-    FS.mount(IDBFS, {}, DATA);
     FS.chdir(DATA);
     ENV['BRIXEL_WORKDIR'] = DATA;
     if (Module['brixelEnv']) Object.assign(ENV, Module['brixelEnv']);
     addRunDependency('brixel-data');
-    FS.syncfs(true, function() {
-      watchWrites();
-      removeRunDependency('brixel-data');
+    holdGame(function() {
+      load(function() {
+        watchWrites();
+        removeRunDependency('brixel-data');
+      });
     });
   });
   return page;
