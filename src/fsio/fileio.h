@@ -77,9 +77,9 @@ public:
 
 private:
     FileError error_ = FileError::None;
-#ifdef _WIN32
+#if defined(_WIN32)
     void* handle_ = nullptr;
-#else
+#elif !defined(__EMSCRIPTEN__)
     int fd_ = -1;
 #endif
 };
