@@ -117,7 +117,8 @@ wait_exit 10
 [ -s "$log" ] && fail "the installed game printed something"
 
 [ "$(tree_of "$folder")" = "" ] || fail "files were written to the working folder: $(tree_of "$folder")"
-expected=$(printf '%s\n' ./.local ./.local/share ./.local/share/brixel ./.local/share/brixel/state.dat)
+expected=$(printf '%s\n' ./.local ./.local/share ./.local/share/brixel ./.local/share/brixel/state.dat \
+  ./.local/share/brixel/state.dat.lock)
 [ "$(tree_of "$home")" = "$expected" ] || fail "HOME holds: $(tree_of "$home" | tr '\n' ' ')"
 [ "$(stat -c %a "$home/.local/share/brixel")" = 700 ] || fail "the data folder is open to others"
 
