@@ -7,7 +7,8 @@
 #   scripts/deps.sh         everything the tests need too: test libraries,
 #                           the X tools of the end-to-end tests, packaging
 #                           checks, the Windows cross compilers and wine, and
-#                           clang 16 for the sanitizer and fuzz builds,
+#                           clang 16 for the sanitizer and fuzz builds
+#                           (and llvm-symbolizer for their reports),
 #                           emscripten and chromium for the web build
 set -euo pipefail
 
@@ -21,7 +22,7 @@ tests=(
   xvfb xdotool xclip imagemagick openbox x11-utils
   dpkg-dev file lintian desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
-  clang-16 libclang-rt-16-dev
+  clang-16 libclang-rt-16-dev llvm
 )
 
 web=(

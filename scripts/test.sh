@@ -20,6 +20,10 @@
 #   threads   GCC's ThreadSanitizer on all code: every suite but the
 #             end-to-end ones (the tick thread, the solver's thread and the
 #             engine lock meet in them)
+#   journeys  the game's journeys (label e2e_journey: a game played, a
+#             record stored, every screen opened, quitting) on the two
+#             sanitizer builds above at once, each case in an X server of
+#             its own; a sanitizer's report fails the case
 # The time of each stage is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -112,4 +116,17 @@ begin threads
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset threads -j "$jobs"
+end
+
+# Both sets side by side; each one's output is shown once both are done.
+begin journeys
+ctest --preset journeys-asan -j "$jobs" >build/fuzz/journeys.log 2>&1 &
+asan_journeys=$!
+ctest --preset journeys-tsan -j "$jobs" >build/tsan/journeys.log 2>&1 &
+tsan_journeys=$!
+journeys_failed=0
+wait "$asan_journeys" || journeys_failed=1
+wait "$tsan_journeys" || journeys_failed=1
+cat build/fuzz/journeys.log build/tsan/journeys.log
+[ "$journeys_failed" -eq 0 ]
 end

@@ -5,25 +5,53 @@
 # back.
 here=$(dirname "$0")
 source "$here/lib/e2e.sh" "$1"
+# Every step below waits for what it expects to see; clicks need no pause.
+click_settle=0
 
 start_game
 find_window Brixel 400x400
-sleep 1.3
-screenshot intro
-[ "$(samples intro 200,200)" != "000000" ] || fail "the intro picture did not fade in"
+
+# The intro picture fades in from black while the intro window is shown.
+intro_shown() {
+  screenshot intro
+  window_shown Brixel 400x400 || { why_not="the intro window is gone"; return 1; }
+  [ "$(samples intro 200,200)" != "000000" ]
+}
+wait_for 10 "the intro picture to fade in" intro_shown
+
+# Number of different colours among the cells of the named board array.
+colours() {
+  local -n board_cells=$1
+  printf '%s\n' "${board_cells[@]}" | sort -u | wc -l
+}
+
+# A steady board of at least five colours: the game screen has drawn it.
+board_drawn() {
+  board_steady dealt dealt || return 1
+  why_not="the board shows $(colours dealt) colours"
+  [ "$(colours dealt)" -ge 5 ]
+}
+
+# A steady board other than the one drawn first, every cell a piece.
+board_dealt_anew() {
+  board_steady before before || return 1
+  why_not="the board is the one shown before"
+  [ "${before[*]}" != "${dealt[*]}" ] || return 1
+  why_not="the board shows $(colours before) different cell colours, expected 5 piece colours"
+  [ "$(colours before)" -eq 5 ]
+}
 
 # A click ends the intro at once. Its release lands on the new game screen
-# and may take a block there: a new game starts from a full board.
+# and may take a block there: "New" deals a full board.
 click_at 200 200
 find_window Brixel 800x600
-sleep 0.3
+declare -a dealt before
+board_last=""
+wait_for 10 "the game screen's board" board_drawn
 click_at 610 50
 point_at 700 500
-screenshot before
-declare -a before
-read_board before before
-distinct=$(printf '%s\n' "${before[@]}" | sort -u | wc -l)
-[ "$distinct" -eq 5 ] || fail "the board shows $distinct different cell colours, expected 5 piece colours"
+board_last=""
+wait_for 10 "a new full board after New" board_dealt_anew
 
 # Colour of cell (c, r) on the dealt board; none outside the board.
 cell() {
@@ -56,50 +84,56 @@ done
 read -r pc pr <<<"$pair"
 px=$((pc * 35 + 33))
 py=$((pr * 35 + 32))
+i=$((pr * 15 + pc))
 
 # Hover: both pieces show their highlighted look.
+pair_lit() {
+  screenshot hover
+  read -r h1 h2 <<<"$(samples hover $px,$py $((px + 35)),$py)"
+  [ "$h1" != "${before[$i]}" ] && [ "$h2" != "${before[$((i + 1))]}" ]
+}
 point_at "$px" "$py"
 xdotool mousemove_relative -- 1 0
-sleep 0.4
-screenshot hover
-read -r h1 h2 <<<"$(samples hover $px,$py $((px + 35)),$py)"
-i=$((pr * 15 + pc))
-[ "$h1" != "${before[$i]}" ] && [ "$h2" != "${before[$((i + 1))]}" ] \
-  || fail "the pair at ($pc, $pr) is not highlighted under the pointer"
+wait_for 10 "the pair at ($pc, $pr) to light up under the pointer" pair_lit
 
 # Release: the pair goes, the pieces above fall one row, the top cells of
-# both columns are empty.
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
-sleep 1.5
+# both columns are empty; the board then stays so.
+removal_shown() {
+  board_steady after after || return 1
+  local c r colour
+  for c in $pc $((pc + 1)); do
+    for r in $(seq 1 "$pr"); do
+      why_not="cell ($c, $r) does not show the piece that was above it"
+      [ "${after[$((r * 15 + c))]}" = "${before[$(((r - 1) * 15 + c))]}" ] || return 1
+    done
+    for r in $(seq $((pr + 1)) 14); do
+      why_not="cell ($c, $r) below the pair changed"
+      [ "${after[$((r * 15 + c))]}" = "${before[$((r * 15 + c))]}" ] || return 1
+    done
+  done
+  why_not="the emptied top cells differ"
+  [ "${after[$pc]}" = "${after[$((pc + 1))]}" ] || return 1
+  why_not="the top cell of column $pc is not empty"
+  for colour in "${before[@]}"; do
+    [ "$colour" != "${after[$pc]}" ] || return 1
+  done
+}
+# The press is held as long as a hand holds it.
+xdotool mousedown 1 sleep 0.1 mouseup 1
 point_at 700 500
-sleep 0.3
-screenshot after
 declare -a after
-read_board after after
-for c in $pc $((pc + 1)); do
-  for r in $(seq 1 "$pr"); do
-    [ "${after[$((r * 15 + c))]}" = "${before[$(((r - 1) * 15 + c))]}" ] \
-      || fail "cell ($c, $r) does not show the piece that was above it"
-  done
-  for r in $(seq $((pr + 1)) 14); do
-    [ "${after[$((r * 15 + c))]}" = "${before[$((r * 15 + c))]}" ] \
-      || fail "cell ($c, $r) below the pair changed"
-  done
-done
-[ "${after[$pc]}" = "${after[$((pc + 1))]}" ] || fail "the emptied top cells differ"
-for colour in "${before[@]}"; do
-  [ "$colour" != "${after[$pc]}" ] || fail "the top cell of column $pc is not empty"
-done
+board_last=""
+wait_for 10 "the pair to go and the pieces above it to fall" removal_shown
 
 # Undo: the dealt board again.
+undone_shown() {
+  screenshot undone
+  read_board undone undone
+  [ "${undone[*]}" = "${before[*]}" ]
+}
 click_at 596 188
 point_at 700 500
-sleep 0.3
-screenshot undone
 declare -a undone
-read_board undone undone
-[ "${undone[*]}" = "${before[*]}" ] || fail "Undo did not bring the board back"
+wait_for 10 "Undo to bring the dealt board back" undone_shown
 
 echo "ok"

@@ -5,27 +5,48 @@
 # with code 0.
 here=$(dirname "$0")
 source "$here/lib/e2e.sh" "$1"
+# Every step below waits for what it expects to see; clicks need no pause.
+click_settle=0
 
 start_game
 find_window Brixel 400x400
-sleep 0.3
-# Any key ends the intro.
+# Any key ends the intro, once the intro has the keyboard.
+wait_active "$win_id"
 xdotool key --clearmodifiers space
 find_window Brixel 800x600
 game_id=$win_id
-sleep 0.5
 
 # Mode button: Simple -> Advanced -> Computer -> Simple. Its caption and, in
 # "Computer" mode, the score labels change.
 mode_button="150x26+595+280"
 labels="180x70+580+320"
+
+# Takes screenshot NAME until the mode button and the score labels look
+# the same in two in a row (the panel is drawn and at rest) and the mode
+# button differs from screenshot FROM, if given.
+panel_steady() {
+  local name=$1 from=${2:-}
+  [ -f "$work/$name.png" ] && mv "$work/$name.png" "$work/$name-last.png"
+  screenshot "$name"
+  [ -f "$work/$name-last.png" ] || return 1
+  why_not="the panel is still changing"
+  [ "$(region_diff "$name-last" "$name" "$mode_button")" -eq 0 ] || return 1
+  [ "$(region_diff "$name-last" "$name" "$labels")" -eq 0 ] || return 1
+  why_not="the mode button is blank"
+  [ "$(convert "$work/$name.png" -crop "150x26+$((win_x + 595))+$((win_y + 280))" -format %k info:)" -gt 1 ] || return 1
+  [ -n "$from" ] || return 0
+  why_not="the mode button looks as in $from"
+  [ "$(region_diff "$from" "$name" "$mode_button")" -gt 50 ]
+}
+
 point_at 700 500
-screenshot simple
+wait_for 10 "the game screen's panel" panel_steady simple
+previous=simple
 for mode in advanced computer simple2; do
   click_at 670 292
   point_at 700 500
-  sleep 0.3
-  screenshot "$mode"
+  wait_for 10 "a new mode caption ($mode)" panel_steady "$mode" "$previous"
+  previous=$mode
 done
 [ "$(region_diff simple advanced "$mode_button")" -gt 50 ] || fail "no new caption for Advanced"
 [ "$(region_diff advanced computer "$mode_button")" -gt 50 ] || fail "no new caption for Computer"
@@ -40,12 +61,16 @@ click_at 722 17
 game_x=$win_x
 game_y=$win_y
 find_window "Dialog window" 700x500
-sleep 0.5
-screenshot help
-[ "$(samples help 350,250)" != "$(samples simple 350,250)" ] || fail "the help screen shows nothing"
+help_drawn() {
+  screenshot help
+  [ "$(samples help 350,250)" != "$(samples simple 350,250)" ]
+}
+wait_for 10 "the help screen's picture" help_drawn
 click_at 585 457
-sleep 1
-xdotool search --onlyvisible --name '^Dialog window$' >/dev/null 2>&1 && fail "Play did not close the help screen"
+help_closed() {
+  ! xdotool search --onlyvisible --name '^Dialog window$' >/dev/null 2>&1
+}
+wait_for 10 "Play to close the help screen" help_closed
 win_x=$game_x
 win_y=$game_y
 
@@ -65,13 +90,14 @@ board_shift=$(compare -metric AE "$work/crop_a.png" "$work/crop_b.png" null: 2>&
 
 # Minimise.
 click_at 752 17
-wait_viewable "$game_id" no || fail "the minimise button left the window shown"
+wait_viewable "$game_id" no "the minimise button to hide the window"
 
-# Closing the window ends the program normally.
+# Closing the window ends the program normally. The window manager closes
+# the window that has the keyboard.
 xdotool windowactivate --sync "$game_id" 2>/dev/null || xdotool windowmap "$game_id"
-wait_viewable "$game_id" yes || fail "the window did not come back"
-sleep 0.5
+wait_viewable "$game_id" yes "the window to come back"
+wait_active "$game_id"
 xdotool key --clearmodifiers alt+F4
 wait_exit
-[ "$exit_code" -eq 0 ] || fail "the program ended with code $exit_code"
+[ "$exit_code" -eq 0 ] || fail "the program $app_end"
 echo "ok"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,15 +114,6 @@ std::optional<Rect> FindWindow(const std::string& title, int w, int h) {
     return std::nullopt;
 }
 
-std::optional<Rect> WaitWindow(const std::string& title, int w, int h, bool present = true) {
-    for (int i = 0; i < 150; ++i) {
-        std::optional<Rect> r = FindWindow(title, w, h);
-        if (r.has_value() == present) return r ? r : Rect{};
-        std::this_thread::sleep_for(100ms);
-    }
-    return std::nullopt;
-}
-
 // Moves the pointer there in small steps, as a hand would, and clicks.
 void ClickAt(int x, int y) {
     Shell("xdotool mousemove " + std::to_string(x - 3) + " " + std::to_string(y) + " sleep 0.05 " +
@@ -166,17 +159,6 @@ std::vector<std::uint32_t> SkinPalette(int skin) {
 
 // Keys go to the focused window; the window manager focuses each new one.
 void Keys(const std::string& keys) { Shell("xdotool key --delay 40 " + keys); }
-
-// Polls `done` until it holds or `limit` has passed; whether it held.
-template <class Condition>
-bool WaitUntil(Condition done, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(30ms);
-    }
-    return done();
-}
 
 // The cells of the block at `cell` on `board` (0 empty, 1 to 5 a colour; row
 // by row from the top), ascending.
@@ -228,10 +210,7 @@ protected:
     }
 
     void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        Kill();
         if (!previous_.empty()) std::filesystem::current_path(previous_);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
@@ -247,8 +226,10 @@ protected:
         // for a moment; it must not be taken for the new one.
         ASSERT_TRUE(WaitWindow("Brixel", 800, 600, false).has_value()) << "an old game screen";
         scale_ = scale;
+        ended_.clear();
         pid_ = fork();
         if (pid_ == 0) {
+            AllowCore();
             if (audioFile.empty()) {
                 setenv("SDL_AUDIODRIVER", "dummy", 1);
             } else {
@@ -271,17 +252,109 @@ protected:
         MoveTo(game_.X + 700 * scale, game_.Y + 250 * scale);
     }
 
-    // Waits for the program to end; its exit code, or -1.
+    // In the forked child: a crash leaves a core file in the test's
+    // directory where the system writes them to the working directory.
+    static void AllowCore() {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_CORE, &limit) == 0) {
+            limit.rlim_cur = limit.rlim_max;
+            setrlimit(RLIMIT_CORE, &limit);
+        }
+    }
+
+    // Whether the program still runs. Once it has ended it is reaped:
+    // ended_ says how ("exited with status 1", "was killed by signal SEGV")
+    // and exitCode_ holds its exit code, or -1 after a signal.
+    bool Running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        const pid_t got = waitpid(pid_, &status, WNOHANG);
+        if (got == 0) return true;
+        pid_ = -1;
+        exitCode_ = -1;
+        if (got < 0) {
+            ended_ = "is gone (" + std::string(std::strerror(errno)) + ")";
+        } else if (WIFEXITED(status)) {
+            exitCode_ = WEXITSTATUS(status);
+            ended_ = "exited with status " + std::to_string(exitCode_);
+        } else {
+            ended_ = "was killed by signal " + std::string(sigabbrev_np(WTERMSIG(status))) +
+                     (WCOREDUMP(status) ? " (core dumped)" : "");
+        }
+        return false;
+    }
+
+    // For a failure message: how the program stands, the window tree, and
+    // the stacks of its threads if it still runs or of the core it left.
+    std::string Report() {
+        const bool running = Running();
+        std::string out = running ? "the program still runs"
+                                  : "the program " + (ended_.empty() ? std::string("was not started") : ended_);
+        out += "\n" + Capture("bash '" BRIXEL_E2E_REPORT "' '" + program_ + "' '" +
+                              (running ? std::to_string(pid_) : "") + "' '" + dir_.string() + "' 2>&1");
+        return out;
+    }
+
+    // Polls `done` until it holds or `limit` has passed; whether it held.
+    // The program must keep running meanwhile: when it ends, or when `done`
+    // never holds, the test fails with a report (see Report) naming `what`
+    // it waited for.
+    template <class Condition>
+    bool WaitUntil(Condition done, std::chrono::seconds limit, const std::string& what = "a change") {
+        const bool watched = pid_ > 0;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (watched && !Running()) {
+                ADD_FAILURE() << "the program " << ended_ << " while the test waited for " << what << "\n"
+                              << Report();
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= end) {
+                ADD_FAILURE() << "waited " << limit.count() << " s in vain for " << what << "\n" << Report();
+                return false;
+            }
+            std::this_thread::sleep_for(30ms);
+        }
+        return true;
+    }
+
+    // Waits up to 20 s for a visible window with this title and client size
+    // (or, with `present` false, for none to be left); its place.
+    std::optional<Rect> WaitWindow(const std::string& title, int w, int h, bool present = true) {
+        std::optional<Rect> found;
+        const std::string what = (present ? "a " : "the end of the ") + std::to_string(w) + "x" + std::to_string(h) +
+                                 " window named " + title;
+        if (!WaitUntil([&] { return (found = FindWindow(title, w, h)).has_value() == present; }, 20s, what))
+            return std::nullopt;
+        return found ? found : Rect{};
+    }
+
+    // Waits up to 10 s for the program to end; its exit code, or -1 (ended
+    // by a signal, or still running: the test fails with a report then).
     int WaitExit() {
-        for (int i = 0; i < 100; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (Running()) {
+            if (std::chrono::steady_clock::now() >= end) {
+                ADD_FAILURE() << "the program did not end within 10 s\n" << Report();
+                return -1;
             }
             std::this_thread::sleep_for(100ms);
         }
-        return -1;
+        if (exitCode_ < 0) ADD_FAILURE() << "the program " << ended_;
+        return exitCode_;
+    }
+
+    // Ends the program at once. It must still run: a program that has
+    // ended by itself (a sanitizer's report ends it so) fails the test.
+    void Kill() {
+        if (pid_ <= 0) return;
+        if (!Running()) {
+            ADD_FAILURE() << "the program " << ended_ << " before the test ended it";
+            return;
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 
     // Cells as colour values 1 to 5 by the skin's frames (normal or
@@ -429,11 +502,11 @@ protected:
     // Waits up to 10 s for every cell to show a piece of the skin; on failure
     // the screen is kept as /tmp/brixel-e2e-<test>.png for a look.
     bool WaitFullBoard(const std::vector<std::uint32_t>& palette) {
-        for (int i = 0; i < 40; ++i) {
-            const std::vector<int> board = ReadBoard(palette);
-            if (std::count(board.begin(), board.end(), 0) == 0) return true;
-            std::this_thread::sleep_for(250ms);
-        }
+        if (WaitUntil([&] {
+                const std::vector<int> board = ReadBoard(palette);
+                return std::count(board.begin(), board.end(), 0) == 0;
+            }, 10s, "a full board"))
+            return true;
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("import -window root /tmp/brixel-e2e-" + name + ".png").c_str());
         return false;
@@ -484,9 +557,7 @@ protected:
     void ExpectTheOnlyRecord(const std::string& name) {
         ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value())
             << "result stays open";
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        Kill();
         TScoresTable table;
         table.Load("table.dat");
         ASSERT_EQ(table.AllRecords().size(), 1u);
@@ -498,6 +569,8 @@ protected:
 
     std::string program_;
     pid_t pid_ = -1;
+    std::string ended_;
+    int exitCode_ = -1;
     int scale_ = 1;
     Rect game_;
     OPoint3 button_;
@@ -845,8 +918,10 @@ TEST_F(ProgramTest, TheIntroFadesInAtOnceWithAndWithoutSavedSettings) {
         }
         ASSERT_TRUE(WaitWindow("Brixel", 400, 400, false).has_value()) << "an old intro";
         const std::filesystem::path timing = dir_ / "timing.txt";
+        ended_.clear();
         pid_ = fork();
         if (pid_ == 0) {
+            AllowCore();
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("BRIXEL_TIMING", "1", 1);
             setenv("BRIXEL_SCALE", "1", 1);
@@ -875,9 +950,7 @@ TEST_F(ProgramTest, TheIntroFadesInAtOnceWithAndWithoutSavedSettings) {
         if (lastBlack != 0) {
             EXPECT_LT(lastBlack - presented, 500);
         }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        Kill();
     }
 }
 

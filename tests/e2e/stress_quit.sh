@@ -2,7 +2,9 @@
 # Quitting, the intro-to-game changeover and the secondary screens' close
 # paths, many times over while busy loops keep every CPU loaded, so that
 # races between the program's threads and the X server show.
-# Usage: stress_quit.sh PROGRAM [COUNT]   (COUNT cycles of each path, default 20)
+# Usage: stress_quit.sh PROGRAM [COUNT [LOOPS]]
+#   COUNT cycles of each path (default 20) beside LOOPS busy loops (default
+#   one per CPU; 0 runs the paths on an idle machine)
 #   a  intro ended by a click, then close button and "Yes"
 #   b  a click as soon as the intro shows (the changeover under load), then quit
 #   c  help, top ten (with its clear question answered "Ok") and options
@@ -13,7 +15,9 @@
 # non-zero if any failed, after the line "N passed, M failed".
 source "$(dirname "$0")/lib/e2e.sh" "$1"
 count="${2:-20}"
+loops="${3:-$(nproc)}"
 [[ "$count" =~ ^[0-9]+$ ]] || { echo "COUNT must be a whole number, not '$count'"; exit 2; }
+[[ "$loops" =~ ^[0-9]+$ ]] || { echo "LOOPS must be a whole number, not '$loops'"; exit 2; }
 
 # Every wait below is for a condition; clicks need no pause after them.
 click_settle=0
@@ -34,9 +38,9 @@ scores_clear="345 462"
 question_yes="135 312"
 options_ok="135 462"
 
-# One busy loop per CPU. Each also ends by itself once this script is gone,
-# should the script be killed without its exit trap.
-for _ in $(seq 1 "$(nproc)"); do
+# The busy loops. Each also ends by itself once this script is gone, should
+# the script be killed without its exit trap.
+for _ in $(seq 1 "$loops"); do
   (
     while kill -0 $$ 2>/dev/null; do
       for ((i = 0; i < 20000; i++)); do :; done
@@ -110,7 +114,7 @@ quit_game() {
   # shellcheck disable=SC2086
   click_at $question_yes
   wait_exit "$exit_wait"
-  [ "$exit_code" -eq 0 ] || fail "the program ended with code $exit_code"
+  [ "$exit_code" -eq 0 ] || fail "the program $app_end"
   if grep -q -E 'X Error|BadWindow|Resource deadlock' "$log"; then
     fail "an X error"
   fi

@@ -2,7 +2,10 @@
 # Helpers for every end-to-end script that drives a real program in the test
 # script's private X server (Xvfb and a window manager): starting the program,
 # finding its windows, pointer input as a person gives it, screenshots and
-# pixel samples, and a bounded wait for the end.
+# pixel samples, and bounded waits. Every wait also watches the program: a
+# failure says whether it exited (with its status), was killed by a signal or
+# still runs, and the log gets the window tree and the program's stacks
+# (lib/report.sh).
 #
 # Usage: source e2e.sh PROGRAM
 # Without a display or one of the tools the script is skipped (exit code 77).
@@ -16,6 +19,7 @@ for tool in xdotool xwininfo import convert compare; do
 done
 
 program=$(realpath "$1")
+e2e_lib=$(dirname "${BASH_SOURCE[0]}")
 
 # A fresh scratch folder $work, the program's output file $log, and the
 # cleanup of both, of the program ($app_pid) and of helper processes (pids
@@ -23,9 +27,11 @@ program=$(realpath "$1")
 # calls it again to get a folder of its own and to leave its parent's
 # helpers alone.
 e2e_begin() {
+  e2e_failed=""
   work=$(mktemp -d)
   log="$work/program.log"
   app_pid=""
+  app_end=""
   e2e_background=()
   trap e2e_end EXIT
   # Signals end the script through its exit trap, so nothing is left behind.
@@ -34,7 +40,12 @@ e2e_begin() {
   trap 'exit 143' TERM
 }
 
+# Also fails the script when the program's output holds a sanitizer's
+# report, written at any time up to its end: the program may still run
+# when the script is done (it is ended here, by SIGTERM), and a leak is
+# reported only once it exits.
 e2e_end() {
+  local status=$?
   if [ -n "$app_pid" ]; then
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
@@ -44,15 +55,30 @@ e2e_end() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  if [ -z "${e2e_failed:-}" ] && [ -f "$log" ] &&
+    grep -q -E 'ERROR: [A-Za-z]+Sanitizer|WARNING: ThreadSanitizer|SUMMARY: [A-Za-z]+Sanitizer|runtime error: ' "$log"; then
+    echo "FAIL: ${e2e_context:+$e2e_context: }a sanitizer's report in the program's output"
+    cat "$log"
+    status=1
+  fi
   rm -rf "$work"
+  exit "$status"
 }
 
 e2e_begin
 
-# Reports a failure with the program's output and ends the (sub)shell.
-# e2e_context, if set, names the case in the report.
+# Reports a failure with the program's state, the window tree, the
+# program's stacks and its output, and ends the (sub)shell. e2e_context, if
+# set, names the case in the report.
 fail() {
+  e2e_failed=1
   echo "FAIL: ${e2e_context:+$e2e_context: }$*"
+  if program_runs; then
+    echo "--- the program still runs"
+  elif [ -n "$app_end" ]; then
+    echo "--- the program $app_end"
+  fi
+  bash "$e2e_lib/report.sh" "$program" "$app_pid" "$work"
   echo "--- program output"
   cat "$log" || true
   if [ -n "${KEEP_SCREENS:-}" ]; then cp "$work"/*.png "$KEEP_SCREENS"/ 2>/dev/null || true; fi
@@ -61,121 +87,173 @@ fail() {
 
 # Starts the program (or the given copy of it) in the working folder
 # $work/run, with a fixed deal and silent sound. E2E_LAUNCHER, if set, is the
-# command that runs the program (wine, for a Windows build).
+# command that runs the program (wine, for a Windows build). A crash leaves
+# a core file there where the system writes them to the working folder.
 start_game() {
   local bin="${1:-$program}"
   mkdir -p "$work/run"
+  app_end=""
   # shellcheck disable=SC2086
-  (cd "$work/run" && BRIXEL_SEED="${BRIXEL_SEED:-7}" SDL_AUDIODRIVER=dummy exec ${E2E_LAUNCHER:-} "$bin" >"$log" 2>&1) &
+  (cd "$work/run" && ulimit -c "$(ulimit -H -c)" &&
+    BRIXEL_SEED="${BRIXEL_SEED:-7}" SDL_AUDIODRIVER=dummy exec ${E2E_LAUNCHER:-} "$bin" >"$log" 2>&1) &
   app_pid=$!
 }
 
 # Starts the program with these arguments and waits for its "ready" line.
 start_probe() {
+  app_end=""
   SDL_AUDIODRIVER=dummy "$program" "$@" >"$log" 2>&1 &
   app_pid=$!
   wait_line '^ready'
 }
 
-# Waits up to 10 s for a line matching the pattern in the program's output.
-wait_line() {
-  for _ in $(seq 1 100); do
-    grep -q -- "$1" "$log" && return 0
+# Whether the program ($app_pid) still runs. Once it has ended it is
+# reaped: exit_code holds its status, app_end says in words how it ended
+# and app_pid is cleared. The programs' own exit codes are all below 128, so
+# a status of 128 + S is signal S, as the shell reports a killed child.
+program_runs() {
+  [ -n "$app_pid" ] || return 1
+  kill -0 "$app_pid" 2>/dev/null && return 0
+  exit_code=0
+  wait "$app_pid" 2>"$work/wait.err" || exit_code=$?
+  app_pid=""
+  if grep -q 'not a child' "$work/wait.err"; then
+    # A subshell such as $(...) sees its parent's program end, not how.
+    app_end="has ended (its status is its parent shell's to read)"
+  elif [ "$exit_code" -gt 128 ]; then
+    app_end="was killed by signal $(kill -l "$exit_code") (status $exit_code)"
+  else
+    app_end="exited with status $exit_code"
+  fi
+  return 1
+}
+
+# Waits up to SECONDS for COMMAND (with its arguments) to succeed, trying
+# it about ten times a second. WHAT names what the script waits for. Fails
+# at once if the program ends first, and after SECONDS if it still runs;
+# COMMAND may set why_not to the reason its last try failed, for the report.
+wait_for() {
+  local seconds=$1 what=$2 end
+  shift 2
+  end=$((SECONDS + seconds))
+  why_not=""
+  while :; do
+    "$@" && return 0
+    if [ -n "$app_pid" ] && ! program_runs; then
+      fail "the program $app_end while the script waited for $what${why_not:+ ($why_not)}"
+    fi
+    if [ "$SECONDS" -ge "$end" ]; then
+      fail "waited $seconds s in vain for $what${why_not:+ ($why_not)}${app_pid:+; the program still runs}"
+    fi
     sleep 0.1
   done
-  fail "the program never wrote '$1'"
+}
+
+# Waits up to 10 s for a line matching the pattern in the program's output.
+wait_line() {
+  wait_for 10 "a line matching '$1' from the program" grep -q -- "$1" "$log"
+}
+
+# Whether window ID is viewable (yes) or not (no).
+viewable_is() {
+  if xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+    [ "$2" = yes ]
+  else
+    [ "$2" = no ]
+  fi
 }
 
 # Waits up to 10 s until window ID is viewable (yes) or not (no): the window
-# manager maps and unmaps windows in its own time. Returns 1 if it never is.
+# manager maps and unmaps windows in its own time. WHAT, if given, names the
+# change in a failure report.
 wait_viewable() {
-  local id="$1" want="$2"
-  for _ in $(seq 1 100); do
-    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-      [ "$want" = yes ] && return 0
-    else
-      [ "$want" = no ] && return 0
+  local state=hidden
+  [ "$2" = yes ] && state=shown
+  wait_for 10 "${3:-window $1 $state}" viewable_is "$1" "$2"
+}
+
+# Whether ID is the window the window manager has given the keyboard.
+window_active() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
+# Waits up to 10 s for window ID to get the keyboard: the window manager
+# hands it over in its own time, and keys sent before that go elsewhere.
+wait_active() {
+  wait_for 10 "the keyboard focus on window $1" window_active "$1"
+}
+
+# Sets win_id, win_x and win_y to a visible window with this title and size
+# ("WxH") if there is one now; returns 1 if there is none.
+window_shown() {
+  local title="$1" size="$2" id geometry
+  win_id=""
+  for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+    # The window may be gone between the search and this question.
+    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
+    eval "$geometry"
+    if [ "${WIDTH}x${HEIGHT}" = "$size" ]; then
+      win_id=$id
+      win_x=$X
+      win_y=$Y
+      return 0
     fi
-    sleep 0.1
   done
   return 1
 }
 
-# Sets win_id, win_x and win_y to the visible window with this title and
-# size ("WxH") once there is one, waiting up to `seconds` (default 10).
+# As window_shown, waiting up to `seconds` (default 10) for the window.
 # Returns 1 if none came or the program has ended; takes the first
 # sighting as it is.
 wait_window() {
-  local title="$1" size="$2" tries=$((${3:-10} * 10)) id geometry
-  win_id=""
-  for _ in $(seq 1 "$tries"); do
-    if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
-      return 1
-    fi
-    for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
-      # The window may be gone between the search and this question.
-      geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
-      eval "$geometry"
-      if [ "${WIDTH}x${HEIGHT}" = "$size" ]; then
-        win_id=$id
-        win_x=$X
-        win_y=$Y
-        return 0
-      fi
-    done
+  local end=$((SECONDS + ${3:-10}))
+  while :; do
+    window_shown "$1" "$2" && return 0
+    [ -z "$app_pid" ] || program_runs || return 1
+    [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # As wait_window, but a window that does not come fails the script, and the
 # position is read once the window has settled: the program may still place
 # a window after showing it.
 find_window() {
-  wait_window "$1" "$2" "${3:-10}" || window_missing "$1" "$2"
+  wait_window "$1" "$2" "${3:-10}" || window_missing "$1" "$2" "${3:-10}"
   sleep 0.2
   window_position "$win_id"
 }
 
-# Fails the script for a window (title, size) that did not come, naming the
-# program's exit code if it has ended.
+# Fails the script for a window (title, size) that did not come within
+# `seconds` (default 10): the program ended first (and how), or it still runs.
 window_missing() {
-  if [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null; then
-    exit_code=0
-    wait "$app_pid" || exit_code=$?
-    app_pid=""
-    fail "the program ended with code $exit_code before a $2 window named $1 came"
+  if program_runs; then
+    fail "no visible $2 window named $1 came within ${3:-10} s; the program still runs"
   fi
-  fail "no visible $2 window named $1"
+  fail "the program ${app_end:-is gone} before a $2 window named $1 came"
 }
 
 # Waits up to `seconds` (default 10) until no visible window with this title
 # and size is left.
 wait_window_gone() {
-  local title="$1" size="$2" tries=$((${3:-10} * 10)) id geometry present
-  for _ in $(seq 1 "$tries"); do
-    present=0
-    for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
-      geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
-      eval "$geometry"
-      [ "${WIDTH}x${HEIGHT}" = "$size" ] && present=1
-    done
-    [ "$present" -eq 0 ] && return 0
+  local end=$((SECONDS + ${3:-10}))
+  while window_shown "$1" "$2"; do
+    [ "$SECONDS" -lt "$end" ] || fail "the $2 window named $1 stays open for ${3:-10} s"
     sleep 0.1
   done
-  fail "the $size window named $1 stays open"
+}
+
+# Whether a visible window has this exact title; sets found_id to its X id.
+titled_window() {
+  found_id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+  [ -n "$found_id" ]
 }
 
 # The X id of the visible window with this exact title, waiting up to 10 s.
 # Called as id=$(window_id TITLE): its failure report goes to stderr.
 window_id() {
-  local id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window named $1" >&2
+  wait_for 10 "a visible window named $1" titled_window "$1" >&2
+  echo "$found_id"
 }
 
 # Sets win_x, win_y to the top-left corner of the window on the screen.
@@ -280,17 +358,20 @@ expect_pixel() {
   [ "$got" = "$3" ] || fail "pixel ($1, $2) is $got, expected $3 ($4)"
 }
 
-# As expect_pixel, but takes screenshots for up to 2 s until the pixel shows
+# Whether a screen pixel of a fresh plain screenshot shows this colour:
+# X Y RRGGBB.
+pixel_is() {
+  screenshot
+  local got
+  got=$(pixel "$1" "$2")
+  why_not="it shows $got"
+  [ "$got" = "$3" ]
+}
+
+# As expect_pixel, but takes screenshots for up to 10 s until the pixel shows
 # the colour: for a change the program is about to draw.
 wait_pixel() {
-  local got=""
-  for _ in $(seq 1 20); do
-    screenshot
-    got=$(pixel "$1" "$2")
-    [ "$got" = "$3" ] && return 0
-    sleep 0.1
-  done
-  fail "pixel ($1, $2) is $got, expected $3 ($4)"
+  wait_for 10 "$3 at pixel ($1, $2) ($4)" pixel_is "$1" "$2" "$3"
 }
 
 # Number of pixels that differ between the same window region "WxH+X+Y" of
@@ -323,23 +404,37 @@ read_board() {
   [ "${#out[@]}" -eq 225 ] || fail "read ${#out[@]} board samples"
 }
 
-# Waits up to `seconds` (default 5) for the program to end; sets exit_code.
+# One reading of the board from a fresh screenshot NAME into the array
+# named by $2 (as read_board); succeeds once three readings in a row are the
+# same, so that a board still fading or falling, a step every tick, is not
+# taken for its end. A wait for a steady board clears board_last first.
+board_steady() {
+  local -n steady_cells=$2
+  screenshot "$1"
+  read_board "$1" "$2"
+  if [ "${steady_cells[*]}" = "${board_last:-}" ]; then
+    board_same=$((board_same + 1))
+  else
+    board_last="${steady_cells[*]}"
+    board_same=1
+  fi
+  why_not="the board is still changing"
+  [ "$board_same" -ge 3 ]
+}
+
+# Waits up to `seconds` (default 5) for the program to end; sets exit_code
+# and app_end (see program_runs).
 wait_exit() {
-  local tries=$((${1:-5} * 10))
-  exit_code=""
-  for _ in $(seq 1 "$tries"); do
-    kill -0 "$app_pid" 2>/dev/null || break
+  local end=$((SECONDS + ${1:-5}))
+  while program_runs; do
+    [ "$SECONDS" -lt "$end" ] || fail "the program did not end within ${1:-5} s"
     sleep 0.1
   done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-  exit_code=0
-  wait "$app_pid" || exit_code=$?
-  app_pid=""
 }
 
 # Ends a probe by Escape and checks that it exited with code 0.
 close_probe() {
   xdotool key --clearmodifiers Escape
   wait_exit
-  [ "$exit_code" -eq 0 ] || fail "the probe ended with code $exit_code"
+  [ "$exit_code" -eq 0 ] || fail "the probe $app_end"
 }
