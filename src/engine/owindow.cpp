@@ -389,6 +389,10 @@ void OWindow::OnMouseLeave() {}
 
 void OWindow::OnMouseMove(int x, int y) {
     EngineGuard guard(EngineLock());
+    RouteMove(x, y);
+}
+
+void OWindow::RouteMove(int x, int y) {
     if (CaptureControl) {
         CaptureControl->OnMouseMove(RelX(CaptureControl, x), RelY(CaptureControl, y));
         return;
@@ -408,6 +412,7 @@ void OWindow::OnKeyDown(std::uint32_t key, int x, int y) {
     if (key == platform::KeyReturn && !TakesEnter(FocusControl) && ClickByKey(EnterButton))
         return;
     if (key == platform::KeyEscape && ClickByKey(EscapeButton)) return;
+    if (IsButton(key)) CatchUpPointer(x, y);
     if (IsButton(key) && CaptureControl) {
         CaptureControl->OnKeyDown(key, RelX(CaptureControl, x), RelY(CaptureControl, y));
     } else if (FocusControl && !IsButton(key)) {
@@ -415,6 +420,17 @@ void OWindow::OnKeyDown(std::uint32_t key, int x, int y) {
     } else if (key == platform::KeyTab && !FocusControl) {
         FocusNext();
     }
+}
+
+void OWindow::CatchUpPointer(int x, int y) {
+    if (CaptureControl && CaptureControl->HitTest(RelX(CaptureControl, x), RelY(CaptureControl, y)))
+        return;
+    // The control the pointer left hears the move again and lets the
+    // pointer go (unless it is held down), or there was none to hear it:
+    // then the controls under the pointer hear it and one takes the capture.
+    OControl* const left = CaptureControl;
+    RouteMove(x, y);
+    if (left && !CaptureControl) RouteMove(x, y);
 }
 
 void OWindow::OnKeyUp(std::uint32_t key, int x, int y) {

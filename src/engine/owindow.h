@@ -241,6 +241,17 @@ private:
     // position in window units.
     void RoutePointerButton(const platform::Message& message);
     void RouteKey(const platform::Message& message);
+    // The default pointer-move routing of OnMouseMove: to the capture
+    // control, or to the controls under the pointer until one captures it.
+    void RouteMove(int x, int y);
+    // Before a pointer button goes down at (x, y): a pointer that jumped
+    // onto a control in one move (a touch, a pen, a remote desktop, a fast
+    // hand) was heard only by the control it left, which let it go, so the
+    // control under it never took the capture and the press would reach no
+    // control. The move is routed again until the control under the pointer
+    // holds it. Nothing happens when the capture control is under the
+    // pointer, the ordinary case.
+    void CatchUpPointer(int x, int y);
     void RunUiWork();
     // Frame hit test: the caption inside the drag area, but not over a control.
     bool HitDragArea(platform::Message& message);

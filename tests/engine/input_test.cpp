@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "enginetest.h"
+#include "controltest.h"
 
 namespace brixel::test {
 namespace {
@@ -75,10 +75,12 @@ TEST_F(InputTest, ButtonsGoToTheCaptureControlAndKeysToTheFocus) {
     w->AddGraph(a);
     w->AddGraph(b);
 
+    // A press with no control holding the pointer first routes the move
+    // there (a takes no capture), then reaches no control.
     headless::Button(w->Handle, platform::KeyLeftButton, true, 12, 12);
     headless::Key(w->Handle, 'A', true);
     headless::Char(w->Handle, 'x');
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log, (Log{"a move 2,2"}));
 
     w->SetCaptureControl(a);
     w->SetFocusControl(b);
@@ -144,6 +146,53 @@ TEST_F(InputTest, TabWalksTheFocusWithoutWrapping) {
     w->SetFocusControl(plain);  // not focusable: ignored
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(w->FocusControl, a);
+}
+
+// A press reaches the control it is made on, however the pointer came: a
+// touch, a pen or a remote desktop moves it onto a control in one jump, or
+// presses with no move before.
+TEST_F(InputTest, APressAfterAJumpReachesTheControlUnderThePointer) {
+    struct Case {
+        const char* what;
+        bool startOverA;  // the pointer rests on a first, which holds it
+        bool jumpMove;    // one move onto b before the press
+    };
+    const Case cases[] = {
+        {"one move from a onto b", true, true},
+        {"no move from a to b", true, false},
+        {"no move at all", false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto* w = NewWindow<RecordingWindow>();
+        auto* a = new OControl();
+        auto* b = new OControl();
+        a->SetSize(20, 20, 0);
+        b->SetSize(20, 20, 0);
+        a->SetPosition(10, 10, -1);
+        b->SetPosition(40, 10, -1);
+        w->AddGraph(a);
+        w->AddGraph(b);
+        if (k.startOverA) {
+            headless::MovePointer(w->Handle, 15, 15);
+            ASSERT_EQ(w->CaptureControl, a);
+        }
+        if (k.jumpMove) headless::MovePointer(w->Handle, 50, 20);
+        headless::SetPointer(w->Handle, 50, 20);
+        headless::Button(w->Handle, platform::KeyLeftButton, true, 50, 20);
+        headless::Button(w->Handle, platform::KeyLeftButton, false, 50, 20);
+        std::vector<int> toA, toB;
+        for (const auto& [sender, code] : w->Commands) (sender == a ? toA : toB).push_back(code);
+        // b hears the pointer enter before the press, as after any move.
+        EXPECT_EQ(toB, (std::vector<int>{notify::Capture, notify::Enter, notify::Press,
+                                         notify::Release, notify::Click}));
+        const std::vector<int> aHeard = {notify::Capture, notify::Enter, notify::Leave,
+                                         notify::Uncapture};
+        EXPECT_EQ(toA, k.startOverA ? aHeard : std::vector<int>{});
+        EXPECT_EQ(w->CaptureControl, b);
+        Forget(w);
+        w->Destroy();
+    }
 }
 
 TEST_F(InputTest, StretchedWindowScalesPointerPositions) {
