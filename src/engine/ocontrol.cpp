@@ -158,9 +158,11 @@ void OControl::OnKeyDown(std::uint32_t key, int, int) {
             }
             break;
         case platform::KeyTab:
-            if (Window) Window->FocusNext();
+            if (Window) Window->FocusByTab();
             break;
-        case platform::KeyReturn: State |= StateEnterPressed; break;
+        // Space presses a focused control as Enter does.
+        case platform::KeyReturn:
+        case platform::KeySpace: State |= StateEnterPressed; break;
         default: break;
     }
     if (IsLiveGraph(this)) UpdateState();
@@ -168,7 +170,7 @@ void OControl::OnKeyDown(std::uint32_t key, int, int) {
 
 void OControl::OnKeyUp(std::uint32_t key, int, int) {
     if (key == platform::KeyLeftButton) State &= ~StateMousePressed;
-    if (key == platform::KeyReturn) State &= ~StateEnterPressed;
+    if (key == platform::KeyReturn || key == platform::KeySpace) State &= ~StateEnterPressed;
     UpdateState();
 }
 

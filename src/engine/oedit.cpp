@@ -149,6 +149,9 @@ bool OEdit::DeleteSelection() {
 }
 
 void OEdit::OnKeyDown(std::uint32_t key, int x, int y) {
+    // Space types a space (OnChar); it does not press the field as it
+    // presses a button.
+    if (key == platform::KeySpace) return;
     if (IsLiveGraph(Caption)) {
         const bool deleting = key == platform::KeyBack || key == platform::KeyDelete;
         if (deleting && DeleteSelection()) {

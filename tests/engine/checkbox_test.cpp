@@ -119,8 +119,7 @@ TEST_F(CheckboxTest, FocusGoesToTheCurrentStateButton) {
     // Tab from the state button continues after the check box.
     headless::Key(w->Handle, platform::KeyTab, true);
     EXPECT_EQ(w->FocusControl, after);
-    // The focus follows the state.
-    headless::Key(w->Handle, platform::KeyTab, true);
+    // Round again to the box; the focus follows the state.
     headless::Key(w->Handle, platform::KeyTab, true);
     box->SetCheck(1);
     EXPECT_EQ(w->FocusControl, State(box, 1));

@@ -133,8 +133,7 @@ TEST_F(ButtonTest, TabWalksThroughTheControlsAndStartsAgain) {
     const Case cases[] = {
         {a, {{a, notify::Focus}}},
         {c, {{a, notify::Unfocus}, {c, notify::Focus}}},
-        {nullptr, {{c, notify::Unfocus}}},  // past the last one: nobody
-        {a, {{a, notify::Focus}}},        // and round again
+        {a, {{c, notify::Unfocus}, {a, notify::Focus}}},  // round again from the last one
     };
     for (const Case& k : cases) {
         headless::Key(h, platform::KeyTab, true);

@@ -137,6 +137,39 @@ TEST_F(Keyboard, AFocusedControlKeepsTheKeysUntilEscape) {
     EXPECT_TRUE(FrameShown());
 }
 
+// Tab walks the panel's buttons in reading order (rows from the top, each
+// from the left) and round again; Shift+Tab walks back. No stop is without a
+// button to show it.
+TEST_F(Keyboard, TabAndShiftTabWalkThePanelInReadingOrder) {
+    Open();
+    const std::vector<OControl*> order = {
+        w_->HelpButton,   w_->HideButton, w_->CloseButton,  w_->NewButton,
+        w_->OptionsButton, w_->HintButton, w_->ScoresButton, w_->UndoButton,
+        w_->GamesButton,  w_->ModeButton};
+    struct Case {
+        const char* what;
+        std::uint32_t modifiers;
+        std::vector<OControl*> want;
+    };
+    std::vector<OControl*> backwards(order.rbegin(), order.rend());
+    std::vector<OControl*> forwards = order;
+    forwards.push_back(order.front());
+    backwards.push_back(order.back());
+    for (const Case& k : {Case{"Tab", 0, forwards},
+                          Case{"Shift+Tab", platform::ModifierShift, backwards}}) {
+        SCOPED_TRACE(k.what);
+        Press(platform::KeyEscape);
+        ASSERT_EQ(w_->FocusControl, nullptr);
+        std::vector<OControl*> seen;
+        for (std::size_t i = 0; i < k.want.size(); ++i) {
+            headless::Key(w_->Handle, platform::KeyTab, true, k.modifiers);
+            headless::Key(w_->Handle, platform::KeyTab, false, k.modifiers);
+            seen.push_back(w_->FocusControl);
+        }
+        EXPECT_EQ(seen, k.want);
+    }
+}
+
 TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     Open(GameMode::Advanced);
     SetBoard({"1122."});
