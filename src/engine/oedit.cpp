@@ -27,6 +27,7 @@ OEdit::OEdit(std::string_view caption, const char* artFile, std::int32_t normalF
              std::int32_t hoverFrame, std::int32_t pressedFrame, bool focusable,
              const char* defaultFile)
     : OButton(caption, artFile, normalFrame, hoverFrame, pressedFrame, focusable, defaultFile) {
+    DrawsFocusRing = false;
     Caption->AnchorMode = true;
     Caption->Alignment = AlignLeft | AlignTop | AlignBottom;
     Caption->AnchorX = 1.0;

@@ -6,6 +6,7 @@
 # closes).
 here=$(dirname "$0")
 source "$here/lib/e2e.sh" "$1"
+source "$here/lib/gamescreen.sh"
 
 # The pointer rests on a button (it arrives and moves a little, so the
 # button holds it), then jumps onto the window-relative point in one move
@@ -19,12 +20,7 @@ jump_and_click() {
   xdotool click 1
 }
 
-start_game
-find_window Brixel 400x400
-sleep 0.3
-xdotool key --clearmodifiers space
-find_window Brixel 800x600
-sleep 0.5
+start_on_game_screen
 screenshot game
 
 # New spans (556, 32) to (666, 80), Options (618, 80) to (728, 128).

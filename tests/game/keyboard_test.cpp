@@ -180,14 +180,15 @@ TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     for (OControl* b : buttons) {
         ASSERT_TRUE(IsLiveGraph(b));
         SCOPED_TRACE(b->GetCaption());
-        // Over the button, then off it onto the panel beside it: the button
-        // keeps the focus the pointer gave it, but not the keys.
+        // Over the button, then off it onto the panel beside it: the focus
+        // the pointer gave goes with it, and the keys go to the board.
         MoveTo(static_cast<int>(b->Absolute.x + b->Size.x / 2),
                static_cast<int>(b->Absolute.y + b->Size.y / 2));
         MoveTo(static_cast<int>(b->Absolute.x + b->Size.x / 2),
                static_cast<int>(b->Absolute.y + b->Size.y / 2));
         ASSERT_EQ(w_->FocusControl, b);
         MoveTo(555, 590);
+        EXPECT_EQ(w_->FocusControl, nullptr);  // its ring went with the pointer
         CursorTo(0, 14);
         EXPECT_TRUE(FrameShown());
         EXPECT_EQ(w_->CursorColumn, 0);
