@@ -3,7 +3,7 @@
 # options screen's controls in reading order (rows from the top, each from
 # the left) and round again, Shift+Tab walks back, every stop shows its ring
 # on one visible control and on no other, and Space ticks the focused skin
-# box.
+# box. The exit screen's Yes and No walk the same way.
 here=$(dirname "$0")
 source "$here/lib/e2e.sh" "$1"
 source "$here/lib/gamescreen.sh"
@@ -48,17 +48,23 @@ walk() {
   done
 }
 
+# The game screen's buttons, window-relative.
+game_regions() {
+  regions=(
+    [help]=24x22+710+6 [hide]=24x22+740+6 [close]=24x22+770+6
+    [new]=110x48+556+32 [options]=110x48+618+80 [hint]=100x38+552+130
+    [scores]=110x48+664+128 [undo]=100x50+550+169 [games]=110x48+682+179
+    [mode]=180x48+580+269
+  )
+}
+
+declare -A regions
 start_on_game_screen
 # The pointer away from every window: only the keys move the focus.
 xdotool mousemove 0 0
 sleep 0.3
 
-declare -A regions=(
-  [help]=24x22+710+6 [hide]=24x22+740+6 [close]=24x22+770+6
-  [new]=110x48+556+32 [options]=110x48+618+80 [hint]=100x38+552+130
-  [scores]=110x48+664+128 [undo]=100x50+550+169 [games]=110x48+682+179
-  [mode]=180x48+580+269
-)
+game_regions
 screenshot game
 expect_focus game none
 walk Tab game_tab help hide close new options hint scores undo games mode help
@@ -89,6 +95,22 @@ screenshot ticked
   || fail "Space left the old skin box ticked"
 xdotool key Escape
 wait_window_gone "Dialog window" 400x500 5
+
+# Back on the game screen Options keeps the focus; from there back to the
+# close button, whose Enter opens the exit screen: Yes and No, round again.
+find_window Brixel 800x600
+game_regions
+walk shift+Tab game_exit new close
+xdotool key Return
+find_window "Dialog window" 400x350
+sleep 0.5
+regions=([yes]=110x48+80+288 [no]=110x48+210+288)
+screenshot exit
+expect_focus exit none
+walk Tab exit_tab yes no yes
+walk shift+Tab exit_back no
+xdotool key Escape
+wait_window_gone "Dialog window" 400x350 5
 
 if [ -n "${KEEP_SCREENS:-}" ]; then
   for shot in "$work"/*.png; do
