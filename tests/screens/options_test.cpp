@@ -21,9 +21,7 @@ protected:
 
     void SetUp() override {
         ScreenTest::SetUp();
-        WriteClip("CLP/BUTTONS/widebtn.clp", 3, 160, 40);
-        WriteClip("CLP/BUTTONS/check1.clp", 3, kBoxSide, kBoxSide);
-        WriteClip("CLP/BUTTONS/check2.clp", 3, kBoxSide, kBoxSide);
+        WriteOptionsArt(kBoxSide);
     }
 
     OWndOptions* OpenOptions() { return Open<OWndOptions>(400, 500, [](OWndOptions&) {}); }
