@@ -1,6 +1,9 @@
 #include "engine/ocontrol.h"
 
+#include <algorithm>
+
 #include "engine/artfolder.h"
+#include "engine/obitmap.h"
 #include "engine/otext.h"
 #include "engine/owindow.h"
 #include "platform/platform.h"
@@ -158,9 +161,11 @@ void OControl::OnKeyDown(std::uint32_t key, int, int) {
             }
             break;
         case platform::KeyTab:
-            if (Window) Window->FocusNext();
+            if (Window) Window->FocusByTab();
             break;
-        case platform::KeyReturn: State |= StateEnterPressed; break;
+        // Space presses a focused control as Enter does.
+        case platform::KeyReturn:
+        case platform::KeySpace: State |= StateEnterPressed; break;
         default: break;
     }
     if (IsLiveGraph(this)) UpdateState();
@@ -168,7 +173,7 @@ void OControl::OnKeyDown(std::uint32_t key, int, int) {
 
 void OControl::OnKeyUp(std::uint32_t key, int, int) {
     if (key == platform::KeyLeftButton) State &= ~StateMousePressed;
-    if (key == platform::KeyReturn) State &= ~StateEnterPressed;
+    if (key == platform::KeyReturn || key == platform::KeySpace) State &= ~StateEnterPressed;
     UpdateState();
 }
 
@@ -299,9 +304,16 @@ void OButton::AddCaption(std::string_view caption, std::int32_t fontHeight) {
     UpdateState();
 }
 
-OButton::~OButton() = default;
+OButton::~OButton() { DropFocusRing(); }
+
+void OButton::DropFocusRing() {
+    if (IsLiveGraph(FocusRing)) FocusRing->Release();
+    FocusRing = nullptr;
+    RingShape = nullptr;
+}
 
 void OButton::Unload() {
+    DropFocusRing();
     NormalClip = nullptr;
     HoverClip = nullptr;
     PressedClip = nullptr;
@@ -350,7 +362,7 @@ void OButton::UpdateState() {
     OClip* look = NormalClip;
     if ((pressed && hover) || (State & StateEnterPressed))
         look = PressedClip;
-    else if ((hover && !pressed) || (State & StateFocused))
+    else if (hover && !pressed)
         look = HoverClip;
     if (IsLiveGraph(look) && look->Count > 0) {
         for (OClip* other : {NormalClip, HoverClip, PressedClip})
@@ -360,6 +372,93 @@ void OButton::UpdateState() {
     }
     ReportArea(this, false, nullptr);
     OControl::UpdateState();
+}
+
+namespace {
+
+// The frame of the look a button shows: the current frame of its visible
+// state clip, or nullptr when that is not a bitmap.
+const OBitmap* ShownFrame(const OButton& b) {
+    for (const OClip* clip : {b.PressedClip, b.HoverClip, b.NormalClip}) {
+        if (!IsLiveGraph(clip) || !clip->Visible || clip->Frames.empty()) continue;
+        const auto last = static_cast<std::int32_t>(clip->Frames.size()) - 1;
+        const OGraph* frame = clip->Frames[static_cast<std::size_t>(std::clamp(clip->Current, 0, last))];
+        return IsLiveGraph(frame) ? dynamic_cast<const OBitmap*>(frame) : nullptr;
+    }
+    return nullptr;
+}
+
+// A top-down w x h canvas keyed on black, holding the ring of the shape: the
+// shape's pixels at a distance of 3 to 5 pixels from the nearest pixel
+// outside it. The shape is the 24-bit content's pixels other than `key`, or
+// the whole canvas without content.
+OBitmap* BuildFocusRing(const BitmapData* shape, std::uint32_t key, int w, int h) {
+    key &= 0xFFFFFF;
+    auto inside = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return false;
+        if (!shape) return true;
+        const int row = shape->Height > 0 ? h - 1 - y : y;
+        const std::uint8_t* p =
+            shape->Pixels.data() + static_cast<std::size_t>(row) * shape->Stride + 3 * x;
+        return (p[0] | (p[1] << 8) | (p[2] << 16)) != static_cast<int>(key);
+    };
+    constexpr int kInner = 3, kOuter = 5;
+    auto* ring = new OBitmap();
+    ring->CreateBlank(w, -h);
+    BitmapData* data = ring->MutableData();
+    if (!data || data->Pixels.empty()) return ring;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!inside(x, y)) continue;
+            int nearest = kOuter * kOuter;  // squared distance to the outside
+            for (int dy = 1 - kOuter; dy < kOuter; ++dy)
+                for (int dx = 1 - kOuter; dx < kOuter; ++dx)
+                    if (dx * dx + dy * dy < nearest && !inside(x + dx, y + dy))
+                        nearest = dx * dx + dy * dy;
+            if (nearest < kInner * kInner || nearest >= kOuter * kOuter) continue;
+            std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(y) * data->Stride + 3 * x;
+            p[0] = OButton::FocusRingColour & 0xFF;
+            p[1] = (OButton::FocusRingColour >> 8) & 0xFF;
+            p[2] = (OButton::FocusRingColour >> 16) & 0xFF;
+        }
+    }
+    ring->ColourKey = 0;
+    return ring;
+}
+
+}  // namespace
+
+void OButton::Draw(ORECT* clip) {
+    OGroup::Draw(clip);
+    if ((State & StateFocused) && DrawsFocusRing && Visible && Window && ParentVisible())
+        DrawFocusRing(clip);
+}
+
+void OButton::DrawFocusRing(ORECT* clip) {
+    const OBitmap* frame = ShownFrame(*this);
+    const BitmapData* content = frame ? frame->Data() : nullptr;
+    if (content && (content->BitCount != 24 || content->Pixels.empty())) content = nullptr;
+    const int w = content ? std::abs(content->Width) : static_cast<int>(Size.x);
+    const int h = content ? std::abs(content->Height) : static_cast<int>(Size.y);
+    if (w <= 0 || h <= 0) return;
+    const void* shape = content ? static_cast<const void*>(content) : this;
+    const BitmapData* built = IsLiveGraph(FocusRing) ? FocusRing->Data() : nullptr;
+    if (shape != RingShape || !built || built->Width != w || -built->Height != h) {
+        DropFocusRing();
+        FocusRing = BuildFocusRing(content, frame ? frame->ColourKey : 0, w, h);
+        RingShape = shape;
+    }
+    const int left = RoundPixel(frame ? frame->Absolute.x : Absolute.x);
+    const int top = RoundPixel(frame ? frame->Absolute.y : Absolute.y);
+    int l = left, t = top, r = left + w, b = top + h;
+    if (clip) {
+        l = std::max(l, RoundPixel(clip->left));
+        t = std::max(t, RoundPixel(clip->top));
+        r = std::min(r, RoundPixel(clip->right));
+        b = std::min(b, RoundPixel(clip->bottom));
+    }
+    if (r <= l || b <= t) return;
+    Window->BlitBitmap(FocusRing, l, t, r - l, b - t, l - left, t - top, r - l, b - t);
 }
 
 void OButton::SetCaption(const std::string& text) {

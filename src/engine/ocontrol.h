@@ -20,6 +20,7 @@
 
 namespace brixel {
 
+class OBitmap;
 class OText;
 
 class OControl : public OGroup {
@@ -111,6 +112,8 @@ public:
     void Unload() override;
     OGraph* Clone() override;
     void ReportArea(OGraph* graph, bool hidden, ORECT* rect) override;
+    // The children, then the focus ring when the button has the focus.
+    void Draw(ORECT* clip) override;
     void UpdateState() override;
     void SetCaption(const std::string& text) override;
     std::string GetCaption() override;
@@ -120,6 +123,12 @@ public:
     OClip* HoverClip = nullptr;
     OClip* PressedClip = nullptr;
     OText* Caption = nullptr;
+    // The focus shows as a ring two pixels wide, three pixels inside the
+    // edge of the look shown (its pixels that are not the colour key), over
+    // whichever look the pointer chose: focus and hover are told apart. Edit
+    // fields show their caret instead.
+    bool DrawsFocusRing = true;
+    static constexpr std::uint32_t FocusRingColour = 0x1E46C8;  // 0x00RRGGBB
 
 protected:
     // The check box builds its state buttons from art frames with the
@@ -133,6 +142,15 @@ protected:
     // Steps shared by both constructors once the state clips are children:
     // the anchored caption, the default size, the first look.
     void AddCaption(std::string_view caption, std::int32_t fontHeight);
+
+private:
+    void DrawFocusRing(ORECT* clip);
+    void DropFocusRing();
+
+    // The ring, not a child: built for the look it was drawn on last, and
+    // built again when another look with another shape is shown.
+    OBitmap* FocusRing = nullptr;
+    const void* RingShape = nullptr;
 };
 
 }  // namespace brixel

@@ -27,6 +27,7 @@ OEdit::OEdit(std::string_view caption, const char* artFile, std::int32_t normalF
              std::int32_t hoverFrame, std::int32_t pressedFrame, bool focusable,
              const char* defaultFile)
     : OButton(caption, artFile, normalFrame, hoverFrame, pressedFrame, focusable, defaultFile) {
+    DrawsFocusRing = false;
     Caption->AnchorMode = true;
     Caption->Alignment = AlignLeft | AlignTop | AlignBottom;
     Caption->AnchorX = 1.0;
@@ -149,6 +150,9 @@ bool OEdit::DeleteSelection() {
 }
 
 void OEdit::OnKeyDown(std::uint32_t key, int x, int y) {
+    // Space types a space (OnChar); it does not press the field as it
+    // presses a button.
+    if (key == platform::KeySpace) return;
     if (IsLiveGraph(Caption)) {
         const bool deleting = key == platform::KeyBack || key == platform::KeyDelete;
         if (deleting && DeleteSelection()) {

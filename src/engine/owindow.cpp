@@ -389,6 +389,10 @@ void OWindow::OnMouseLeave() {}
 
 void OWindow::OnMouseMove(int x, int y) {
     EngineGuard guard(EngineLock());
+    RouteMove(x, y);
+}
+
+void OWindow::RouteMove(int x, int y) {
     if (CaptureControl) {
         CaptureControl->OnMouseMove(RelX(CaptureControl, x), RelY(CaptureControl, y));
         return;
@@ -408,13 +412,25 @@ void OWindow::OnKeyDown(std::uint32_t key, int x, int y) {
     if (key == platform::KeyReturn && !TakesEnter(FocusControl) && ClickByKey(EnterButton))
         return;
     if (key == platform::KeyEscape && ClickByKey(EscapeButton)) return;
+    if (IsButton(key)) CatchUpPointer(x, y);
     if (IsButton(key) && CaptureControl) {
         CaptureControl->OnKeyDown(key, RelX(CaptureControl, x), RelY(CaptureControl, y));
     } else if (FocusControl && !IsButton(key)) {
         FocusControl->OnKeyDown(key, RelX(FocusControl, x), RelY(FocusControl, y));
     } else if (key == platform::KeyTab && !FocusControl) {
-        FocusNext();
+        FocusByTab();
     }
+}
+
+void OWindow::CatchUpPointer(int x, int y) {
+    if (CaptureControl && CaptureControl->HitTest(RelX(CaptureControl, x), RelY(CaptureControl, y)))
+        return;
+    // The control the pointer left hears the move again and lets the
+    // pointer go (unless it is held down), or there was none to hear it:
+    // then the controls under the pointer hear it and one takes the capture.
+    OControl* const left = CaptureControl;
+    RouteMove(x, y);
+    if (left && !CaptureControl) RouteMove(x, y);
 }
 
 void OWindow::OnKeyUp(std::uint32_t key, int x, int y) {
@@ -562,24 +578,59 @@ void OWindow::SetFocusControl(OControl* control) {
     if (control) control->OnFocusChanged(control);
 }
 
+std::vector<OControl*> OWindow::TabStops() const {
+    std::vector<OControl*> stops;
+    for (OControl* c : Controls)
+        if (IsLiveGraph(c) && c->Focusable && c->Visible) stops.push_back(c);
+    std::stable_sort(stops.begin(), stops.end(), [](const OControl* a, const OControl* b) {
+        return a->Absolute.y < b->Absolute.y;
+    });
+    // Rows from the top: a row takes the stops whose middle lies above the
+    // bottom of its first (topmost) stop; each row then goes left to right.
+    for (auto row = stops.begin(); row != stops.end();) {
+        const double bottom = (*row)->Absolute.y + (*row)->Size.y;
+        auto end = std::find_if(row + 1, stops.end(), [bottom](const OControl* c) {
+            return c->Absolute.y + c->Size.y / 2 >= bottom;
+        });
+        std::stable_sort(row, end, [](const OControl* a, const OControl* b) {
+            return a->Absolute.x < b->Absolute.x;
+        });
+        row = end;
+    }
+    return stops;
+}
+
+namespace {
+
+// The Tab stop `step` places from the focused control's top-level owner,
+// going round; from outside the stops, the first (step 1) or the last.
+OControl* StopAfter(const std::vector<OControl*>& stops, OControl* focus, int step) {
+    if (stops.empty()) return nullptr;
+    OGraph* owner = focus;
+    while (owner && IsLiveGraph(owner->Parent)) owner = owner->Parent;
+    const auto at = std::find(stops.begin(), stops.end(), owner);
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    if (at == stops.end()) return step > 0 ? stops.front() : stops.back();
+    return stops[static_cast<std::size_t>(((at - stops.begin()) + step + n) % n)];
+}
+
+}  // namespace
+
 void OWindow::FocusNext() {
     EngineGuard guard(EngineLock());
-    std::size_t start = 0;
-    if (FocusControl) {
-        OGraph* owner = FocusControl;
-        while (IsLiveGraph(owner->Parent)) owner = owner->Parent;
-        // A focused control outside the list (inside a plain graph) starts
-        // the search from the first control.
-        for (std::size_t i = 0; i < Controls.size(); ++i)
-            if (static_cast<OGraph*>(Controls[i]) == owner) start = i + 1;
-    }
-    for (std::size_t i = start; i < Controls.size(); ++i) {
-        if (IsLiveGraph(Controls[i]) && Controls[i]->Focusable) {
-            SetFocusControl(Controls[i]);
-            return;
-        }
-    }
-    SetFocusControl(nullptr);
+    SetFocusControl(StopAfter(TabStops(), FocusControl, 1));
+}
+
+void OWindow::FocusPrevious() {
+    EngineGuard guard(EngineLock());
+    SetFocusControl(StopAfter(TabStops(), FocusControl, -1));
+}
+
+void OWindow::FocusByTab() {
+    if (KeyModifiers & platform::ModifierShift)
+        FocusPrevious();
+    else
+        FocusNext();
 }
 
 bool OWindow::WindowProc(void* context, platform::Message& message) {
@@ -733,6 +784,7 @@ void OWindow::RoutePointerButton(const platform::Message& m) {
 void OWindow::RouteKey(const platform::Message& m) {
     int x = 0, y = 0;
     PointerPosition(x, y);
+    KeyModifiers = m.Modifiers;
     if (m.Kind == platform::MessageKind::KeyDown)
         OnKeyDown(m.Key, x, y);
     else

@@ -158,7 +158,20 @@ public:
     void PointerPosition(int& x, int& y);
     void SetCaptureControl(OControl* control);
     void SetFocusControl(OControl* control);
+    // The Tab stops are the focusable, visible controls of Controls, in
+    // reading order: rows from the top, each row from the left (a control
+    // whose middle lies above the bottom of a row's first control shares its
+    // row). FocusNext focuses the stop after the focused control's top-level
+    // owner, FocusPrevious the one before, both going round: from the last
+    // stop to the first and back. Without a focus (or with one outside the
+    // stops) they start at the first or the last stop; with no stop at all
+    // the focus is cleared.
     void FocusNext();
+    void FocusPrevious();
+    // What Tab does: FocusPrevious when Shift went down with the key being
+    // handled, FocusNext otherwise.
+    void FocusByTab();
+    std::vector<OControl*> TabStops() const;
 
     // The back buffer as a platform surface (bottom-up, LogicalHeight + 1 rows).
     platform::Surface BackSurface();
@@ -195,6 +208,9 @@ public:
 
     OControl* CaptureControl = nullptr;
     OControl* FocusControl = nullptr;
+    // The modifier keys (platform::Modifier* bits) held with the last key
+    // message, kept while it is handled and until the next one.
+    std::uint32_t KeyModifiers = 0;
     // Keyboard in dialogs: Enter clicks EnterButton (the default button)
     // unless the focused control is a button that takes Enter itself; Escape
     // clicks EscapeButton (the cancelling one). Either may be none; both are
@@ -241,6 +257,17 @@ private:
     // position in window units.
     void RoutePointerButton(const platform::Message& message);
     void RouteKey(const platform::Message& message);
+    // The default pointer-move routing of OnMouseMove: to the capture
+    // control, or to the controls under the pointer until one captures it.
+    void RouteMove(int x, int y);
+    // Before a pointer button goes down at (x, y): a pointer that jumped
+    // onto a control in one move (a touch, a pen, a remote desktop, a fast
+    // hand) was heard only by the control it left, which let it go, so the
+    // control under it never took the capture and the press would reach no
+    // control. The move is routed again until the control under the pointer
+    // holds it. Nothing happens when the capture control is under the
+    // pointer, the ordinary case.
+    void CatchUpPointer(int x, int y);
     void RunUiWork();
     // Frame hit test: the caption inside the drag area, but not over a control.
     bool HitDragArea(platform::Message& message);

@@ -374,8 +374,12 @@ void OAssemblerWindow::OnMouseMove(int x, int y) {
     EngineGuard guard(EngineLock());
     OControl* const focused = FocusControl;
     OWindow::OnMouseMove(x, y);
-    // A focus the pointer gave is not Tab's.
+    // A focus the pointer gave is not Tab's, and it goes when the pointer
+    // leaves its button: the keys would not go there, so its ring must not
+    // show.
     if (FocusControl != focused) TabFocus = nullptr;
+    if (FocusControl && FocusControl != TabFocus && !(FocusControl->State & OControl::StateHover))
+        SetFocusControl(nullptr);
     if (ResultDue) OpenResultScreen();
     if (!CursorYieldsTo(x, y)) return;
     if (Reviewing || Animating() || !Session.State().PlayerToMove) return;

@@ -1,9 +1,10 @@
 // Keyboard play on the game screen: the board cursor, removal with Space or
 // Enter, undo and redo from the keys. A focused control takes the keys only
 // when the player chose it: Tab gave it the focus, or the pointer is on it
-// now. A focus that the pointer left behind on its way across the panel is
-// dropped by the next key, which then goes to the board, so that no key aimed
-// at the board presses a button. Escape takes the focus back from a control.
+// now. A focus the pointer gave goes when the pointer leaves its button; one
+// it left behind without a move since (a screen closed over it) is dropped
+// by the next key, which then goes to the board, so that no key aimed at the
+// board presses a button. Escape takes the focus back from a control.
 
 #include <algorithm>
 

@@ -185,11 +185,18 @@ enum VirtualKey : std::uint32_t {
     KeyUp = 38, KeyRight = 39, KeyDown = 40, KeyDelete = 46,
 };
 
+// Modifier keys held with a key (Message::Modifiers bits).
+inline constexpr std::uint32_t ModifierShift = 1;
+inline constexpr std::uint32_t ModifierControl = 2;
+
 struct Message {
     MessageKind Kind = MessageKind::Paint;
     int X = 0;              // pointer: client position; FrameHitTest: screen position
     int Y = 0;
     std::uint32_t Key = 0;  // KeyDown/KeyUp: virtual key; Char: character code
+    // KeyDown/KeyUp: the modifier keys held when the key went down or up
+    // (Modifier* bits), as the system saw them with this key.
+    std::uint32_t Modifiers = 0;
     SizeKind SizeType = SizeKind::Restored;
     SizingEdge Edge = SizingEdge::Right;
     IntRect Rect;           // Sizing: proposed outer rectangle (screen); the handler may change it

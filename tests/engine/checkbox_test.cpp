@@ -79,7 +79,7 @@ TEST_F(CheckboxTest, EachClickReachesTheScreenBeforeTheStateAdvances) {
     EXPECT_EQ(w->FocusControl, State(box, 1));
     for (const auto& [sender, code] : w->Commands) EXPECT_EQ(sender, box) << code;
     w->Redraw();
-    EXPECT_EQ(w->PixelAt(21, 21), kFrameColours[4]);  // checked, focused: its hover look
+    EXPECT_EQ(w->PixelAt(21, 21), kFrameColours[3]);  // checked, focused: its normal look
 
     headless::MovePointer(h, 31, 25);
     headless::Button(h, kLeft, true, 31, 25);
@@ -87,7 +87,7 @@ TEST_F(CheckboxTest, EachClickReachesTheScreenBeforeTheStateAdvances) {
     EXPECT_EQ(w->ChecksSeen, (std::vector<int>{0, 1}));
     EXPECT_EQ(box->GetCheck(), 0);
     w->Redraw();
-    EXPECT_EQ(w->PixelAt(21, 21), kFrameColours[1]);
+    EXPECT_EQ(w->PixelAt(21, 21), kFrameColours[0]);
 }
 
 TEST_F(CheckboxTest, SetCheckWrapsAndGetCheckStaysInRange) {
@@ -119,8 +119,7 @@ TEST_F(CheckboxTest, FocusGoesToTheCurrentStateButton) {
     // Tab from the state button continues after the check box.
     headless::Key(w->Handle, platform::KeyTab, true);
     EXPECT_EQ(w->FocusControl, after);
-    // The focus follows the state.
-    headless::Key(w->Handle, platform::KeyTab, true);
+    // Round again to the box; the focus follows the state.
     headless::Key(w->Handle, platform::KeyTab, true);
     box->SetCheck(1);
     EXPECT_EQ(w->FocusControl, State(box, 1));

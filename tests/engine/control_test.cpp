@@ -62,7 +62,7 @@ TEST_F(ButtonTest, PointerPressAndReleaseInsideClicks) {
                  {"press", [&] { headless::Button(h, kLeft, true, 35, 25); }, {notify::Press}, 27, pressed},
                  {"release", [&] { headless::Button(h, kLeft, false, 35, 25); }, {notify::Release, notify::Click}, 25,
                   hover},
-                 {"pointer out", [&] { headless::MovePointer(h, 150, 80); }, {notify::Leave, notify::Uncapture}, 8, hover},
+                 {"pointer out", [&] { headless::MovePointer(h, 150, 80); }, {notify::Leave, notify::Uncapture}, 8, normal},
              },
              b);
     EXPECT_EQ(w->CaptureControl, nullptr);
@@ -104,12 +104,12 @@ TEST_F(ButtonTest, EnterWithFocusClicks) {
     RunSteps(w,
              {
                  {"tab focuses", [&] { headless::Key(h, platform::KeyTab, true); }, {notify::Focus}, 8,
-                  kFrameColours[1]},
+                  kFrameColours[0]},
                  {"enter down", [&] { headless::Key(h, platform::KeyReturn, true); }, {notify::EnterKeyDown}, 12,
                   kFrameColours[2]},
                  {"enter up", [&] { headless::Key(h, platform::KeyReturn, false); }, {notify::EnterKeyUp, notify::Click},
-                  8, kFrameColours[1]},
-                 {"other key", [&] { headless::Key(h, 'A', true); }, {}, 8, kFrameColours[1]},
+                  8, kFrameColours[0]},
+                 {"other key", [&] { headless::Key(h, 'A', true); }, {}, 8, kFrameColours[0]},
                  {"enter down again", [&] { headless::Key(h, platform::KeyReturn, true); }, {notify::EnterKeyDown},
                   12, kFrameColours[2]},
                  // Losing the focus drops the pressed Enter without a click.
@@ -117,6 +117,47 @@ TEST_F(ButtonTest, EnterWithFocusClicks) {
                   kFrameColours[0]},
              },
              b);
+}
+
+// The focus shows as a ring inside the button's edge over the look the
+// pointer chose, so that a focused button never looks hovered.
+TEST_F(ButtonTest, TheFocusRingShowsOverEveryLookAndHoverDoesNotDrawIt) {
+    RecordingWindow* w = NewRecordingWindow();
+    OButton* b = AddButton(w);  // 40 x 20 at (20, 20)
+    const auto h = w->Handle;
+    const std::uint32_t ring = OButton::FocusRingColour;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        // At x = 21, 23 (the ring: the 3rd and 4th pixels from the outside)
+        // and 40 of row 30.
+        std::uint32_t edge, ringBand, middle;
+    };
+    const Case cases[] = {
+        {"hover alone", [&] {
+             b->Focusable = false;  // pointing would focus it
+             headless::MovePointer(h, 30, 25);
+         }, kFrameColours[1], kFrameColours[1], kFrameColours[1]},
+        {"focus and hover", [&] {
+             b->Focusable = true;
+             w->SetFocusControl(b);
+         }, kFrameColours[1], ring, kFrameColours[1]},
+        {"focus alone", [&] { headless::MovePointer(h, 150, 80); }, kFrameColours[0], ring,
+         kFrameColours[0]},
+        {"focus, Enter held", [&] { headless::Key(h, platform::KeyReturn, true); },
+         kFrameColours[2], ring, kFrameColours[2]},
+        {"no focus", [&] { w->SetFocusControl(nullptr); }, kFrameColours[0], kFrameColours[0],
+         kFrameColours[0]},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.act();
+        w->Redraw();
+        EXPECT_EQ(w->PixelAt(21, 30), k.edge);
+        EXPECT_EQ(w->PixelAt(23, 30), k.ringBand);
+        EXPECT_EQ(w->PixelAt(40, 23), k.ringBand);  // the ring's top side
+        EXPECT_EQ(w->PixelAt(40, 30), k.middle);
+    }
 }
 
 TEST_F(ButtonTest, TabWalksThroughTheControlsAndStartsAgain) {
@@ -133,8 +174,7 @@ TEST_F(ButtonTest, TabWalksThroughTheControlsAndStartsAgain) {
     const Case cases[] = {
         {a, {{a, notify::Focus}}},
         {c, {{a, notify::Unfocus}, {c, notify::Focus}}},
-        {nullptr, {{c, notify::Unfocus}}},  // past the last one: nobody
-        {a, {{a, notify::Focus}}},        // and round again
+        {a, {{c, notify::Unfocus}, {a, notify::Focus}}},  // round again from the last one
     };
     for (const Case& k : cases) {
         headless::Key(h, platform::KeyTab, true);

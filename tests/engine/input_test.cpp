@@ -1,8 +1,9 @@
 // Input routing: pointer, buttons, keys, capture, focus and the drag area.
 
+#include <map>
 #include <string>
 
-#include "enginetest.h"
+#include "controltest.h"
 
 namespace brixel::test {
 namespace {
@@ -75,10 +76,12 @@ TEST_F(InputTest, ButtonsGoToTheCaptureControlAndKeysToTheFocus) {
     w->AddGraph(a);
     w->AddGraph(b);
 
+    // A press with no control holding the pointer first routes the move
+    // there (a takes no capture), then reaches no control.
     headless::Button(w->Handle, platform::KeyLeftButton, true, 12, 12);
     headless::Key(w->Handle, 'A', true);
     headless::Char(w->Handle, 'x');
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log, (Log{"a move 2,2"}));
 
     w->SetCaptureControl(a);
     w->SetFocusControl(b);
@@ -122,28 +125,111 @@ TEST_F(InputTest, CaptureMovesAndIsLost) {
     EXPECT_EQ(log, (Log{"a capture none", "a focus none"}));
 }
 
-TEST_F(InputTest, TabWalksTheFocusWithoutWrapping) {
+// Tab walks the visible focusable controls in reading order whatever order
+// they were added in, Shift+Tab walks back, and both go round.
+TEST_F(InputTest, TabWalksTheStopsInReadingOrderAndShiftTabWalksBack) {
+    OWindow* w = NewWindow();
+    // Registered out of order; b's middle lies above a's bottom: one row.
+    struct Place {
+        const char* name;
+        double x, y;
+        bool focusable, visible;
+    };
+    const Place places[] = {
+        {"c", 0, 40, true, true},   {"a", 60, 0, true, true},     {"hidden", 30, 2, true, false},
+        {"plain", 0, 20, false, true}, {"b", 10, 6, true, true}, {"d", 50, 45, true, true},
+    };
+    std::map<const OControl*, std::string> names;
+    for (const Place& p : places) {
+        auto* c = new OControl();
+        c->SetSize(20, 20, 0);
+        c->SetPosition(p.x, p.y, -1);
+        c->Focusable = p.focusable;
+        w->AddGraph(c);
+        c->SetVisible(p.visible);
+        names[c] = p.name;
+    }
+    struct Case {
+        const char* what;
+        std::uint32_t modifiers;
+        std::vector<std::string> focus;  // after each Tab, from no focus
+    };
+    const Case cases[] = {
+        {"Tab", 0, {"b", "a", "c", "d", "b"}},
+        {"Shift+Tab", platform::ModifierShift, {"d", "c", "a", "b", "d"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        w->SetFocusControl(nullptr);
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < k.focus.size(); ++i) {
+            headless::Key(w->Handle, platform::KeyTab, true, k.modifiers);
+            headless::Key(w->Handle, platform::KeyTab, false, k.modifiers);
+            seen.push_back(w->FocusControl ? names[w->FocusControl] : "none");
+        }
+        EXPECT_EQ(seen, k.focus);
+    }
+}
+
+TEST_F(InputTest, FocusRequestsForTheFocusedOrAPlainControlDoNothing) {
     OWindow* w = NewWindow();
     Log log;
     auto* a = new ProbeControl("a", log, 0, 0, 5, 5, true);
     auto* plain = new ProbeControl("p", log, 0, 10, 5, 5, false);
-    auto* b = new ProbeControl("b", log, 0, 20, 5, 5, true);
-    for (OControl* c : {a, plain, b}) w->AddGraph(c);
-
-    headless::Key(w->Handle, platform::KeyTab, true);
-    EXPECT_EQ(w->FocusControl, a);
-    w->FocusNext();  // what a focused control does with Tab
-    EXPECT_EQ(w->FocusControl, b);
-    w->FocusNext();
-    EXPECT_EQ(w->FocusControl, nullptr);
-    headless::Key(w->Handle, platform::KeyTab, true);
-    EXPECT_EQ(w->FocusControl, a);
-
+    for (OControl* c : {a, plain}) w->AddGraph(c);
+    w->SetFocusControl(a);
     log.clear();
     w->SetFocusControl(a);      // already focused: nothing
     w->SetFocusControl(plain);  // not focusable: ignored
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(w->FocusControl, a);
+}
+
+// A press reaches the control it is made on, however the pointer came: a
+// touch, a pen or a remote desktop moves it onto a control in one jump, or
+// presses with no move before.
+TEST_F(InputTest, APressAfterAJumpReachesTheControlUnderThePointer) {
+    struct Case {
+        const char* what;
+        bool startOverA;  // the pointer rests on a first, which holds it
+        bool jumpMove;    // one move onto b before the press
+    };
+    const Case cases[] = {
+        {"one move from a onto b", true, true},
+        {"no move from a to b", true, false},
+        {"no move at all", false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto* w = NewWindow<RecordingWindow>();
+        auto* a = new OControl();
+        auto* b = new OControl();
+        a->SetSize(20, 20, 0);
+        b->SetSize(20, 20, 0);
+        a->SetPosition(10, 10, -1);
+        b->SetPosition(40, 10, -1);
+        w->AddGraph(a);
+        w->AddGraph(b);
+        if (k.startOverA) {
+            headless::MovePointer(w->Handle, 15, 15);
+            ASSERT_EQ(w->CaptureControl, a);
+        }
+        if (k.jumpMove) headless::MovePointer(w->Handle, 50, 20);
+        headless::SetPointer(w->Handle, 50, 20);
+        headless::Button(w->Handle, platform::KeyLeftButton, true, 50, 20);
+        headless::Button(w->Handle, platform::KeyLeftButton, false, 50, 20);
+        std::vector<int> toA, toB;
+        for (const auto& [sender, code] : w->Commands) (sender == a ? toA : toB).push_back(code);
+        // b hears the pointer enter before the press, as after any move.
+        EXPECT_EQ(toB, (std::vector<int>{notify::Capture, notify::Enter, notify::Press,
+                                         notify::Release, notify::Click}));
+        const std::vector<int> aHeard = {notify::Capture, notify::Enter, notify::Leave,
+                                         notify::Uncapture};
+        EXPECT_EQ(toA, k.startOverA ? aHeard : std::vector<int>{});
+        EXPECT_EQ(w->CaptureControl, b);
+        Forget(w);
+        w->Destroy();
+    }
 }
 
 TEST_F(InputTest, StretchedWindowScalesPointerPositions) {

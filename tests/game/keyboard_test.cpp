@@ -137,6 +137,39 @@ TEST_F(Keyboard, AFocusedControlKeepsTheKeysUntilEscape) {
     EXPECT_TRUE(FrameShown());
 }
 
+// Tab walks the panel's buttons in reading order (rows from the top, each
+// from the left) and round again; Shift+Tab walks back. No stop is without a
+// button to show it.
+TEST_F(Keyboard, TabAndShiftTabWalkThePanelInReadingOrder) {
+    Open();
+    const std::vector<OControl*> order = {
+        w_->HelpButton,   w_->HideButton, w_->CloseButton,  w_->NewButton,
+        w_->OptionsButton, w_->HintButton, w_->ScoresButton, w_->UndoButton,
+        w_->GamesButton,  w_->ModeButton};
+    struct Case {
+        const char* what;
+        std::uint32_t modifiers;
+        std::vector<OControl*> want;
+    };
+    std::vector<OControl*> backwards(order.rbegin(), order.rend());
+    std::vector<OControl*> forwards = order;
+    forwards.push_back(order.front());
+    backwards.push_back(order.back());
+    for (const Case& k : {Case{"Tab", 0, forwards},
+                          Case{"Shift+Tab", platform::ModifierShift, backwards}}) {
+        SCOPED_TRACE(k.what);
+        Press(platform::KeyEscape);
+        ASSERT_EQ(w_->FocusControl, nullptr);
+        std::vector<OControl*> seen;
+        for (std::size_t i = 0; i < k.want.size(); ++i) {
+            headless::Key(w_->Handle, platform::KeyTab, true, k.modifiers);
+            headless::Key(w_->Handle, platform::KeyTab, false, k.modifiers);
+            seen.push_back(w_->FocusControl);
+        }
+        EXPECT_EQ(seen, k.want);
+    }
+}
+
 TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     Open(GameMode::Advanced);
     SetBoard({"1122."});
@@ -147,14 +180,15 @@ TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     for (OControl* b : buttons) {
         ASSERT_TRUE(IsLiveGraph(b));
         SCOPED_TRACE(b->GetCaption());
-        // Over the button, then off it onto the panel beside it: the button
-        // keeps the focus the pointer gave it, but not the keys.
+        // Over the button, then off it onto the panel beside it: the focus
+        // the pointer gave goes with it, and the keys go to the board.
         MoveTo(static_cast<int>(b->Absolute.x + b->Size.x / 2),
                static_cast<int>(b->Absolute.y + b->Size.y / 2));
         MoveTo(static_cast<int>(b->Absolute.x + b->Size.x / 2),
                static_cast<int>(b->Absolute.y + b->Size.y / 2));
         ASSERT_EQ(w_->FocusControl, b);
         MoveTo(555, 590);
+        EXPECT_EQ(w_->FocusControl, nullptr);  // its ring went with the pointer
         CursorTo(0, 14);
         EXPECT_TRUE(FrameShown());
         EXPECT_EQ(w_->CursorColumn, 0);

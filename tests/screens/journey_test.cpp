@@ -23,9 +23,7 @@ class JourneyTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        WriteClip("CLP/BUTTONS/widebtn.clp", 3, 160, 40);
-        WriteClip("CLP/BUTTONS/check1.clp", 3, 24, 24);
-        WriteClip("CLP/BUTTONS/check2.clp", 3, 24, 24);
+        WriteOptionsArt();
         WriteClip("CLP/EDIT/edit.clp", 1, 260, 30);
         InstallScreenOpeners(SecondaryScreens);
         // Keep hold of every screen the game screen opens.

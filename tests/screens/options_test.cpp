@@ -21,9 +21,7 @@ protected:
 
     void SetUp() override {
         ScreenTest::SetUp();
-        WriteClip("CLP/BUTTONS/widebtn.clp", 3, 160, 40);
-        WriteClip("CLP/BUTTONS/check1.clp", 3, kBoxSide, kBoxSide);
-        WriteClip("CLP/BUTTONS/check2.clp", 3, kBoxSide, kBoxSide);
+        WriteOptionsArt(kBoxSide);
     }
 
     OWndOptions* OpenOptions() { return Open<OWndOptions>(400, 500, [](OWndOptions&) {}); }
@@ -97,6 +95,58 @@ TEST_F(OptionsTest, SkinBoxesActAsOneRadioGroup) {
         Click(w, w->BoxOfSkin(s.click));
         EXPECT_EQ(Chosen(w), s.chosen);
         EXPECT_EQ(shared::SkinNumber, s.click);
+    }
+}
+
+// Tab walks the screen in reading order, round again; Shift+Tab walks back.
+TEST_F(OptionsTest, TabAndShiftTabWalkTheScreenInReadingOrder) {
+    OWndOptions* w = OpenOptions();
+    std::vector<const OControl*> order = {w->SoundButton};
+    for (const auto& entry : w->SkinBoxes) order.push_back(entry.Box);
+    order.push_back(w->OkButton);
+    order.push_back(w->CancelButton);
+    ASSERT_EQ(order.size(), 10u);
+    // The focus lies with a box's state button: the box is the stop.
+    auto stop = [w]() -> const OGraph* {
+        const OGraph* g = w->FocusControl;
+        while (g && IsLiveGraph(g->Parent)) g = g->Parent;
+        return g;
+    };
+    std::vector<const OControl*> forwards = order, backwards(order.rbegin(), order.rend());
+    forwards.push_back(order.front());
+    backwards.push_back(order.back());
+    struct Case {
+        const char* what;
+        std::uint32_t modifiers;
+        std::vector<const OControl*> want;
+    };
+    for (const Case& k : {Case{"Tab", 0, forwards},
+                          Case{"Shift+Tab", platform::ModifierShift, backwards}}) {
+        SCOPED_TRACE(k.what);
+        w->SetFocusControl(nullptr);
+        std::vector<const OGraph*> seen;
+        for (std::size_t i = 0; i < k.want.size(); ++i) {
+            headless::Key(w->Handle, platform::KeyTab, true, k.modifiers);
+            headless::Key(w->Handle, platform::KeyTab, false, k.modifiers);
+            seen.push_back(stop());
+        }
+        EXPECT_EQ(seen, std::vector<const OGraph*>(k.want.begin(), k.want.end()));
+    }
+}
+
+TEST_F(OptionsTest, SpaceAndEnterChooseTheFocusedSkinBox) {
+    for (const std::uint32_t key : {platform::KeySpace, platform::KeyReturn}) {
+        SCOPED_TRACE(key);
+        shared::SkinNumber = 6;
+        OWndOptions* w = OpenOptions();
+        // Sound, then the boxes of skins 0 to 3.
+        for (int i = 0; i < 5; ++i) headless::Key(w->Handle, platform::KeyTab, true);
+        headless::Key(w->Handle, key, true);
+        headless::Key(w->Handle, key, false);
+        EXPECT_EQ(Chosen(w), (std::vector<int>{3}));
+        EXPECT_EQ(shared::SkinNumber, 3);
+        EXPECT_TRUE(IsOpen(w->Handle));
+        Click(w, w->CancelButton);
     }
 }
 

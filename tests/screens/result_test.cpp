@@ -257,7 +257,7 @@ TEST_F(ResultTest, TabMovesFromTheNameFieldToOkThenCancel) {
     const platform::WindowHandle h = w->Handle;
     // The screen opens with the name field focused.
     EXPECT_EQ(w->FocusControl, w->NameField);
-    const OControl* expected[] = {w->OkButton, w->CancelButton, nullptr, w->NameField};
+    const OControl* expected[] = {w->OkButton, w->CancelButton, w->NameField};
     for (const OControl* c : expected) {
         headless::Key(h, platform::KeyTab, true);
         headless::Key(h, platform::KeyTab, false);

@@ -91,6 +91,14 @@ protected:
         Write(name, EncodeClipFile(content));
     }
 
+    // The options screen's art beyond the push buttons: the wide sound
+    // button (160 x 40) and the two looks of a skin box (side x side).
+    void WriteOptionsArt(int side = 24) {
+        WriteClip("CLP/BUTTONS/widebtn.clp", 3, 160, 40);
+        WriteClip("CLP/BUTTONS/check1.clp", 3, side, side);
+        WriteClip("CLP/BUTTONS/check2.clp", 3, side, side);
+    }
+
     // Skin k: 10 frames of 34 x 34; frame i is SkinColour(k, i).
     static std::uint32_t SkinColour(int k, int i) {
         return 0x200000u * static_cast<std::uint32_t>(k + 1) + 0x10u * static_cast<std::uint32_t>(i + 1);

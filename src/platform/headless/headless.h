@@ -101,7 +101,8 @@ bool QuitPosted(int* code = nullptr);
 // Scripted input; each function sends its message at once.
 void MovePointer(WindowHandle window, int x, int y);  // also sets the pointer position
 bool Button(WindowHandle window, std::uint32_t key, bool down, int x, int y);
-bool Key(WindowHandle window, std::uint32_t virtualKey, bool down);
+// A key going down or up with the modifiers held (platform::Modifier* bits).
+bool Key(WindowHandle window, std::uint32_t virtualKey, bool down, std::uint32_t modifiers = 0);
 bool Char(WindowHandle window, std::uint8_t character);
 // The pointer leaves the window's client area.
 void PointerLeaves(WindowHandle window);

@@ -293,10 +293,11 @@ bool Button(WindowHandle window, std::uint32_t key, bool down, int x, int y) {
     return Dispatch(window, m);
 }
 
-bool Key(WindowHandle window, std::uint32_t virtualKey, bool down) {
+bool Key(WindowHandle window, std::uint32_t virtualKey, bool down, std::uint32_t modifiers) {
     Message m;
     m.Kind = down ? MessageKind::KeyDown : MessageKind::KeyUp;
     m.Key = virtualKey;
+    m.Modifiers = modifiers;
     return Dispatch(window, m);
 }
 

@@ -76,11 +76,19 @@ void SendPointer(PlatformWindow* w, MessageKind kind, int x, int y) {
     Send(w, m);
 }
 
-void SendKey(PlatformWindow* w, MessageKind kind, std::uint32_t key) {
+void SendKey(PlatformWindow* w, MessageKind kind, std::uint32_t key, std::uint32_t modifiers = 0) {
     Message m;
     m.Kind = kind;
     m.Key = key;
+    m.Modifiers = modifiers;
     Send(w, m);
+}
+
+std::uint32_t ModifiersOf(std::uint16_t mod) {
+    std::uint32_t modifiers = 0;
+    if (mod & KMOD_SHIFT) modifiers |= platform::ModifierShift;
+    if (mod & KMOD_CTRL) modifiers |= platform::ModifierControl;
+    return modifiers;
 }
 
 MessageKind ButtonKind(std::uint8_t button, bool down) {
@@ -286,7 +294,8 @@ void HandleEvent(const SDL_Event& event) {
                 const std::uint32_t vk = VirtualKeyOf(event.key.keysym.sym, event.key.keysym.scancode);
                 if (vk == 0) break;
                 const bool down = event.type == SDL_KEYDOWN;
-                SendKey(w, down ? MessageKind::KeyDown : MessageKind::KeyUp, vk);
+                SendKey(w, down ? MessageKind::KeyDown : MessageKind::KeyUp, vk,
+                        ModifiersOf(event.key.keysym.mod));
                 // These keys type a character of their own, which SDL does not
                 // report as text.
                 const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;

@@ -198,6 +198,8 @@ void Key(const Request& r) {
              : r.Input == InputKeyUp ? MessageKind::KeyUp
                                      : MessageKind::Char;
     m.Key = r.Key;
+    // A key's request carries its modifier bits where a pointer's has x.
+    if (m.Kind != MessageKind::Char) m.Modifiers = static_cast<std::uint32_t>(r.X);
     Send(w, m);
 }
 

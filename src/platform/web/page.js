@@ -696,6 +696,8 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
            ((e.ctrlKey || e.metaKey) && !/^Key[ZYGC]$/.test(e.code));
   }
   var CONTROL_CHAR = { 8: 8, 9: 9, 13: 13, 27: 27 };
+  // The modifier bits that go with a key (x of its input): Shift 1, Ctrl 2.
+  function modifiers(e) { return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0); }
   function listen() {
     desktop.addEventListener('pointerdown', function(e) {
       startAudio();
@@ -717,7 +719,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
       startAudio();
       if (page.closed || browserKey(e)) return;
       var vk = virtualKey(e);
-      if (vk) Module._brixel_web_input(0, 3, 0, 0, vk);
+      if (vk) Module._brixel_web_input(0, 3, modifiers(e), 0, vk);
       var ch = 0;
       if (e.ctrlKey && vk >= 65 && vk <= 90) ch = vk - 64;
       else if (CONTROL_CHAR[vk]) ch = CONTROL_CHAR[vk];
@@ -728,7 +730,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     window.addEventListener('keyup', function(e) {
       if (page.closed || browserKey(e)) return;
       var vk = virtualKey(e);
-      if (vk) Module._brixel_web_input(0, 4, 0, 0, vk);
+      if (vk) Module._brixel_web_input(0, 4, modifiers(e), 0, vk);
     });
     window.addEventListener('resize', fit);
     // A closed or reloaded page ends the session: the settings are saved.

@@ -179,6 +179,9 @@ bool Dispatch(PlatformWindow* w, UINT message, WPARAM wParam, LPARAM lParam, LRE
             Message m;
             m.Kind = message == WM_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
             m.Key = static_cast<std::uint32_t>(wParam);
+            // The key state as of this message, not as the keyboard is now.
+            if (GetKeyState(VK_SHIFT) < 0) m.Modifiers |= platform::ModifierShift;
+            if (GetKeyState(VK_CONTROL) < 0) m.Modifiers |= platform::ModifierControl;
             Send(w, m);
             return false;
         }

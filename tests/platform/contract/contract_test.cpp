@@ -207,6 +207,30 @@ TEST_F(ContractTest, ClicksReachTheHandlerAtTheirClientPosition) {
     }
 }
 
+TEST_F(ContractTest, KeysSayWhetherShiftWasHeld) {
+    Recorder recorder;
+    WindowHandle w = Make(recorder);
+    ASSERT_NE(w, nullptr);
+    contract::Click(w, 17, 23);  // the window takes the keys
+    Pump();
+    for (const bool shift : {true, false}) {
+        SCOPED_TRACE(shift ? "Shift+Tab" : "Tab");
+        recorder.Messages.clear();
+        contract::PressTab(w, shift);
+        Pump();
+        std::vector<Message> keys;
+        for (const Message& m : recorder.Messages)
+            if (m.Kind == MessageKind::KeyDown || m.Kind == MessageKind::KeyUp) keys.push_back(m);
+        ASSERT_EQ(keys.size(), 2u);
+        EXPECT_EQ(keys[0].Kind, MessageKind::KeyDown);
+        EXPECT_EQ(keys[1].Kind, MessageKind::KeyUp);
+        for (const Message& m : keys) {
+            EXPECT_EQ(m.Key, KeyTab);
+            EXPECT_EQ(m.Modifiers & ModifierShift, shift ? ModifierShift : 0u);
+        }
+    }
+}
+
 TEST_F(ContractTest, RequestsFromAnotherThreadArriveInOrderBeforeTheQuit) {
     Recorder recorder;
     WindowHandle w = Make(recorder);

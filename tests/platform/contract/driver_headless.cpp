@@ -23,6 +23,16 @@ void Click(platform::WindowHandle window, int x, int y) {
     headless::Post(window, m);
 }
 
+void PressTab(platform::WindowHandle window, bool shift) {
+    platform::Message m;
+    m.Key = platform::KeyTab;
+    m.Modifiers = shift ? platform::ModifierShift : 0;
+    m.Kind = platform::MessageKind::KeyDown;
+    headless::Post(window, m);
+    m.Kind = platform::MessageKind::KeyUp;
+    headless::Post(window, m);
+}
+
 bool SetProgramVisible(bool visible) {
     headless::SetAppVisible(visible);
     return true;

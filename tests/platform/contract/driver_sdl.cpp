@@ -30,6 +30,19 @@ void Click(platform::WindowHandle window, int x, int y) {
     }
 }
 
+void PressTab(platform::WindowHandle window, bool shift) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = window->SdlId;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = SDL_SCANCODE_TAB;
+        e.key.keysym.sym = SDLK_TAB;
+        e.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+        SDL_PushEvent(&e);
+    }
+}
+
 // A test cannot minimise the desktop away; the backend answers visible.
 bool SetProgramVisible(bool) { return false; }
 

@@ -24,6 +24,16 @@ void Click(platform::WindowHandle window, int x, int y) {
     MAIN_THREAD_EM_ASM({ BrixelPage.click($0, $1, $2); }, web::PageId(window), x, y);
 }
 
+// Key events go to the page's window, where the page listens for them.
+void PressTab(platform::WindowHandle, bool shift) {
+    MAIN_THREAD_EM_ASM(
+        {
+            for (const type of ['keydown', 'keyup'])
+                window.dispatchEvent(new KeyboardEvent(type, { code: 'Tab', key: 'Tab', shiftKey: !!$0 }));
+        },
+        shift ? 1 : 0);
+}
+
 // The page's own visibility state is replaced by the one asked for and the
 // page is told of the change, as the browser tells it.
 bool SetProgramVisible(bool visible) {
