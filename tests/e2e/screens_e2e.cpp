@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -1022,6 +1023,8 @@ TEST_F(ProgramTest, AGameWithAHintEndsOnAScreenThatStoresNothingAndHasOneOk) {
     if (HasFatalFailure()) return;
     Keys("h");
     ASSERT_TRUE(WaitUntil([&] { return !GoldCells().empty(); }, 20s)) << "no hint";
+    // Undo (no move yet) and Hint (one shown) cannot act: both look unavailable.
+    KeepScreen(game_, "simple_hint_shown");
 
     const SolveResult line = ShortGame(board);
     std::vector<int> position = board;
@@ -1113,48 +1116,92 @@ TEST_F(ProgramTest, AComputerGameNamesTheAllowedSizesAndALossSaysTheComputerWon)
         return left < 0 ? -1 : 230 + left;
     };
 
-    bool player = true;
-    int turns = 0, from = 2, to = 2, mine = 0, theirs = 0;
-    std::string expected;
-    for (int removals = 0; removals < 300; ++removals) {
-        int size = 0;
-        if (player) {
-            expected = "Your turn: blocks of " + std::to_string(from) + (from == to ? "" : " to " + std::to_string(to));
+    const auto sizes = [](int from, int to) {
+        return "blocks of " + std::to_string(from) + (from == to ? "" : " to " + std::to_string(to));
+    };
+    const auto footerShows = [&](const std::string& text) {
+        return std::abs(footerLeft() - (kRight - LineWidth(text, 16, 700))) <= 3;
+    };
+    // The points of the computer's removals that turn `b` into `seen`, found
+    // by search: a run of strictly growing blocks within [from, to] after
+    // which none larger fits (the end of its turn); -1 when none does.
+    std::function<int(const std::vector<int>&, int, int, const std::vector<int>&)> computerRun =
+        [&](const std::vector<int>& b, int from, int to, const std::vector<int>& seen) {
+            int next = 0;
+            if (b == seen) return smallest(b, from, to, next) < 0 ? 0 : -1;
+            const int missing = pieces(b) - pieces(seen);
+            for (int cell = 0; cell < kBoardSide * kBoardSide; ++cell) {
+                if (b[cell] == 0) continue;
+                const std::vector<int> block = BlockAt(b, cell);
+                const int n = static_cast<int>(block.size());
+                if (block.front() != cell || n < from || n > to || n > missing) continue;
+                const int rest = computerRun(AfterMove(b, cell), n + 1, to, seen);
+                if (rest >= 0) return rest + n * n * n / 3;
+            }
+            return -1;
+        };
+
+    // The rules' turns, followed from the board as seen: a side goes on while
+    // a block larger than its last one fits its window; then the other side
+    // gets the next window, and when that side has no block the game is over.
+    int turns = 0, mine = 0, theirs = 0, next = 0;
+    for (bool over = false; !over;) {
+        const int to = turns / 2 + 2;
+        for (int from = 2; smallest(board, from, to, next) >= 0;) {
+            const std::string expected = "Your turn: " + sizes(from, to);
             SCOPED_TRACE(expected);
-            const int want = kRight - LineWidth(expected, 16, 700);
-            int left = -1;
-            ASSERT_TRUE(WaitUntil([&] { return std::abs((left = footerLeft()) - want) <= 3; }, 20s))
-                << "the line under the board starts at x " << left << ", not " << want;
-            if (removals == 0) KeepScreen(game_, "computer_first_turn");
-            if (to > 2 && from == 2 && turns == 2) KeepScreen(game_, "computer_second_turn");
+            ASSERT_TRUE(WaitUntil([&] { return footerShows(expected); }, 20s))
+                << "the line under the board starts at x " << footerLeft();
+            if (turns == 0 && from == 2) KeepScreen(game_, "computer_first_turn");
+            if (turns == 2 && from == 2) KeepScreen(game_, "computer_second_turn");
+            int size = 0;
             const int cell = shortestTurn(board, from, to, size);
-            ASSERT_GE(cell, 0);
-            ClickGame(kBoardLeft + kPitch * (cell % kBoardSide) + 17, kBoardTop + kPitch * (cell / kBoardSide) + 17);
+            const int x = kBoardLeft + kPitch * (cell % kBoardSide) + 17, y = kBoardTop + kPitch * (cell / kBoardSide) + 17;
+            // The game takes the click once the block lights under the pointer;
+            // after a removal only the pointer's next move lights it.
+            std::vector<bool> lit;
+            int nudge = 0;
+            ASSERT_TRUE(WaitUntil([&] {
+                MoveTo(game_.X + x + nudge++ % 2, game_.Y + y);
+                return ReadBoard(palette, &lit) == board && lit[cell];
+            }, 20s)) << "the block at cell " << cell << " does not light";
+            ClickGame(x, y);
             MoveTo(game_.X + 700, game_.Y + 250);
+            board = AfterMove(board, cell);
             mine += size * size * size / 3;
+            from = size + 1;
+            // While the player goes on, the board waits for its next click.
+            if (smallest(board, from, to, next) >= 0) {
+                ASSERT_TRUE(WaitUntil([&] { return ReadBoard(palette) == board; }, 20s)) << "cell " << cell << " stays";
+            }
         }
-        std::vector<int> after = SettledBoard(palette, &board);
-        if (!player) {
-            size = pieces(board) - pieces(after);
-            theirs += size * size * size / 3;
-        }
-        ASSERT_EQ(pieces(board) - pieces(after), size) << "removal " << removals;
-        board = std::move(after);
-        // The rules' turns: a side goes on while a block larger than its last
-        // one fits its window; then the other side gets a new window.
-        from = size + 1;
-        int next = 0;
-        if (smallest(board, from, to, next) >= 0) continue;
         turns += 1;
-        player = !player;
-        from = 2;
-        to = turns / 2 + 2;
-        if (smallest(board, from, to, next) < 0) break;
+        const int theirTo = turns / 2 + 2;
+        if (smallest(board, 2, theirTo, next) < 0) break;
+        // The line names the computer's window from the end of the player's
+        // last removal through the computer's whole turn (two seconds at
+        // least: each of its blocks blinks for 16 ticks first). The turn is
+        // over once the board has changed and the line names the player's
+        // next window or the winner.
+        ASSERT_TRUE(WaitUntil([&] { return footerShows("Computer's turn: " + sizes(2, theirTo)); }, 20s))
+            << "the line under the board starts at x " << footerLeft() << " in the computer's turn " << turns;
+        turns += 1;
+        const std::string yours = "Your turn: " + sizes(2, turns / 2 + 2);
+        const std::vector<int> before = board;
+        ASSERT_TRUE(WaitUntil([&] {
+            return ReadBoard(palette) != before &&
+                   (footerShows(yours) || footerShows("The computer won") || footerShows("You won") ||
+                    footerShows("A draw"));
+        }, 120s)) << "the computer's turn " << turns - 1 << " does not end";
+        board = SettledBoard(palette);
+        const int points = computerRun(before, 2, theirTo, board);
+        ASSERT_GE(points, 0) << "no run of the computer's turn leads to the board seen";
+        theirs += points;
+        over = smallest(board, 2, turns / 2 + 2, next) < 0;
     }
     ASSERT_LT(RemovableCell(board), 0) << "the game did not end";
     ASSERT_GT(theirs, mine) << "the player did not lose";
-    const int lost = kRight - LineWidth("The computer won", 16, 700);
-    EXPECT_TRUE(WaitUntil([&] { return std::abs(footerLeft() - lost) <= 3; }, 10s)) << "no winner under the board";
+    EXPECT_TRUE(WaitUntil([&] { return footerShows("The computer won"); }, 10s)) << "no winner under the board";
     KeepScreen(game_, "computer_lost");
 
     const std::optional<Rect> result = PointUntilTheResult(game_);
