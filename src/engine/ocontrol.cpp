@@ -332,6 +332,9 @@ std::vector<std::pair<OGraph*, OGraph*>> OButton::CopyButtonInto(OButton* copy, 
         if (from == source->PressedClip) copy->PressedClip = dynamic_cast<OClip*>(to);
         if (from == source->Caption) copy->Caption = dynamic_cast<OText*>(to);
     }
+    // The clips and caption were copied with their faded look.
+    copy->available_ = source->available_;
+    copy->availableColour_ = source->availableColour_;
     return pairs;
 }
 
@@ -356,20 +359,27 @@ void OButton::ReportArea(OGraph*, bool, ORECT*) {
     if (anyVisible) OGraph::ReportArea(this, false, nullptr);
 }
 
-void OButton::UpdateState() {
-    if (State == LastState || !Window) return;
+void OButton::ShowLook() {
     const bool hover = State & StateHover, pressed = State & StateMousePressed;
     OClip* look = NormalClip;
-    if ((pressed && hover) || (State & StateEnterPressed))
+    if (!available_) {
+        // Unavailable: the normal look, whatever the pointer or focus does.
+    } else if ((pressed && hover) || (State & StateEnterPressed)) {
         look = PressedClip;
-    else if (hover && !pressed)
+    } else if (hover && !pressed) {
         look = HoverClip;
+    }
     if (IsLiveGraph(look) && look->Count > 0) {
         for (OClip* other : {NormalClip, HoverClip, PressedClip})
             if (other != look && IsLiveGraph(other)) other->SetVisible(false);
         look->GoToFrame(0, true);
         look->SetVisible(true);
     }
+}
+
+void OButton::UpdateState() {
+    if (State == LastState || !Window) return;
+    ShowLook();
     ReportArea(this, false, nullptr);
     OControl::UpdateState();
 }
@@ -459,6 +469,32 @@ void OButton::DrawFocusRing(ORECT* clip) {
     }
     if (r <= l || b <= t) return;
     Window->BlitBitmap(FocusRing, l, t, r - l, b - t, l - left, t - top, r - l, b - t);
+}
+
+void OButton::SetAvailable(bool available) {
+    if (available == available_) return;
+    available_ = available;
+    for (OClip* clip : {NormalClip, HoverClip, PressedClip})
+        if (IsLiveGraph(clip)) clip->SetTransparency(available ? 0 : UnavailableFade);
+    if (IsLiveGraph(Caption)) {
+        FontSpec font = Caption->Font;
+        if (available) {
+            font.Colour = availableColour_;
+        } else {
+            // Two thirds of the way from the caption's colour to a mid grey.
+            availableColour_ = font.Colour;
+            std::uint32_t grey = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const std::uint32_t c = (font.Colour >> shift) & 0xFF;
+                grey |= ((c + 2 * 0xA8) / 3) << shift;
+            }
+            font.Colour = grey;
+        }
+        Caption->SetFontSpec(font);
+    }
+    if (!Window) return;
+    ShowLook();
+    ReportArea(this, false, nullptr);
 }
 
 void OButton::SetCaption(const std::string& text) {

@@ -118,6 +118,16 @@ public:
     void SetCaption(const std::string& text) override;
     std::string GetCaption() override;
 
+    // A button that cannot act now looks unavailable: its state clips are
+    // drawn faded into what lies behind them (UnavailableFade), its caption
+    // in a greyed colour, and it keeps its normal look whatever the pointer
+    // or the focus does. Input and notifications go on as before: the screen
+    // decides what a click on it means. Style the caption before calling.
+    void SetAvailable(bool available);
+    bool Available() const { return available_; }
+    // The weight of the background in 256ths over an unavailable button.
+    static constexpr int UnavailableFade = 150;
+
     // References into the child list (owned through it); none when absent.
     OClip* NormalClip = nullptr;
     OClip* HoverClip = nullptr;
@@ -151,6 +161,13 @@ private:
     // built again when another look with another shape is shown.
     OBitmap* FocusRing = nullptr;
     const void* RingShape = nullptr;
+
+    // Shows the state clip that the state bits and availability choose.
+    void ShowLook();
+
+    bool available_ = true;
+    // The caption's colour while available.
+    std::uint32_t availableColour_ = 0;
 };
 
 }  // namespace brixel

@@ -164,7 +164,8 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
                                  OptionsButton, GamesButton, ModeButton, HintButton};
     const bool ours = sender && std::find(std::begin(buttons), std::end(buttons), sender) !=
                                     std::end(buttons);
-    if (!ours) return;
+    // A button drawn as unavailable neither sounds nor acts.
+    if (!ours || !static_cast<const OButton*>(sender)->Available()) return;
     if (code == OControl::NotifyEnter) {
         wndlayout::PlayHoverSound();
         return;
@@ -203,6 +204,18 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     } else if (sender == GamesButton) {
         platform::OpenWebAddress(GamesPageAddress());
     }
+}
+
+void OAssemblerWindow::ShowButtonStates() {
+    const GameState& state = Session.State();
+    const bool computer = state.Mode == GameMode::Computer;
+    if (IsLiveGraph(UndoButton)) UndoButton->SetAvailable(!computer && !Reviewing && !Session.History().empty());
+    if (!IsLiveGraph(HintButton)) return;
+    // After a game the button is the review's; the short phases of a removal
+    // leave it as it is, so that it does not blink at every move.
+    const bool review = state.GameOver && !computer;
+    HintButton->SetAvailable(review ? Job != SolverJob::Par && !Session.History().empty()
+                                    : !state.GameOver && state.PlayerToMove && HintCells.empty());
 }
 
 void OAssemblerWindow::OpenChild(const ScreenOpener& opener, int width, int height) {

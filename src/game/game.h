@@ -59,6 +59,19 @@ std::string GamesPageAddress();
 // A number with its thousands apart by a space: "31 850".
 std::string GroupedNumber(std::int32_t value);
 
+// Who won a finished "Computer" game; None for a game of another mode or one
+// not finished.
+enum class ComputerOutcome { None, PlayerWon, ComputerWon, Draw };
+// "You won", "The computer won", "A draw"; empty for None.
+std::string ComputerOutcomeWords(ComputerOutcome outcome);
+// The outcome of a game that ended as `end` says, in `mode`.
+ComputerOutcome OutcomeOf(const MoveEnd& end, GameMode mode);
+
+// What the line under the board says in "Computer" mode: the sizes the side
+// to move may remove ("Your turn: blocks of 3 to 7", "Computer's turn:
+// blocks of 2"), or who won once the game is over.
+std::string ComputerTurnText(const GameState& state, ComputerOutcome outcome);
+
 // When set, every game screen seeds the deal with this value instead of the
 // clock, so that a test can fix the board. The program sets it only from the
 // BRIXEL_SEED test aid.
@@ -207,6 +220,22 @@ public:
     OText* ColourCountTexts[ColourCount] = {};
     // The footer under the board: the board's number (BoardNumberCaption).
     OText* BoardNumberText = nullptr;
+    // The footer's last line, right-aligned under the board: how to play in
+    // "Simple" and "Advanced" mode; in "Computer" mode the sizes the side to
+    // move may remove, then who won (ComputerTurnText).
+    OText* RuleText = nullptr;
+    // Who won the "Computer" game just ended (None during a game and in the
+    // other modes), and what its end added to the player's score.
+    ComputerOutcome Outcome = ComputerOutcome::None;
+    std::int32_t EndBonus = 0;
+    // Refreshes RuleText for the mode and the turn; hidden under the solver's
+    // bar outside "Computer" mode.
+    void ShowRuleText();
+    // Draws each button that cannot act now as unavailable: Undo in
+    // "Computer" mode, before the first move and during a review; Hint
+    // during the computer's turn, while a hint is shown and after a
+    // "Computer" game; Review while the par is searched.
+    void ShowButtonStates();
 
     // The solver's help (gamehint.cpp). The hint: H or HintButton lights
     // the block the solver recommends with a gold outline; the par: when a

@@ -150,6 +150,8 @@ void OAssemblerWindow::Deal(std::optional<std::uint32_t> number) {
     else
         Session.NewGame(shared::GameMode);
     ResultDue = false;
+    Outcome = ComputerOutcome::None;
+    EndBonus = 0;
     ClearHint();
     Solver.Cancel();
     Job = SolverJob::None;
@@ -178,6 +180,8 @@ std::int32_t OAssemblerWindow::UpdateStatus() {
     } else {
         SetString(StatusText, "Game over");
     }
+    ShowRuleText();
+    ShowButtonStates();
     return moves;
 }
 
@@ -330,6 +334,10 @@ void OAssemblerWindow::OnTick(std::uint32_t now) {
 void OAssemblerWindow::FinishMove() {
     const MoveEnd end = Session.EndMove();
     if (end.FirstEnd) CountGameEnd(end);
+    if (end.GameOver) {
+        Outcome = OutcomeOf(end, Session.State().Mode);
+        EndBonus = end.Bonus;
+    }
     UpdateStatus();
     const GameState& state = Session.State();
     if (end.GameOver) {

@@ -214,6 +214,8 @@ void OAssemblerWindow::ShowSolverText() {
     }
     if (SolverText->GetText() != text) SolverText->SetText(text);
     if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(!text.empty());
+    ShowRuleText();
+    ShowButtonStates();
 }
 
 }  // namespace brixel

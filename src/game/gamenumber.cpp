@@ -1,9 +1,10 @@
-// The game screen's board number: the footer that shows it, the screen that
-// asks for another, the copy to the clipboard, and the player's statistics
-// that the session's games feed.
+// The game screen's footer: the board number, the screen that asks for
+// another and the copy to the clipboard; the rule line under it; and the
+// player's statistics that the session's games feed.
 
 #include <iostream>
 
+#include "engine/obitmap.h"
 #include "engine/otext.h"
 #include "game/game.h"
 #include "platform/platform.h"
@@ -21,8 +22,61 @@ constexpr double kFooterRight = OAssemblerWindow::BoardLeft + OAssemblerWindow::
 constexpr double kFooterTop = 553;
 constexpr std::int32_t kFooterHeight = 18;
 constexpr std::uint32_t kFooterColour = 0x5A2D14;  // deep blue, 0x00BBGGRR
+// The rule line ends on the window's bottom margin: how to play in a quiet
+// ink, the "Computer" turn in the board number's bold blue, since it changes
+// as the game goes.
+constexpr double kRuleBottom = 594;
+constexpr std::uint32_t kRuleColour = 0x886145;
+constexpr std::int32_t kRuleHeight = 14;
+constexpr std::int32_t kTurnHeight = 16;
+
+std::string BlockSizes(std::int32_t from, std::int32_t to) {
+    if (from > to) return "no block left";
+    if (from == to) return "blocks of " + std::to_string(from);
+    return "blocks of " + std::to_string(from) + " to " + std::to_string(to);
+}
 
 }  // namespace
+
+std::string ComputerOutcomeWords(ComputerOutcome outcome) {
+    switch (outcome) {
+        case ComputerOutcome::PlayerWon: return "You won";
+        case ComputerOutcome::ComputerWon: return "The computer won";
+        case ComputerOutcome::Draw: return "A draw";
+        case ComputerOutcome::None: break;
+    }
+    return {};
+}
+
+ComputerOutcome OutcomeOf(const MoveEnd& end, GameMode mode) {
+    if (!end.GameOver || mode != GameMode::Computer) return ComputerOutcome::None;
+    if (end.Drawn) return ComputerOutcome::Draw;
+    return end.Won ? ComputerOutcome::PlayerWon : ComputerOutcome::ComputerWon;
+}
+
+std::string ComputerTurnText(const GameState& state, ComputerOutcome outcome) {
+    if (outcome != ComputerOutcome::None) return ComputerOutcomeWords(outcome);
+    const Node& position = state.Position;
+    return std::string(state.PlayerToMove ? "Your turn: " : "Computer's turn: ") +
+           BlockSizes(position.MinNumDel, position.MaxNumDel);
+}
+
+void OAssemblerWindow::ShowRuleText() {
+    if (!IsLiveGraph(RuleText)) return;
+    const bool computer = Session.State().Mode == GameMode::Computer;
+    const std::string text =
+        computer ? ComputerTurnText(Session.State(), Outcome) : "Click a block of two or more touching pieces";
+    FontSpec font = RuleText->Font;
+    font.Height = computer ? kTurnHeight : kRuleHeight;
+    font.Weight = computer ? 700 : 400;
+    font.Colour = computer ? kFooterColour : kRuleColour;
+    if (font.Height != RuleText->Font.Height || font.Colour != RuleText->Font.Colour) RuleText->SetFontSpec(font);
+    SetString(RuleText, text);
+    // The solver's bar covers the line while it reviews or counts hints,
+    // except in "Computer" mode, where the turn stays readable on the bar.
+    const bool covered = !computer && IsLiveGraph(SolverBar) && SolverBar->Visible;
+    if (RuleText->Visible == covered) RuleText->SetVisible(!covered);
+}
 
 std::string BoardNumberCaption(std::uint32_t number) {
     if (number == 0) return {};
@@ -38,13 +92,21 @@ std::string BoardNumberCaption(std::uint32_t number) {
 std::string BoardNumberClipText(std::uint32_t number) { return "Brixel board " + std::to_string(number); }
 
 void OAssemblerWindow::MakeBoardNumberText() {
-    BoardNumberText = new OText("");
-    BoardNumberText->SetFont(kFooterColour, kFooterHeight, 700, "Arial");
-    BoardNumberText->Alignment = OGraph::AlignRight | OGraph::AlignTop;
-    BoardNumberText->AnchorMode = true;
-    BoardNumberText->AnchorX = kFooterRight;
-    BoardNumberText->AnchorY = kFooterTop;
-    AddGraph(BoardNumberText);
+    // An empty line whose right end stays on the board's right edge, its top
+    // or bottom at y.
+    const auto footerLine = [this](std::uint32_t colour, std::int32_t height, std::int32_t weight,
+                                   std::uint8_t vertical, double y) {
+        auto* text = new OText("");
+        text->SetFont(colour, height, weight, "Arial");
+        text->Alignment = OGraph::AlignRight | vertical;
+        text->AnchorMode = true;
+        text->AnchorX = kFooterRight;
+        text->AnchorY = y;
+        AddGraph(text);
+        return text;
+    };
+    BoardNumberText = footerLine(kFooterColour, kFooterHeight, 700, OGraph::AlignTop, kFooterTop);
+    RuleText = footerLine(kRuleColour, kRuleHeight, 400, OGraph::AlignBottom, kRuleBottom);
 }
 
 bool OAssemblerWindow::OnBoardNumber(int x, int y) const {

@@ -58,6 +58,7 @@ void OAssemblerWindow::StartReview() {
         Review.push_back(std::move(move));
     }
     Reviewing = true;
+    ShowButtonStates();
     ReviewAt = 0;
     ReviewSearched = 0;
     Block.clear();

@@ -30,6 +30,9 @@ void InstallScreenOpeners(SecondaryScreenOpeners& openers) {
         result->Score = parent.Session.State().PlayerScore;
         result->Mode = static_cast<std::int32_t>(parent.Session.State().Mode);
         result->HintsUsed = parent.HintsUsed;
+        result->Outcome = parent.Outcome;
+        result->PlayerPoints = parent.Session.State().PlayerScore - parent.EndBonus;
+        result->ComputerPoints = parent.Session.State().ComputerScore;
         return result;
     };
 }

@@ -33,18 +33,29 @@ bool OWndResult::OnCreate() {
     EngineGuard guard(EngineLock());
     const double w = LogicalWidth;
     wndlayout::AddBackground(*this, "CLP\\FORMS\\general.bmp");
+    // Nothing is stored after a game with hints: no name to ask for.
+    const bool stored = HintsUsed == 0;
 
     OkButton = wndlayout::MakeButton("Ok");
-    CancelButton = wndlayout::MakeButton("Cancel");
-    wndlayout::PlaceButtonPair(*this, OkButton, CancelButton);
+    if (stored) {
+        CancelButton = wndlayout::MakeButton("Cancel");
+        wndlayout::PlaceButtonPair(*this, OkButton, CancelButton);
+    } else {
+        OkButton->SetPosition((w - OkButton->Size.x) / 2, LogicalHeight - OkButton->Size.y - 14,
+                              OkButton->Relative.z);
+    }
 
-    wndlayout::AddLabel(*this, "CLP\\LABELS\\congrat.bmp", 200, 50);
-
-    ScoreText = new OText(std::to_string(Score));
     FontSpec scoreFont;
     scoreFont.Height = 24;
     scoreFont.Weight = 800;
     scoreFont.Colour = 0x1919FF;
+    if (stored && Outcome != ComputerOutcome::ComputerWon) {
+        wndlayout::AddLabel(*this, "CLP\\LABELS\\congrat.bmp", 200, 50);
+    } else {
+        HeadingText = AddCentredLine("Game over", scoreFont, 50);
+    }
+
+    ScoreText = new OText(std::to_string(Score));
     ScoreText->SetFontSpec(scoreFont);
     AddGraph(ScoreText);
 
@@ -58,13 +69,28 @@ bool OWndResult::OnCreate() {
     ScoreText->SetPosition(labelX + resultLabel->Size.x + 5, 110 - ScoreText->Size.y / 2 + 1,
                            ScoreText->Relative.z);
 
-    if (HintsUsed > 0) {
-        const std::string count = HintsUsed == 1 ? "1 hint" : std::to_string(HintsUsed) + " hints";
-        HintsText = new OText(count + " used: not entered in the top ten");
-        HintsText->SetFont(0x0064FF, 16, 700, "Arial");
-        // Measured once it belongs to the window.
-        AddGraph(HintsText);
-        HintsText->SetPosition((w - HintsText->Size.x) / 2, 135 - HintsText->Size.y / 2, HintsText->Relative.z);
+    FontSpec lineFont;
+    lineFont.Height = 16;
+    lineFont.Weight = 700;
+    lineFont.Colour = 0x0064FF;
+    if (Outcome != ComputerOutcome::None) {
+        const std::string points = Outcome == ComputerOutcome::Draw
+                                       ? " at " + GroupedNumber(PlayerPoints) + " each"
+                                   : Outcome == ComputerOutcome::PlayerWon
+                                       ? " " + GroupedNumber(PlayerPoints) + " to " + GroupedNumber(ComputerPoints)
+                                       : " " + GroupedNumber(ComputerPoints) + " to " + GroupedNumber(PlayerPoints);
+        OutcomeText = AddCentredLine(ComputerOutcomeWords(Outcome) + points, lineFont, 135);
+    }
+
+    if (!stored) {
+        const std::string reason = HintsUsed == 1 ? "a hint was used" : std::to_string(HintsUsed) + " hints were used";
+        HintsText = AddCentredLine("Not entered in the records: " + reason, lineFont, 175);
+        AddGraph(OkButton);
+        TickRate = 12;
+        wndlayout::StyleButtonCaptions(*this);
+        EnterButton = OkButton;
+        EscapeButton = OkButton;
+        return OWindow::OnCreate();
     }
 
     OBitmap* nameLabel = wndlayout::AddLabel(*this, "CLP\\LABELS\\yourname.bmp", 200, 160);
@@ -88,6 +114,15 @@ bool OWndResult::OnCreate() {
     SetFocusControl(NameField);
     NameField->SelectAll();
     return OWindow::OnCreate();
+}
+
+OText* OWndResult::AddCentredLine(const std::string& text, const FontSpec& font, double y) {
+    auto* line = new OText(text);
+    line->SetFontSpec(font);
+    // Measured once it belongs to the window.
+    AddGraph(line);
+    line->SetPosition((LogicalWidth - line->Size.x) / 2, y - line->Size.y / 2, line->Relative.z);
+    return line;
 }
 
 bool OWndResult::OnClose() { return OWindow::OnClose(); }

@@ -4,13 +4,20 @@
 //   date TAB name TAB mode TAB score
 // to "table.dat", "Cancel" stores nothing.
 //
+// A game played with a hint is not stored: its screen says so in one line
+// under the score and has a single "Ok" (Enter and Escape close it too), with
+// neither congratulation nor name field. A "Computer" game's screen says who
+// won, by how much, and congratulates only a player who is not behind.
+//
 // The game screen constructs it with itself as parent (400 x 350), sets
-// Score, Mode and HintsUsed and runs OnCreate.
+// Score, Mode, HintsUsed and, for a "Computer" game, Outcome with the two
+// sides' points, and runs OnCreate.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/owindow.h"
+#include "game/game.h"
 
 namespace brixel {
 
@@ -48,9 +55,22 @@ public:
     // Hints the player took during the game: a game played with hints is
     // not stored, and the screen says so in one line.
     std::int32_t HintsUsed = 0;
+    // Who won a "Computer" game (None in the other modes) and the points
+    // each side made itself: Score adds the computer's points to the
+    // player's when the player is not behind.
+    ComputerOutcome Outcome = ComputerOutcome::None;
+    std::int32_t PlayerPoints = 0;
+    std::int32_t ComputerPoints = 0;
     OText* HintsText = nullptr;
+    // "You won 4 567 to 2 345" and the like; none outside "Computer" mode.
+    OText* OutcomeText = nullptr;
+    // Stands in for the congratulation when there is nothing to
+    // congratulate on: a game with hints, or one the computer won.
+    OText* HeadingText = nullptr;
 
 private:
+    // A line centred on y in `font`, added to the window.
+    OText* AddCentredLine(const std::string& text, const FontSpec& font, double y);
     // Fills LastPlayerName from the best record of this mode when it is empty.
     void PrefillName();
     // Adds this result under the name field's text and writes the file.

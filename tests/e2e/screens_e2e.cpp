@@ -1,7 +1,8 @@
 // The real program under X: a whole game played by reading the board from
 // screenshots, the result stored and listed; options, quitting and the saved
 // settings in effect at the next start; the hint, and a short game to its
-// par and its review.
+// par and its review; a game with a hint to its result screen, and a whole
+// "Computer" game with the sizes it allows and its winner.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -28,7 +30,9 @@
 #include "processtag.h"
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
+#include "game/game.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "records/filekey.h"
 #include "records/scorestable.h"
 #include "records/statsfile.h"
@@ -429,6 +433,23 @@ protected:
         ASSERT_EQ(SettledBoard(palette, &shown), board);
     }
 
+    // Starts the program and deals board `number` (its cells in `board`).
+    void StartOnBoard(std::uint32_t number, const std::vector<std::uint32_t>& palette, std::vector<int>& board) {
+        Start();
+        ASSERT_TRUE(WaitFullBoard(palette)) << "the dealt board is not full";
+        DealNumbered(number, palette, SettledBoard(palette), board);
+    }
+
+    // A line from `board` to the end of a "Simple" game, the one the solver
+    // finds with a fixed position budget: the same line every run.
+    static SolveResult ShortGame(const std::vector<int>& board) {
+        SolveRequest request;
+        std::copy(board.begin(), board.end(), request.Position.Board);
+        request.Mode = GameMode::Simple;
+        request.Budget.Nodes = 20000;
+        return Solve(request);
+    }
+
     // The board once nothing moves any more: the same reading for at least
     // 300 ms, several ticks (pieces fade and fall a step every tick, 1/12 s,
     // and a loaded machine may stretch a tick), so that two readings within
@@ -473,8 +494,10 @@ protected:
     }
 
     // Share of the label's drawn pixels (those not of its key colour, black)
-    // that the game screen shows where the label is centred on (x, y).
-    double LabelShown(const char* file, double x, double y) {
+    // that the game screen (or `window`) shows where the label is centred on
+    // (x, y).
+    double LabelShown(const char* file, double x, double y, const Rect* window = nullptr) {
+        const Rect& in = window ? *window : game_;
         auto* label = new OBitmap();
         label->LoadFile(file);
         const BitmapData* d = label->Data();
@@ -482,7 +505,7 @@ protected:
         if (d) {
             const int w = d->Width, h = std::abs(d->Height);
             const int left = RoundPixel(x - w / 2.0), top = RoundPixel(y - h / 2.0);
-            const Image image = Screenshot(game_.X + left, game_.Y + top, w, h);
+            const Image image = Screenshot(in.X + left, in.Y + top, w, h);
             int drawn = 0, same = 0;
             for (int j = 0; j < h; ++j)
                 for (int i = 0; i < w; ++i) {
@@ -771,19 +794,12 @@ TEST_F(ProgramTest, AHintOutlinesAWholeBlockInGoldAndThatBlockCanBeRemoved) {
 // a fixed position budget (the same line every run): the par is searched and
 // shown, and the review steps through the game's positions.
 TEST_F(ProgramTest, AFinishedGameShowsItsParAndItsReviewStepsThroughItsPositions) {
-    constexpr std::uint32_t kNumber = 277;
-    Start();
     const std::vector<std::uint32_t> palette = SkinPalette(6);
-    ASSERT_TRUE(WaitFullBoard(palette)) << "the dealt board is not full";
     std::vector<int> board;
-    DealNumbered(kNumber, palette, SettledBoard(palette), board);
+    StartOnBoard(277, palette, board);
     if (HasFatalFailure()) return;
 
-    SolveRequest request;
-    std::copy(board.begin(), board.end(), request.Position.Board);
-    request.Mode = GameMode::Simple;
-    request.Budget.Nodes = 20000;
-    const SolveResult line = Solve(request);
+    const SolveResult line = ShortGame(board);
     ASSERT_GE(line.Line.size(), 2u);
     std::vector<std::vector<int>> positions = {board};
     for (int cell : line.Line) positions.push_back(AfterMove(positions.back(), cell));
@@ -989,6 +1005,288 @@ TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
     HoverNewButton();
     Quit();
     EXPECT_FALSE(Heard((dir_ / "second.raw").string())) << "sound was switched off";
+}
+
+// The result screen of a game played with a hint, and what "Computer" mode
+// tells the player: the sizes it may remove, and who won.
+
+// With KEEP_SCREENS=DIR the window's picture is kept there as NAME.png.
+void KeepScreen(const Rect& window, const std::string& name) {
+    const char* dir = std::getenv("KEEP_SCREENS");
+    if (!dir || !*dir) return;
+    std::system(("import -window root -crop " + std::to_string(window.W) + "x" + std::to_string(window.H) + "+" +
+                 std::to_string(window.X) + "+" + std::to_string(window.Y) + " +repage '" + dir + "/" + name +
+                 ".png'")
+                    .c_str());
+}
+
+// The width of a line in Arial of this height and weight, as the game's
+// text service measures it.
+int LineWidth(const std::string& text, int height, int weight) {
+    FontSpec font;
+    font.Height = height;
+    font.Weight = weight;
+    platform::TextExtent extent;
+    platform::MeasureText(text, font, extent);
+    return extent.Width;
+}
+
+// The first and last column of `image` holding a pixel that `ink` accepts;
+// (-1, -1) when none does.
+template <class Ink>
+std::pair<int, int> InkSpan(const Image& image, Ink ink) {
+    int left = -1, right = -1;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            if (ink(image.At(x, y))) {
+                if (left < 0 || x < left) left = x;
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+bool DarkInk(std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300; }
+// The result screen's orange lines (0xFF6400) on its pale card.
+bool OrangeInk(std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 180 && (p & 0xFF) < 120; }
+
+// Pixels darker than the screens' pale cards and backgrounds: text, the
+// outlines of buttons and fields.
+int DarkPixels(const Rect& window, int x, int y, int w, int h) {
+    const Image image = Screenshot(window.X + x, window.Y + y, w, h);
+    return static_cast<int>(std::count_if(image.Pixels.begin(), image.Pixels.end(), [](std::uint32_t p) {
+        return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 450;
+    }));
+}
+
+// The centre and the width of the orange ink in the rows y - 8 to y + 8 of
+// the result screen; a width of 0 when there is none.
+std::pair<double, int> OrangeLine(const Rect& result, int y) {
+    const auto [left, right] = InkSpan(Screenshot(result.X, result.Y + y - 8, 400, 17), OrangeInk);
+    if (left < 0) return {0, 0};
+    return {(left + right) / 2.0, right - left + 1};
+}
+
+// The pointer moves over the board, as a player's hand would, until the
+// finished game's result screen opens: the game ends once its last removal
+// has been shown, a little after the board is seen in its last position.
+// The result screen once it has drawn itself; none within 20 s.
+std::optional<Rect> PointUntilTheResult(const Rect& game) {
+    for (int i = 0; i < 100; ++i) {
+        MoveTo(game.X + 300 + 10 * (i % 2), game.Y + 300);
+        if (std::optional<Rect> result = FindWindow("Dialog window", 400, 350)) {
+            std::this_thread::sleep_for(500ms);
+            return result;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return std::nullopt;
+}
+
+// Nothing stored in "table.dat" (which may not even exist).
+void ExpectNoRecords() {
+    TScoresTable table;
+    table.Load("table.dat");
+    EXPECT_TRUE(table.AllRecords().empty());
+}
+
+TEST_F(ProgramTest, AGameWithAHintEndsOnAScreenThatStoresNothingAndHasOneOk) {
+    const std::vector<std::uint32_t> palette = SkinPalette(6);
+    std::vector<int> board;
+    StartOnBoard(277, palette, board);
+    if (HasFatalFailure()) return;
+    Keys("h");
+    ASSERT_TRUE(WaitUntil([&] { return !GoldCells().empty(); }, 20s)) << "no hint";
+    // Undo (no move yet) and Hint (one shown) cannot act: both look unavailable.
+    KeepScreen(game_, "simple_hint_shown");
+
+    const SolveResult line = ShortGame(board);
+    std::vector<int> position = board;
+    for (std::size_t i = 0; i < line.Line.size(); ++i) {
+        SCOPED_TRACE("move " + std::to_string(i + 1));
+        const int cell = line.Line[i];
+        const int x = kBoardLeft + kPitch * (cell % kBoardSide) + 17, y = kBoardTop + kPitch * (cell / kBoardSide) + 17;
+        MoveTo(game_.X + x, game_.Y + y);
+        std::vector<bool> lit;
+        ASSERT_TRUE(WaitUntil([&] { return ReadBoard(palette, &lit) == position && lit[cell]; }, 20s));
+        ClickGame(x, y);
+        position = AfterMove(position, cell);
+    }
+    ASSERT_LT(RemovableCell(position), 0) << "the line does not end the game";
+    ASSERT_TRUE(WaitUntil([&] { return ReadBoard(palette) == position; }, 20s)) << "the game did not end";
+    const std::optional<Rect> result = PointUntilTheResult(game_);
+    ASSERT_TRUE(result.has_value()) << "no result screen";
+    KeepScreen(*result, "result_hinted");
+
+    // The line under the score, centred; the card where the name and Cancel
+    // would be shows nothing but the background; one Ok in the middle.
+    const auto [centre, width] = OrangeLine(*result, 175);
+    EXPECT_NEAR(centre, 200, 3);
+    EXPECT_NEAR(width, LineWidth("Not entered in the records: a hint was used", 16, 700), 4);
+    // The label's pixels that happen to match the card stay: half of them.
+    EXPECT_LT(LabelShown("CLP\\LABELS\\congrat.bmp", 200, 50, &*result), 0.8) << "a congratulation";
+    const int bw = static_cast<int>(button_.x), bh = static_cast<int>(button_.y), top = 350 - bh - 14;
+    // Right of the centred Ok, where Cancel stands beside Ok otherwise.
+    EXPECT_EQ(DarkPixels(*result, 200 + bw / 2 + 2, top, 10 + bw / 2 - 2, bh), 0) << "a Cancel button";
+    EXPECT_EQ(DarkPixels(*result, 60, 190, 280, 50), 0) << "a name field";
+    EXPECT_GT(DarkPixels(*result, 200 - bw / 2, top, bw, bh), 50) << "no Ok in the middle";
+
+    // Escape closes it like Ok, and nothing is stored.
+    Keys("Escape");
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "the result screen stays";
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    ExpectNoRecords();
+}
+
+// A whole "Computer" game on the fixed deal, the player ending each of its
+// turns as soon as it may: at each of its turns the line under the board
+// names the sizes the rules allow, worked out here from the board as seen;
+// the computer wins, and its result screen says so without congratulating.
+TEST_F(ProgramTest, AComputerGameNamesTheAllowedSizesAndALossSaysTheComputerWon) {
+    shared::GameMode = GameMode::Computer;
+    ASSERT_TRUE(SaveSettings().Saved());
+    Start();
+    const std::vector<std::uint32_t> palette = SkinPalette(6);
+    ASSERT_TRUE(WaitFullBoard(palette)) << "the dealt board is not full";
+    std::vector<int> board = SettledBoard(palette);
+    const auto pieces = [](const std::vector<int>& b) {
+        return static_cast<int>(b.size() - std::count(b.begin(), b.end(), 0));
+    };
+    // The smallest block within [from, to], lowest cell first; -1 if none.
+    const auto smallest = [](const std::vector<int>& b, int from, int to, int& size) {
+        int found = -1;
+        size = 0;
+        for (int cell = kBoardSide * kBoardSide - 1; cell >= 0; --cell) {
+            if (b[cell] == 0) continue;
+            const int n = static_cast<int>(BlockAt(b, cell).size());
+            if (n >= from && n <= to && (found < 0 || n < size)) {
+                found = cell;
+                size = n;
+            }
+        }
+        return found;
+    };
+    // The player's choice: the smallest block within [from, to] after which
+    // no larger one fits, so that its turn ends at once; else the smallest.
+    const auto shortestTurn = [&smallest](const std::vector<int>& b, int from, int to, int& size) {
+        for (int n = from; n <= to; ++n)
+            for (int cell = kBoardSide * kBoardSide - 1; cell >= 0; --cell) {
+                if (b[cell] == 0 || static_cast<int>(BlockAt(b, cell).size()) != n) continue;
+                int next = 0;
+                if (smallest(AfterMove(b, cell), n + 1, to, next) < 0) {
+                    size = n;
+                    return cell;
+                }
+            }
+        return smallest(b, from, to, size);
+    };
+    // The line under the board: its left end, as far left of the board's
+    // right edge as the expected text is wide.
+    constexpr int kRight = kBoardLeft + kPitch * kBoardSide;
+    const auto footerLeft = [&] {
+        const int left = InkSpan(Screenshot(game_.X + 230, game_.Y + 576, kRight - 230, 20), DarkInk).first;
+        return left < 0 ? -1 : 230 + left;
+    };
+
+    const auto sizes = [](int from, int to) {
+        return "blocks of " + std::to_string(from) + (from == to ? "" : " to " + std::to_string(to));
+    };
+    const auto footerShows = [&](const std::string& text) {
+        return std::abs(footerLeft() - (kRight - LineWidth(text, 16, 700))) <= 3;
+    };
+    // The points of the computer's removals that turn `b` into `seen`, found
+    // by search: a run of strictly growing blocks within [from, to] after
+    // which none larger fits (the end of its turn); -1 when none does.
+    std::function<int(const std::vector<int>&, int, int, const std::vector<int>&)> computerRun =
+        [&](const std::vector<int>& b, int from, int to, const std::vector<int>& seen) {
+            int next = 0;
+            if (b == seen) return smallest(b, from, to, next) < 0 ? 0 : -1;
+            const int missing = pieces(b) - pieces(seen);
+            for (int cell = 0; cell < kBoardSide * kBoardSide; ++cell) {
+                if (b[cell] == 0) continue;
+                const std::vector<int> block = BlockAt(b, cell);
+                const int n = static_cast<int>(block.size());
+                if (block.front() != cell || n < from || n > to || n > missing) continue;
+                const int rest = computerRun(AfterMove(b, cell), n + 1, to, seen);
+                if (rest >= 0) return rest + n * n * n / 3;
+            }
+            return -1;
+        };
+
+    // The rules' turns, followed from the board as seen: a side goes on while
+    // a block larger than its last one fits its window; then the other side
+    // gets the next window, and when that side has no block the game is over.
+    int turns = 0, mine = 0, theirs = 0, next = 0;
+    for (bool over = false; !over;) {
+        const int to = turns / 2 + 2;
+        for (int from = 2; smallest(board, from, to, next) >= 0;) {
+            const std::string expected = "Your turn: " + sizes(from, to);
+            SCOPED_TRACE(expected);
+            ASSERT_TRUE(WaitUntil([&] { return footerShows(expected); }, 20s))
+                << "the line under the board starts at x " << footerLeft();
+            if (turns == 0 && from == 2) KeepScreen(game_, "computer_first_turn");
+            if (turns == 2 && from == 2) KeepScreen(game_, "computer_second_turn");
+            int size = 0;
+            const int cell = shortestTurn(board, from, to, size);
+            const int x = kBoardLeft + kPitch * (cell % kBoardSide) + 17, y = kBoardTop + kPitch * (cell / kBoardSide) + 17;
+            // The game takes the click once the block lights under the pointer;
+            // after a removal only the pointer's next move lights it.
+            std::vector<bool> lit;
+            int nudge = 0;
+            ASSERT_TRUE(WaitUntil([&] {
+                MoveTo(game_.X + x + nudge++ % 2, game_.Y + y);
+                return ReadBoard(palette, &lit) == board && lit[cell];
+            }, 20s)) << "the block at cell " << cell << " does not light";
+            ClickGame(x, y);
+            MoveTo(game_.X + 700, game_.Y + 250);
+            board = AfterMove(board, cell);
+            mine += size * size * size / 3;
+            from = size + 1;
+            // While the player goes on, the board waits for its next click.
+            if (smallest(board, from, to, next) >= 0) {
+                ASSERT_TRUE(WaitUntil([&] { return ReadBoard(palette) == board; }, 20s)) << "cell " << cell << " stays";
+            }
+        }
+        turns += 1;
+        const int theirTo = turns / 2 + 2;
+        if (smallest(board, 2, theirTo, next) < 0) break;
+        // The line names the computer's window from the end of the player's
+        // last removal through the computer's whole turn (two seconds at
+        // least: each of its blocks blinks for 16 ticks first). The turn is
+        // over once the board has changed and the line names the player's
+        // next window or the winner.
+        ASSERT_TRUE(WaitUntil([&] { return footerShows("Computer's turn: " + sizes(2, theirTo)); }, 20s))
+            << "the line under the board starts at x " << footerLeft() << " in the computer's turn " << turns;
+        turns += 1;
+        const std::string yours = "Your turn: " + sizes(2, turns / 2 + 2);
+        const std::vector<int> before = board;
+        ASSERT_TRUE(WaitUntil([&] {
+            return ReadBoard(palette) != before &&
+                   (footerShows(yours) || footerShows("The computer won") || footerShows("You won") ||
+                    footerShows("A draw"));
+        }, 120s)) << "the computer's turn " << turns - 1 << " does not end";
+        board = SettledBoard(palette);
+        const int points = computerRun(before, 2, theirTo, board);
+        ASSERT_GE(points, 0) << "no run of the computer's turn leads to the board seen";
+        theirs += points;
+        over = smallest(board, 2, turns / 2 + 2, next) < 0;
+    }
+    ASSERT_LT(RemovableCell(board), 0) << "the game did not end";
+    ASSERT_GT(theirs, mine) << "the player did not lose";
+    EXPECT_TRUE(WaitUntil([&] { return footerShows("The computer won"); }, 10s)) << "no winner under the board";
+    KeepScreen(game_, "computer_lost");
+
+    const std::optional<Rect> result = PointUntilTheResult(game_);
+    ASSERT_TRUE(result.has_value()) << "no result screen";
+    KeepScreen(*result, "result_computer_lost");
+    const auto [centre, width] = OrangeLine(*result, 135);
+    EXPECT_NEAR(centre, 200, 3);
+    EXPECT_NEAR(width, LineWidth("The computer won " + GroupedNumber(theirs) + " to " + GroupedNumber(mine), 16, 700), 4);
+    EXPECT_LT(LabelShown("CLP\\LABELS\\congrat.bmp", 200, 50, &*result), 0.8) << "a lost game congratulated";
+    // A lost game is still stored.
+    Keys("Return");
+    ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "the result screen stays";
 }
 
 }  // namespace

@@ -385,6 +385,41 @@ TEST_F(ButtonTest, CloneCopiesLooksCaptionSoundsAndReferences) {
     copy->Release();  // and with it the original, its source
 }
 
+// An unavailable button is drawn faded with a greyed caption and keeps that
+// look under the pointer; its notifications still reach the window, and
+// making it available again brings back its colours and the look its state
+// asks for.
+TEST_F(ButtonTest, AnUnavailableButtonKeepsAFadedNormalLook) {
+    RecordingWindow* w = NewRecordingWindow();
+    OButton* b = AddButton(w);
+    b->SetCaption("Go");
+    b->Caption->SetFont(0x00F0F0F0, 12, 400, "Arial");
+    const std::uint32_t normal = kFrameColours[0], hover = kFrameColours[1];
+    const auto look = [&] {
+        w->Redraw();
+        return w->PixelAt(21, 21);
+    };
+    b->SetAvailable(false);
+    EXPECT_FALSE(b->Available());
+    const std::uint32_t faded = look();
+    EXPECT_NE(faded, normal);
+    EXPECT_NE(faded, hover);
+    EXPECT_NE(b->Caption->Font.Colour, 0x00F0F0F0u);
+
+    const auto h = w->Handle;
+    headless::MovePointer(h, 30, 25);
+    headless::MovePointer(h, 31, 25);
+    EXPECT_EQ(w->Take(), (Codes{notify::Capture, notify::Focus, notify::Enter}));
+    EXPECT_EQ(look(), faded) << "the pointer lit an unavailable button";
+    headless::Button(h, kLeft, true, 31, 25);
+    EXPECT_EQ(look(), faded) << "an unavailable button looks pressed";
+    headless::Button(h, kLeft, false, 31, 25);
+
+    b->SetAvailable(true);
+    EXPECT_EQ(look(), hover);
+    EXPECT_EQ(b->Caption->Font.Colour, 0x00F0F0F0u);
+}
+
 TEST_F(ButtonTest, HoverAndClickSoundsPlayFromExistingFilesOnly) {
     RecordingWindow* w = NewRecordingWindow();
     OButton* b = AddButton(w);

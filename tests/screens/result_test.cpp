@@ -62,6 +62,16 @@ protected:
         EXPECT_FALSE(IsOpen(h));
         return shown;
     }
+
+    // Whether the congratulation label (the test art's 200 x 40) is shown,
+    // centred on (200, 50).
+    static bool Congratulates(OWndResult* w) {
+        for (OGraph* g : w->Graphs)
+            if (dynamic_cast<OBitmap*>(g) && g->Size.x == 200 && g->Size.y == 40 &&
+                g->Absolute.y + g->Size.y / 2 == 50)
+                return true;
+        return false;
+    }
 };
 
 TEST_F(ResultTest, TheNameFieldFollowsTheLastConfirmedName) {
@@ -143,17 +153,22 @@ TEST_F(ResultTest, CancelStoresNothing) {
     EXPECT_EQ(LastPlayerName, "a");  // the prefill, not the edit
 }
 
-TEST_F(ResultTest, AGamePlayedWithHintsSaysSoAndIsNotStored) {
+// A game played with hints is not stored: the screen says so, asks for no
+// name and closes with its one Ok, Enter or Escape.
+TEST_F(ResultTest, AGamePlayedWithHintsSaysItIsNotEnteredAndHasOneOk) {
     StoreRecords({"2001-1-1\ta\t2\t10"});
     const std::string before = ReadBytes("table.dat");
     struct Case {
         std::int32_t hints;
+        std::uint32_t key;  // 0: a click on Ok
         const char* line;
     };
-    const Case cases[] = {{1, "1 hint used: not entered in the top ten"},
-                          {3, "3 hints used: not entered in the top ten"}};
+    const Case cases[] = {{1, 0, "Not entered in the records: a hint was used"},
+                          {3, platform::KeyReturn, "Not entered in the records: 3 hints were used"},
+                          {2, platform::KeyEscape, "Not entered in the records: 2 hints were used"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hints);
+        LastPlayerName = "Kept";
         OWndResult* w = Open<OWndResult>(400, 350, [&](OWndResult& r) {
             r.Score = 5000;
             r.Mode = 2;
@@ -161,14 +176,100 @@ TEST_F(ResultTest, AGamePlayedWithHintsSaysSoAndIsNotStored) {
         });
         ASSERT_NE(w->HintsText, nullptr);
         EXPECT_EQ(w->HintsText->GetText(), c.line);
-        EXPECT_GE(w->HintsText->Relative.x, 10) << "the line fits the screen";
-        EXPECT_LE(w->HintsText->Relative.x + w->HintsText->Size.x, 390) << "the line fits the screen";
+        EXPECT_FALSE(Congratulates(w));
+        ASSERT_NE(w->HeadingText, nullptr);
+        EXPECT_EQ(w->HeadingText->GetText(), "Game over");
+        EXPECT_EQ(w->NameField, nullptr);
+        EXPECT_EQ(w->CancelButton, nullptr);
+        EXPECT_EQ(w->Controls, (std::vector<OControl*>{w->OkButton}));
+        EXPECT_DOUBLE_EQ(w->OkButton->Absolute.x, (400 - kButtonW) / 2.0);
+        EXPECT_DOUBLE_EQ(w->OkButton->Absolute.y, 350 - kButtonH - 14);
+        EXPECT_EQ(w->ScoreText->GetText(), "5000");
         const platform::WindowHandle h = w->Handle;
-        Click(w, w->OkButton);
+        if (c.key) {
+            headless::Key(h, c.key, true);
+            headless::Key(h, c.key, false);
+            headless::DispatchPending();
+        } else {
+            Click(w, w->OkButton);
+        }
         EXPECT_FALSE(IsOpen(h));
         EXPECT_EQ(ReadBytes("table.dat"), before);
+        EXPECT_EQ(LastPlayerName, "Kept");
     }
-    EXPECT_EQ(OpenResult(5000, 2)->HintsText, nullptr) << "no line without hints";
+    OWndResult* plain = OpenResult(5000, 2);
+    EXPECT_EQ(plain->HintsText, nullptr);
+    EXPECT_EQ(plain->HeadingText, nullptr);
+    EXPECT_TRUE(Congratulates(plain));
+    EXPECT_NE(plain->CancelButton, nullptr);
+}
+
+// A "Computer" game's screen says who won by how much; the player is
+// congratulated unless the computer won. The other modes have no such line.
+TEST_F(ResultTest, AComputerGameSaysWhoWon) {
+    struct Case {
+        ComputerOutcome outcome;
+        std::int32_t player, computer;
+        const char* line;  // nullptr: none
+        bool congratulates;
+    };
+    const Case cases[] = {
+        {ComputerOutcome::PlayerWon, 4567, 2345, "You won 4 567 to 2 345", true},
+        {ComputerOutcome::ComputerWon, 120, 5678, "The computer won 5 678 to 120", false},
+        {ComputerOutcome::Draw, 300, 300, "A draw at 300 each", true},
+        {ComputerOutcome::None, 0, 0, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "none");
+        OWndResult* w = Open<OWndResult>(400, 350, [&](OWndResult& r) {
+            r.Score = c.player;
+            r.Mode = c.outcome == ComputerOutcome::None ? 2 : 3;
+            r.Outcome = c.outcome;
+            r.PlayerPoints = c.player;
+            r.ComputerPoints = c.computer;
+        });
+        EXPECT_EQ(Congratulates(w), c.congratulates);
+        EXPECT_EQ(w->HeadingText != nullptr, !c.congratulates);
+        if (!c.line) {
+            EXPECT_EQ(w->OutcomeText, nullptr);
+        } else {
+            ASSERT_NE(w->OutcomeText, nullptr);
+            EXPECT_EQ(w->OutcomeText->GetText(), c.line);
+        }
+        // A game without hints is stored as always.
+        ASSERT_NE(w->NameField, nullptr);
+        Click(w, w->OkButton);
+    }
+    EXPECT_EQ(StoredRecords().size(), 4u);
+}
+
+// With the real fonts, the longest lines stay on the screen's card and
+// clear of its neighbours: six-digit scores, two-digit hint counts.
+TEST_F(ResultTest, TheLongestLinesFitTheScreen) {
+    headless::SetFixedTextMetrics(0, 0);
+    for (const ComputerOutcome outcome : {ComputerOutcome::ComputerWon, ComputerOutcome::PlayerWon}) {
+        for (const std::int32_t hints : {0, 12}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(outcome)) + " " + std::to_string(hints));
+            OWndResult* w = Open<OWndResult>(400, 350, [&](OWndResult& r) {
+                r.Score = 1999998;
+                r.Mode = 3;
+                r.HintsUsed = hints;
+                r.Outcome = outcome;
+                r.PlayerPoints = 999999;
+                r.ComputerPoints = 999999;
+            });
+            for (OText* t : {w->OutcomeText, w->HintsText, w->HeadingText, w->ScoreText}) {
+                if (!t) continue;
+                EXPECT_GE(t->Absolute.x, 20) << t->GetText();
+                EXPECT_LE(t->Absolute.x + t->Size.x, 380) << t->GetText();
+            }
+            // The outcome line lies between the score row and what follows.
+            EXPECT_GE(w->OutcomeText->Absolute.y, w->ScoreText->Absolute.y + w->ScoreText->Size.y);
+            const double next = w->NameField ? 160 - 30 / 2.0 : w->HintsText->Absolute.y;
+            EXPECT_LE(w->OutcomeText->Absolute.y + w->OutcomeText->Size.y, next);
+            Click(w, w->OkButton);
+        }
+    }
 }
 
 // A records file that cannot be read whole is kept beside the new one under

@@ -201,18 +201,11 @@ Image MainBackground() {
     cairo_fill(cr);
     cairo_pattern_destroy(shade);
 
-    // Below the board: the game's name and a hint; the line above the hint,
-    // right-aligned with the board, is left free for the board's number
-    // that the game writes there.
+    // Below the board: the game's name. Right of it, right-aligned with the
+    // board, two lines are left free for the game: the board's number and,
+    // under it, how to play (which changes with the mode and the turn).
     TitleText(cr, "Brixel", 84, 576, 34, kWhite, Hex(0xBFE2FF), Hex(0x1C3F75));
     PieceRow(cr, 150, 564, 14, 3);
-    UseFont(cr, Face::Sans, 12);
-    const std::string hint = "Click a block of two or more touching pieces";
-    const TextBox hb = MeasureText(cr, hint);
-    cairo_move_to(cr, kBoardX + kCell * kBoardCells - hb.Width, 591);
-    cairo_text_path(cr, hint.c_str());
-    SetColour(cr, palette::Ink, 0.75);
-    cairo_fill(cr);
 
     // The panel: flat in the button colour (buttons are blended against it),
     // separated from the board side by a soft edge.
