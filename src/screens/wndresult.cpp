@@ -74,17 +74,28 @@ bool OWndResult::OnCreate() {
     lineFont.Weight = 700;
     lineFont.Colour = 0x0064FF;
     if (Outcome != ComputerOutcome::None) {
-        const std::string points = Outcome == ComputerOutcome::Draw
-                                       ? " at " + GroupedNumber(PlayerPoints) + " each"
-                                   : Outcome == ComputerOutcome::PlayerWon
-                                       ? " " + GroupedNumber(PlayerPoints) + " to " + GroupedNumber(ComputerPoints)
-                                       : " " + GroupedNumber(ComputerPoints) + " to " + GroupedNumber(PlayerPoints);
-        OutcomeText = AddCentredLine(ComputerOutcomeWords(Outcome) + points, lineFont, 135);
+        const std::string player = GroupedNumber(PlayerPoints);
+        const std::string computer = GroupedNumber(ComputerPoints);
+        // Appended piece by piece: GCC 12 at -O3 takes a chain of "text" +
+        // string for an overlapping copy and stops the build.
+        std::string line = ComputerOutcomeWords(Outcome);
+        if (Outcome == ComputerOutcome::Draw) {
+            line.append(" at ").append(player).append(" each");
+        } else {
+            const bool playerWon = Outcome == ComputerOutcome::PlayerWon;
+            line.append(" ").append(playerWon ? player : computer).append(" to ").append(playerWon ? computer : player);
+        }
+        OutcomeText = AddCentredLine(line, lineFont, 135);
     }
 
     if (!stored) {
-        const std::string reason = HintsUsed == 1 ? "a hint was used" : std::to_string(HintsUsed) + " hints were used";
-        HintsText = AddCentredLine("Not entered in the records: " + reason, lineFont, 175);
+        std::string line = "Not entered in the records: ";
+        if (HintsUsed == 1) {
+            line.append("a hint was used");
+        } else {
+            line.append(std::to_string(HintsUsed)).append(" hints were used");
+        }
+        HintsText = AddCentredLine(line, lineFont, 175);
         AddGraph(OkButton);
         TickRate = 12;
         wndlayout::StyleButtonCaptions(*this);
