@@ -516,13 +516,14 @@ TEST(ProtectedFile, TheTableWritesUnderItsOwnKey) {
     EXPECT_EQ(ReadProtectedFile(dir.File("table.dat"), FileKey(), report), "x");
 }
 
-// A write that cannot complete must leave the previous file exactly as it was
-// and no temporary file behind.
+// A write that cannot complete says why and must leave the previous file
+// exactly as it was, no damaged copy and no temporary file behind.
 TEST(ProtectedFile, AFailedWriteLeavesTheOldFileUntouched) {
     struct Case {
         const char* What;
         std::function<void(const std::string& name)> Obstruct;
         std::function<void()> Undo;
+        fsio::FileError Error;
     };
 #ifdef __linux__
     rlimit savedLimit{};
@@ -530,7 +531,8 @@ TEST(ProtectedFile, AFailedWriteLeavesTheOldFileUntouched) {
 #endif
     const Case cases[] = {
         {"temporary file cannot be created",
-         [](const std::string& name) { std::filesystem::create_directory(fsio::ProcessTempName(name)); }, [] {}},
+         [](const std::string& name) { std::filesystem::create_directory(fsio::ProcessTempName(name)); }, [] {},
+         fsio::FileError::Other},
 #ifdef __linux__
         // The file size limit makes writes fail part-way, as a full disk does.
         {"disk full during the write",
@@ -543,7 +545,12 @@ TEST(ProtectedFile, AFailedWriteLeavesTheOldFileUntouched) {
          [&] {
              setrlimit(RLIMIT_FSIZE, &savedLimit);
              std::signal(SIGXFSZ, SIG_DFL);
-         }},
+         },
+         fsio::FileError::DiskFull},
+        // The temporary file leads to a device that is always full.
+        {"the disk full",
+         [](const std::string& name) { std::filesystem::create_symlink("/dev/full", fsio::ProcessTempName(name)); },
+         [] {}, fsio::FileError::DiskFull},
 #endif
     };
     for (const Case& c : cases) {
@@ -554,13 +561,18 @@ TEST(ProtectedFile, AFailedWriteLeavesTheOldFileUntouched) {
         const Bytes before = test::ReadFileBytes(name);
 
         c.Obstruct(name);
-        const bool written = WriteProtectedFile(name, std::string(200, 'z'), TestKey).Saved();
+        const SaveOutcome outcome = WriteProtectedFile(name, std::string(200, 'z'), TestKey);
+        // A failed write removes its temporary file, which may have been the
+        // obstruction: it is set again for the table's write.
+        c.Obstruct(name);
         TScoresTable table(TestKey);
         table.AddRecordLine("2001-10-6\tBob\t2\t99");
         table.Save(name);
         c.Undo();
 
-        EXPECT_FALSE(written);
+        EXPECT_EQ(outcome.Error, c.Error);
+        EXPECT_EQ(outcome.DamagedCopy, "");
+        EXPECT_FALSE(std::filesystem::exists(DamagedCopyName(name)));
         EXPECT_EQ(test::ReadFileBytes(name), before);
         std::ostringstream report;
         EXPECT_EQ(ReadProtectedFile(name, TestKey, report), "2001-10-5\tAnna\t1\t420\n");
@@ -572,7 +584,9 @@ TEST(ProtectedFile, AWriteOverADirectoryFailsAndCleansUp) {
     test::ScratchDir dir;
     const std::string name = dir.File("table.dat");
     std::filesystem::create_directory(name);
-    EXPECT_FALSE(WriteProtectedFile(name, "text", TestKey).Saved());
+    const SaveOutcome outcome = WriteProtectedFile(name, "text", TestKey);
+    EXPECT_EQ(outcome.Error, fsio::FileError::Folder);
+    EXPECT_EQ(outcome.DamagedCopy, "");
     EXPECT_TRUE(std::filesystem::is_directory(name));
     EXPECT_FALSE(std::filesystem::exists(fsio::ProcessTempName(name)));
 }
@@ -636,48 +650,6 @@ TEST(ProtectedFile, ASaveKeepsADamagedFileAside) {
             EXPECT_EQ(test::ReadFileBytes(copy), kept);
         }
         EXPECT_FALSE(std::filesystem::exists(fsio::ProcessTempName(name)));
-    }
-}
-
-// A save that cannot be stored says why, and leaves the old file whole.
-TEST(ProtectedFile, AFailedSaveSaysWhy) {
-    struct Case {
-        const char* What;
-        std::function<void(const std::string& name)> Obstruct;
-        fsio::FileError Error;
-    };
-    const Case cases[] = {
-        {"a folder in the file's place",
-         [](const std::string& name) {
-             std::filesystem::remove(name);
-             std::filesystem::create_directory(name);
-         },
-         fsio::FileError::Folder},
-#ifdef __linux__
-        // The temporary file leads to a device that is always full.
-        {"the disk full",
-         [](const std::string& name) { std::filesystem::create_symlink("/dev/full", fsio::ProcessTempName(name)); },
-         fsio::FileError::DiskFull},
-#endif
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        test::ScratchDir dir;
-        const std::string name = dir.File("table.dat");
-        ASSERT_TRUE(WriteProtectedFile(name, "old", TestKey).Saved());
-        c.Obstruct(name);
-        const bool folder = std::filesystem::is_directory(name);
-        const Bytes before = folder ? Bytes{} : test::ReadFileBytes(name);
-
-        const SaveOutcome outcome = WriteProtectedFile(name, std::string(100, 'n'), TestKey);
-        EXPECT_EQ(outcome.Error, c.Error);
-        EXPECT_EQ(outcome.DamagedCopy, "");
-        EXPECT_FALSE(std::filesystem::exists(DamagedCopyName(name)));
-        if (folder) {
-            EXPECT_TRUE(std::filesystem::is_directory(name));
-        } else {
-            EXPECT_EQ(test::ReadFileBytes(name), before);
-        }
     }
 }
 
