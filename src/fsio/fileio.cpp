@@ -254,8 +254,9 @@ FileError AtomicReplace(const std::string& fileName, const std::string& tempName
     std::FILE* file = OpenToWrite(tempName);
     if (file == nullptr) {
         const FileError error = FromErrno(errno);
-        // A folder of the temporary name is no folder at the file's place.
-        return error == FileError::Folder ? FileError::Other : error;
+        // A folder of the temporary name (which Windows reports as access
+        // denied) is neither a folder at the file's place nor a missing right.
+        return error == FileError::Folder || KindAt(tempName) == FileError::Folder ? FileError::Other : error;
     }
     errno = 0;
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
