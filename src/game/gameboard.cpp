@@ -10,6 +10,7 @@
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "game/game.h"
+#include "game/keytable.h"
 #include "rules/deal.h"
 #include "uikit/settings.h"
 #include "uikit/wndlayout.h"
@@ -29,8 +30,6 @@ void PlayIfSoundOn(const char* file) {
 constexpr std::int32_t kFadeGone = 200;
 constexpr int kBlinkTicksPerPhase = 4;
 constexpr int kBlinkPhases = 4;
-// Virtual key of F2, the redo key.
-constexpr std::uint32_t kKeyF2 = 113;
 
 }  // namespace
 
@@ -413,7 +412,7 @@ void OAssemblerWindow::OnKeyUp(std::uint32_t key, int x, int y) {
     if (Reviewing || Animating() || !Session.State().PlayerToMove) return;
     if (key == platform::KeyLeftButton) {
         PerformMove();
-    } else if (key == kKeyF2) {
+    } else if (FindKeyAction(KeyScreen::Game, KeyEvent::Up, key) == KeyAction::Redo) {
         Redo();
     }
 }

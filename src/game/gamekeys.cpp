@@ -11,20 +11,12 @@
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "game/game.h"
+#include "game/keytable.h"
 #include "platform/platform.h"
 
 namespace brixel {
 namespace {
 
-// Characters that Ctrl with a letter types (as Win32 reports them).
-constexpr std::uint8_t kCtrlC = 3;
-constexpr std::uint8_t kCtrlG = 7;
-constexpr std::uint8_t kCtrlY = 25;
-constexpr std::uint8_t kCtrlZ = 26;
-// Virtual key of the letter H: a hint.
-constexpr std::uint32_t kKeyH = 'H';
-// Virtual key of the letter R: the review of a finished game.
-constexpr std::uint32_t kKeyR = 'R';
 // In front of the pieces (lower depths are drawn on top).
 constexpr double kCursorDepth = -1;
 
@@ -108,7 +100,8 @@ void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
     OWindow::OnKeyDown(key, x, y);
     if (key == platform::KeyTab) TabFocus = FocusControl;
     if (!toBoard) {
-        if (key == platform::KeyEscape) SetFocusControl(nullptr);
+        if (FindKeyAction(KeyScreen::Game, KeyEvent::Down, key) == KeyAction::KeysToBoard)
+            SetFocusControl(nullptr);
         return;
     }
     if (ResultDue) {
@@ -116,25 +109,27 @@ void OAssemblerWindow::OnKeyDown(std::uint32_t key, int x, int y) {
         return;
     }
     if (Reviewing) {
-        if (key == platform::KeyLeft) StepReview(-1);
-        if (key == platform::KeyRight) StepReview(1);
-        if (key == platform::KeyEscape) EndReview();
+        switch (FindKeyAction(KeyScreen::Review, KeyEvent::Down, key)) {
+            case KeyAction::ReviewStepBack: StepReview(-1); break;
+            case KeyAction::ReviewStepOn: StepReview(1); break;
+            case KeyAction::ReviewEnd: EndReview(); break;
+            default: break;
+        }
         return;
     }
-    switch (key) {
-        case platform::KeyLeft: MoveCursor(-1, 0); break;
-        case platform::KeyRight: MoveCursor(1, 0); break;
-        case platform::KeyUp: MoveCursor(0, -1); break;
-        case platform::KeyDown: MoveCursor(0, 1); break;
-        case platform::KeySpace:
-        case platform::KeyReturn:
+    switch (FindKeyAction(KeyScreen::Game, KeyEvent::Down, key)) {
+        case KeyAction::CursorLeft: MoveCursor(-1, 0); break;
+        case KeyAction::CursorRight: MoveCursor(1, 0); break;
+        case KeyAction::CursorUp: MoveCursor(0, -1); break;
+        case KeyAction::CursorDown: MoveCursor(0, 1); break;
+        case KeyAction::RemoveBlock:
             if (!CursorShown || Animating() || !Session.State().PlayerToMove) break;
             HoverCursor();
             PerformMove();
             break;
-        case kKeyH: RequestHint(); break;
-        case kKeyR: StartReview(); break;
-        case platform::KeyBack:
+        case KeyAction::Hint: RequestHint(); break;
+        case KeyAction::StartReview: StartReview(); break;
+        case KeyAction::Undo:
             if (Animating() || !Session.State().PlayerToMove) break;
             Undo();
             HoverCursor();
@@ -147,12 +142,13 @@ void OAssemblerWindow::OnChar(std::uint8_t character) {
     EngineGuard guard(EngineLock());
     const bool toBoard = KeysToBoard();
     OWindow::OnChar(character);
+    const KeyAction action = FindKeyAction(KeyScreen::Game, KeyEvent::Character, character);
     // The board number's keys work wherever the focus is.
-    if (character == kCtrlC) {
+    if (action == KeyAction::CopyBoardNumber) {
         CopyBoardNumber();
         return;
     }
-    if (character == kCtrlG) {
+    if (action == KeyAction::PlayBoardNumber) {
         // A finished game shows its result first, as any key for the board does.
         if (ResultDue)
             OpenResultScreen();
@@ -161,10 +157,10 @@ void OAssemblerWindow::OnChar(std::uint8_t character) {
         return;
     }
     if (!toBoard || Animating() || !Session.State().PlayerToMove) return;
-    if (character == kCtrlZ) {
+    if (action == KeyAction::Undo) {
         Undo();
         HoverCursor();
-    } else if (character == kCtrlY) {
+    } else if (action == KeyAction::Redo) {
         Redo();
         HoverCursor();
     }

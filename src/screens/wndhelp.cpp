@@ -4,6 +4,7 @@
 #include "engine/ocontrol.h"
 #include "engine/olongtext.h"
 #include "engine/otext.h"
+#include "game/keytable.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -29,10 +30,6 @@ const char* const HelpRulesText =
     "of the biggest chunk you can delete is increased by one square. Again, allowed blocks "
     "will blink at you under the mouse. At the end, the winner gets the sum of points of both "
     "the players, and this is fair to get a higher score for defeating a stronger opponent.";
-
-const char* const HelpKeysText =
-    "Keys: arrows, Space, Backspace (undo), F2 (redo), Enter, Escape, Ctrl+G (play a board by "
-    "its number), Ctrl+C (copy the board's number).";
 
 OWndHelp::OWndHelp(OWindow* parent) : OWindow(parent) {}
 
@@ -61,12 +58,14 @@ bool OWndHelp::OnCreate() {
     writer.Weight = 800;
     writer.Colour = 0xC80000;
     writer.Write("Have lots of fun!");
-    // The keys' line ends left of the Play button.
+    // The keys' line ends left of the Play button, a size smaller than the
+    // rules so that every key of the game screen fits above the card's foot.
     writer.Y += 3;
+    writer.Height = 16;
     writer.Weight = 500;
     writer.Colour = 0x000000;
     writer.SetMargins(30, static_cast<std::int32_t>(PlayButton->Relative.x) - 10);
-    writer.Write(HelpKeysText);
+    writer.Write(HelpKeysLine());
 
     EnterButton = PlayButton;
     EscapeButton = PlayButton;

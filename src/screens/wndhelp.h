@@ -1,7 +1,8 @@
 #pragma once
-// OWndHelp: the rules of the game as a wrapped text, with a "Play" button
-// that closes the screen. Opened by the game screen's help button as its
-// modal child.
+// OWndHelp: the rules of the game as a wrapped text and, below them, the
+// line of keys (HelpKeysLine, from the key table), with a "Play" button that
+// closes the screen. Opened by the game screen's help button as its modal
+// child.
 
 #include <cstdint>
 
@@ -13,8 +14,6 @@ class OButton;
 
 // The rules text, one paragraph.
 extern const char* const HelpRulesText;
-// The closing line that names the keys, below the closing words.
-extern const char* const HelpKeysText;
 
 class OWndHelp : public OWindow {
 public:

@@ -1,6 +1,7 @@
 #include "screens/wndintro.h"
 
 #include "engine/obitmap.h"
+#include "game/keytable.h"
 #include "platform/platform.h"
 
 namespace brixel {
@@ -54,6 +55,8 @@ void OWndIntro::OnTick(std::uint32_t now) {
     OWindow::OnTick(now);
 }
 
-void OWndIntro::OnKeyDown(std::uint32_t, int, int) { Finish(); }
+void OWndIntro::OnKeyDown(std::uint32_t key, int, int) {
+    if (FindKeyAction(KeyScreen::Intro, KeyEvent::Down, key) == KeyAction::SkipIntro) Finish();
+}
 
 }  // namespace brixel

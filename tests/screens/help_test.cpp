@@ -12,11 +12,16 @@
 #include "engine/otext.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
+#include "game/keytable.h"
 #include "screens/wndhelp.h"
 #include "uikit/settings.h"
 
 namespace brixel {
 namespace {
+
+// The reading card of the help picture (tools/artgen) ends at y = 492; a
+// text ends at least 6 px above its edge.
+constexpr double kTextFoot = 486;
 
 class Help : public ::testing::Test {
 protected:
@@ -94,7 +99,7 @@ TEST_F(Help, OpensOverTheGameWithTheRulesWrapped) {
         EXPECT_LE(w->Absolute.x + w->Size.x, 700 - 20) << w->GetText();
     }
     const std::string rules =
-        std::string(HelpRulesText) + " Have lots of fun! " + HelpKeysText + " ";
+        std::string(HelpRulesText) + " Have lots of fun! " + HelpKeysLine() + " ";
     EXPECT_EQ(text, rules);
     EXPECT_EQ(words.front()->Absolute.y, 64);
     EXPECT_EQ(words.front()->GetText(), "The ");
@@ -120,6 +125,33 @@ TEST_F(Help, OpensOverTheGameWithTheRulesWrapped) {
     for (std::size_t k = h + 4; k < words.size(); ++k)
         EXPECT_LE(words[k]->Absolute.x + words[k]->Size.x, help_->PlayButton->Absolute.x - 10)
             << words[k]->GetText();
+}
+
+// With the real fonts, the keys' line names every key of the game screen and
+// still fits beside the Play button, above the foot of the
+// screen.
+TEST_F(Help, TheKeysLineFitsWithTheRealFonts) {
+    headless::SetFixedTextMetrics(0, 0);
+    const std::string line = HelpKeysLine();
+    for (const GameKey& key : GameKeys()) {
+        if (key.Screen != KeyScreen::Game) continue;
+        EXPECT_NE(line.find(key.Name), std::string::npos) << key.Name;
+    }
+    Click(game_, game_->HelpButton);
+    ASSERT_NE(help_, nullptr);
+    const std::vector<OText*> words = Words();
+    std::size_t k = 0;
+    while (k < words.size() && words[k]->GetText() != "Keys: ") ++k;
+    ASSERT_LT(k, words.size());
+    std::string keys;
+    for (; k < words.size(); ++k) {
+        const OText* w = words[k];
+        keys += w->GetText();
+        EXPECT_GE(w->Absolute.x, 30) << w->GetText();
+        EXPECT_LE(w->Absolute.x + w->Size.x, help_->PlayButton->Absolute.x - 10) << w->GetText();
+        EXPECT_LE(w->Absolute.y + w->Size.y, kTextFoot) << w->GetText();
+    }
+    EXPECT_EQ(keys, line + " ");
 }
 
 TEST_F(Help, PlayClosesItAndGivesTheGameBackItsInput) {
