@@ -56,9 +56,6 @@ extern const char* const DefaultGamesPageAddress;
 // BRIXEL_GAMES_URL when set and not empty, else DefaultGamesPageAddress.
 std::string GamesPageAddress();
 
-// A number with its thousands apart by a space: "31 850".
-std::string GroupedNumber(std::int32_t value);
-
 // Who won a finished "Computer" game; None for a game of another mode or one
 // not finished.
 enum class ComputerOutcome { None, PlayerWon, ComputerWon, Draw };

@@ -74,16 +74,6 @@ OBitmap* MakeSolverBar(int width, int height) {
 
 }  // namespace
 
-std::string GroupedNumber(std::int32_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
-}
-
 void OAssemblerWindow::CreateSolverControls() {
     // Between the options and undo buttons, left of the scores button.
     HintButton = new OButton("Hint", "CLP\\BUTTONS\\small.clp", 0, 1, 2, true, "CLP\\def_btn.clp");
@@ -206,7 +196,7 @@ void OAssemblerWindow::ShowSolverText() {
     if (HintsUsed > 0) text = HintsUsed == 1 ? "1 hint used" : std::to_string(HintsUsed) + " hints used";
     if (state.GameOver && Par > 0) {
         const std::int32_t percent = state.PlayerScore * 100 / Par;
-        text = "Par " + GroupedNumber(Par) + " - you reached " + std::to_string(percent) + " %" +
+        text = "Par " + std::to_string(Par) + " - you reached " + std::to_string(percent) + " %" +
                (text.empty() ? "" : ", " + text);
     }
     if (IsLiveGraph(HintButton)) {

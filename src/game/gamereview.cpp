@@ -144,10 +144,10 @@ void OAssemblerWindow::ShowReviewStep() {
     if (lost == 0) {
         line += same ? "the solver's move too" : "as good as the solver's";
     } else {
-        line += "gave away " + GroupedNumber(lost) + " points";
+        line += "gave away " + std::to_string(lost) + " points";
     }
     SetString(SolverText, line);
-    SetString(ReviewText, "Yours (white): " + GroupedNumber(yours) + " - solver's (gold): " + GroupedNumber(solvers));
+    SetString(ReviewText, "Yours (white): " + std::to_string(yours) + " - solver's (gold): " + std::to_string(solvers));
     SetString(StatusText, "Left/Right: moves; Esc: back");
     if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(true);
 }

@@ -74,8 +74,8 @@ bool OWndResult::OnCreate() {
     lineFont.Weight = 700;
     lineFont.Colour = 0x0064FF;
     if (Outcome != ComputerOutcome::None) {
-        const std::string player = GroupedNumber(PlayerPoints);
-        const std::string computer = GroupedNumber(ComputerPoints);
+        const std::string player = std::to_string(PlayerPoints);
+        const std::string computer = std::to_string(ComputerPoints);
         // Appended piece by piece: GCC 12 at -O3 takes a chain of "text" +
         // string for an overlapping copy and stops the build.
         std::string line = ComputerOutcomeWords(Outcome);

@@ -62,7 +62,7 @@ public:
     std::int32_t PlayerPoints = 0;
     std::int32_t ComputerPoints = 0;
     OText* HintsText = nullptr;
-    // "You won 4 567 to 2 345" and the like; none outside "Computer" mode.
+    // "You won 4567 to 2345" and the like; none outside "Computer" mode.
     OText* OutcomeText = nullptr;
     // Stands in for the congratulation when there is nothing to
     // congratulate on: a game with hints, or one the computer won.

@@ -36,17 +36,6 @@ const char* ModeName(int mode) {
     }
 }
 
-std::string Grouped(std::int64_t value) {
-    const bool negative = value < 0;
-    const std::string digits = std::to_string(negative ? -value : value);
-    std::string out = negative ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
-}
-
 OText* MakeText(OWindow& window, const std::string& text, std::uint32_t colour, std::int32_t height,
                 std::int32_t weight) {
     auto* graph = new OText(text);
@@ -104,15 +93,15 @@ bool OWndStats::OnCreate() {
     wndlayout::AnchorAt(mode, LogicalWidth / 2, 90);
 
     const bool finished = Figures.Finished > 0;
-    Rows = {{"Games played", Grouped(Figures.Played)},
-            {"Games finished", Grouped(Figures.Finished)},
-            {"Best score", finished ? Grouped(Figures.BestScore) : "-"},
-            {"Average score", finished ? Grouped(Figures.AverageScore()) : "-"}};
-    if (Mode == 2) Rows.push_back({"Boards cleared", Grouped(Figures.Cleared)});
+    Rows = {{"Games played", std::to_string(Figures.Played)},
+            {"Games finished", std::to_string(Figures.Finished)},
+            {"Best score", finished ? std::to_string(Figures.BestScore) : "-"},
+            {"Average score", finished ? std::to_string(Figures.AverageScore()) : "-"}};
+    if (Mode == 2) Rows.push_back({"Boards cleared", std::to_string(Figures.Cleared)});
     if (Mode == 3) {
-        Rows.push_back({"Games won", Grouped(Figures.Won)});
-        Rows.push_back({"Games lost", Grouped(Figures.Lost)});
-        Rows.push_back({"Games drawn", Grouped(Figures.Drawn)});
+        Rows.push_back({"Games won", std::to_string(Figures.Won)});
+        Rows.push_back({"Games lost", std::to_string(Figures.Lost)});
+        Rows.push_back({"Games drawn", std::to_string(Figures.Drawn)});
     }
     for (std::size_t i = 0; i < Rows.size(); ++i) {
         const double y = kRowsTop + kRowPitch * static_cast<double>(i) + 10;
@@ -129,7 +118,7 @@ bool OWndStats::OnCreate() {
     Chart->SetPosition(kChartLeft, kChartTop, 0);
     AddGraph(Chart);
     if (BestBar >= 0) {
-        OText* best = MakeText(*this, "Best " + Grouped(Figures.LastScores[static_cast<std::size_t>(BestBar)]),
+        OText* best = MakeText(*this, "Best " + std::to_string(Figures.LastScores[static_cast<std::size_t>(BestBar)]),
                                kValueColour, 18, 700);
         best->SetPosition(LogicalWidth - 30 - best->Size.x, 304, best->Relative.z);
     }

@@ -1282,7 +1282,7 @@ TEST_F(ProgramTest, AComputerGameNamesTheAllowedSizesAndALossSaysTheComputerWon)
     KeepScreen(*result, "result_computer_lost");
     const auto [centre, width] = OrangeLine(*result, 135);
     EXPECT_NEAR(centre, 200, 3);
-    EXPECT_NEAR(width, LineWidth("The computer won " + GroupedNumber(theirs) + " to " + GroupedNumber(mine), 16, 700), 4);
+    EXPECT_NEAR(width, LineWidth("The computer won " + std::to_string(theirs) + " to " + std::to_string(mine), 16, 700), 4);
     EXPECT_LT(LabelShown("CLP\\LABELS\\congrat.bmp", 200, 50, &*result), 0.8) << "a lost game congratulated";
     // A lost game is still stored.
     Keys("Return");

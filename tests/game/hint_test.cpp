@@ -127,7 +127,7 @@ TEST_F(Hint, TheParOfTheDealtBoardShowsWhenTheGameEnds) {
     const std::vector<std::string> rows = {"2...", "1122"};
     const Case cases[] = {
         {GameMode::Advanced, rows, {{2, 14}, {0, 14}}, 2 + 9, "Par 11 - you reached 36 %"},
-        {GameMode::Simple, rows, {{2, 14}, {0, 14}}, 500 + 50000 - 2 * 500, "Par 49 500 - you reached 0 %"},
+        {GameMode::Simple, rows, {{2, 14}, {0, 14}}, 500 + 50000 - 2 * 500, "Par 49500 - you reached 0 %"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

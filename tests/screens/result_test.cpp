@@ -214,8 +214,8 @@ TEST_F(ResultTest, AComputerGameSaysWhoWon) {
         bool congratulates;
     };
     const Case cases[] = {
-        {ComputerOutcome::PlayerWon, 4567, 2345, "You won 4 567 to 2 345", true},
-        {ComputerOutcome::ComputerWon, 120, 5678, "The computer won 5 678 to 120", false},
+        {ComputerOutcome::PlayerWon, 4567, 2345, "You won 4567 to 2345", true},
+        {ComputerOutcome::ComputerWon, 120, 5678, "The computer won 5678 to 120", false},
         {ComputerOutcome::Draw, 300, 300, "A draw at 300 each", true},
         {ComputerOutcome::None, 0, 0, nullptr, true},
     };

@@ -60,12 +60,12 @@ TEST_F(StatsTest, ShowsTheFiguresOfTheModeAndNothingOfTheOthers) {
         int bestBar;
     } cases[] = {
         {2,
-         {{"Games played", "12"}, {"Games finished", "3"}, {"Best score", "51 000"},
-          {"Average score", "17 833"}, {"Boards cleared", "1"}},
+         {{"Games played", "12"}, {"Games finished", "3"}, {"Best score", "51000"},
+          {"Average score", "17833"}, {"Boards cleared", "1"}},
          1},
         // The latest of equal best scores is marked.
         {3,
-         {{"Games played", "1 500"}, {"Games finished", "4"}, {"Best score", "40"}, {"Average score", "25"},
+         {{"Games played", "1500"}, {"Games finished", "4"}, {"Best score", "40"}, {"Average score", "25"},
           {"Games won", "2"}, {"Games lost", "1"}, {"Games drawn", "1"}},
          2},
         {1, {{"Games played", "0"}, {"Games finished", "0"}, {"Best score", "-"}, {"Average score", "-"}}, -1},
