@@ -1,5 +1,9 @@
 #include "screens/wndhelp.h"
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/olongtext.h"
@@ -8,6 +12,14 @@
 #include "uikit/wndlayout.h"
 
 namespace brixel {
+namespace {
+
+// Heights of the keys' line: as written first, and the smallest it may take
+// to fit above the card's foot.
+constexpr std::int32_t kKeysHeight = 16;
+constexpr std::int32_t kSmallestKeysHeight = 11;
+
+}  // namespace
 
 const char* const HelpRulesText =
     "The rules are as simple as it gets. When you click on the block of square pieces of one "
@@ -58,14 +70,26 @@ bool OWndHelp::OnCreate() {
     writer.Weight = 800;
     writer.Colour = 0xC80000;
     writer.Write("Have lots of fun!");
-    // The keys' line ends left of the Play button, a size smaller than the
-    // rules so that every key of the game screen fits above the card's foot.
+    // The keys' line ends left of the Play button and above the foot of the
+    // reading card, a size smaller than the rules; where a face wraps the
+    // rules into more lines, it is written again smaller until it fits.
     writer.Y += 3;
-    writer.Height = 16;
     writer.Weight = 500;
     writer.Colour = 0x000000;
     writer.SetMargins(30, static_cast<std::int32_t>(PlayButton->Relative.x) - 10);
-    writer.Write(HelpKeysLine());
+    const std::int32_t keysTop = writer.Y;
+    const std::string keys = HelpKeysLine();
+    for (std::int32_t height = kKeysHeight;; --height) {
+        const std::size_t first = Graphs.size();
+        writer.X = writer.Left;
+        writer.Y = keysTop;
+        writer.Height = height;
+        writer.Write(keys);
+        if (writer.Y <= HelpTextFoot || height <= kSmallestKeysHeight) break;
+        const std::vector<OGraph*> words(Graphs.begin() + static_cast<std::ptrdiff_t>(first),
+                                         Graphs.end());
+        for (OGraph* word : words) word->Release();
+    }
 
     EnterButton = PlayButton;
     EscapeButton = PlayButton;

@@ -14,6 +14,9 @@ class OButton;
 
 // The rules text, one paragraph.
 extern const char* const HelpRulesText;
+// The reading card of the help picture ends at y = 492; no text of the
+// screen ends below this line, 6 px above its edge.
+inline constexpr std::int32_t HelpTextFoot = 486;
 
 class OWndHelp : public OWindow {
 public:

@@ -19,9 +19,6 @@
 namespace brixel {
 namespace {
 
-// The reading card of the help picture (tools/artgen) ends at y = 492; a
-// text ends at least 6 px above its edge.
-constexpr double kTextFoot = 486;
 
 class Help : public ::testing::Test {
 protected:
@@ -149,7 +146,7 @@ TEST_F(Help, TheKeysLineFitsWithTheRealFonts) {
         keys += w->GetText();
         EXPECT_GE(w->Absolute.x, 30) << w->GetText();
         EXPECT_LE(w->Absolute.x + w->Size.x, help_->PlayButton->Absolute.x - 10) << w->GetText();
-        EXPECT_LE(w->Absolute.y + w->Size.y, kTextFoot) << w->GetText();
+        EXPECT_LE(w->Absolute.y + w->Size.y, HelpTextFoot) << w->GetText();
     }
     EXPECT_EQ(keys, line + " ");
 }
