@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and playing need, builds the game and its art
-# alone (the play preset's one target: no tests, benchmarks or other tools) and
-# starts it.
+# alone (the play preset's one target: no tests, benchmarks or other tools)
+# and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh play
