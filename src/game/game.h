@@ -239,8 +239,17 @@ public:
     // "Simple" or "Advanced" game ends, the best score the solver finds for
     // the dealt board, beside the player's. Both run on Solver's thread;
     // OnTick takes the answers.
-    // The hint button, the solver's text line and the bar behind it.
+    // The hint button, the solver's two text lines and the bars behind them.
     void CreateSolverControls();
+    // Shows or hides the bar under the solver's lines: during a game and
+    // after it SolverBar, clear of the game's name and left of the board
+    // number; during a review ReviewBar, the whole strip under the board,
+    // since the review's lines are the longest. The lines move with it.
+    void ShowSolverBar(bool shown);
+    // True while either bar shows.
+    bool SolverBarShown() const;
+    // "1 hint used", "12 hints used"; empty before the first hint.
+    std::string HintsUsedText() const;
     void RequestHint();
     // Takes the solver's answer, if one has come, and shows the par's progress.
     void PollSolver(std::uint32_t now);
@@ -248,7 +257,8 @@ public:
     void ClearHint();
     // Starts the par search of the game just ended.
     void StartPar();
-    // The solver line's text: hints used during a game, the par after it.
+    // The solver's lines: hints used during a game; after it the par on
+    // the first line and the hints used on the second.
     void ShowSolverText();
     // The review of a finished "Simple" or "Advanced" game (gamereview.cpp):
     // R or the same button (captioned "Review" then) steps back through the
@@ -292,8 +302,11 @@ public:
     std::int32_t Par = -1;
     std::uint32_t ParStarted = 0;
     OButton* HintButton = nullptr;
+    // The solver's first line (hints, the par, the review's move) and its
+    // second (the hints after a game, the review's scores: ReviewText).
     OText* SolverText = nullptr;
     OBitmap* SolverBar = nullptr;
+    OBitmap* ReviewBar = nullptr;
 
 private:
     // Animation steps, one call per tick each while their phase runs.

@@ -94,7 +94,7 @@ void OAssemblerWindow::SearchNextReviewPosition() {
     SetString(SolverText, "Looking at your game: move " + std::to_string(ReviewSearched + 1) + " of " +
                               std::to_string(Review.size()) + "...");
     SetString(ReviewText, "");
-    if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(true);
+    ShowSolverBar(true);
 }
 
 void OAssemblerWindow::ReviewAnswer(const SolveResult& result) {
@@ -148,8 +148,9 @@ void OAssemblerWindow::ShowReviewStep() {
     }
     SetString(SolverText, line);
     SetString(ReviewText, "Yours (white): " + std::to_string(yours) + " - solver's (gold): " + std::to_string(solvers));
-    SetString(StatusText, "Left/Right: moves; Esc: back");
-    if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(true);
+    // As short as the status line's room on the display.
+    SetString(StatusText, "Left/Right; Esc: back");
+    ShowSolverBar(true);
 }
 
 void OAssemblerWindow::EndReview() {
