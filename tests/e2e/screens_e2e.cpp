@@ -981,7 +981,7 @@ TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
     const OPoint3 wide = ArtSize("CLP\\BUTTONS\\widebtn.clp", true);
     ClickButtonAt(*options, (400 - wide.x) / 2, 75, wide);  // sound off
     const OPoint3 box = ArtSize("CLP\\BUTTONS\\check1.clp", true);
-    ClickButtonAt(*options, 110 - 35, 130 + 42 * 3 + (35 - box.y) / 2, box);  // skin 3
+    ClickButtonAt(*options, 90 - 35, 130 + 42 * 3 + (35 - box.y) / 2, box);  // skin 3
     ClickPair(*options, true);
     ASSERT_TRUE(WaitWindow("Dialog window", 400, 500, false).has_value());
     MoveTo(game_.X + 700, game_.Y + 250);
