@@ -61,8 +61,11 @@ bool OWndHelp::OnCreate() {
     writer.Weight = 800;
     writer.Colour = 0xC80000;
     writer.Write("Have lots of fun!");
-    // The keys' line ends left of the Play button.
+    // The keys' line ends left of the Play button, in a smaller face so
+    // that it keeps to two lines above the card's lower edge with wider
+    // fonts too (GDI's).
     writer.Y += 3;
+    writer.Height = 16;
     writer.Weight = 500;
     writer.Colour = 0x000000;
     writer.SetMargins(30, static_cast<std::int32_t>(PlayButton->Relative.x) - 10);
