@@ -2,7 +2,9 @@
 """The web game as a player meets it, in headless Chromium: the site served
 locally, the page loads and the intro plays, the game screen shows the dealt
 board, a click removes a block and the score changes, undo brings the board
-back, a whole game played to its end (its first move a touch, its removals
+back, the game minimised to the page's bar comes back as it was by a click,
+a tap, Enter or Space on the bar and plays on, a whole game played to its
+end (its first move a touch, its removals
 sounding) enters the top ten, the options screen
 changes the skin, and after a reload the skin and the records are still there
 (the data files live in the browser's storage). The panel drags the game
@@ -10,7 +12,7 @@ window, a large page shows it at scale 2, and "Games" opens a tab. Then the
 close button and the exit screen end the game, and the page shows its
 closing state.
 
-    journey.py SITE_DIR [--keep-screens DIR]
+    journey.py SITE_DIR [--keep-screens DIR]   (or KEEP_SCREENS=DIR)
 
 Exit code 77 (skipped) when chromium is missing. The known board comes from
 "?seed=7" (the page's BRIXEL_SEED).
@@ -39,6 +41,7 @@ NUMBERED_BOARD = list(
 GAME = (800, 600)
 # Client positions on the game screen.
 NEW, UNDO, OPTIONS, SCORES, CLOSE = (610, 60), (600, 194), (672, 108), (718, 156), (782, 16)
+HIDE = (756, 16)                   # "_": minimises the game
 GAMES = (736, 207)
 AWAY = (700, 560)                 # off the board and the buttons
 PANEL = (600, 240)                # the panel between the buttons: it drags the window
@@ -92,6 +95,14 @@ window.bxTest = {
 };
 true
 """
+
+
+# The bar of the minimised game while it shows: [its text, its centre in the
+# page, whether it has the keyboard focus]; else null.
+BAR = ("(() => { const b = document.querySelector('#bx-dock .bx-restore'); "
+       "if (!b || !b.offsetParent) return null; const r = b.getBoundingClientRect(); "
+       "return [b.textContent, [r.left + r.width / 2, r.top + r.height / 2], "
+       "document.activeElement === b]; })()")
 
 
 class Failure(Exception):
@@ -290,6 +301,41 @@ def play(p, b):
             check(p.wait_board_change(after, 'undo') is not None, 'undo changed nothing')
             check(p.settle() == dealt, 'undo did not bring the dealt board back')
 
+            # "_" minimises the game to a bar at the foot of the page, which
+            # has the keyboard focus; the bar brings back the same game.
+            for way in ('click', 'tap', 'Enter', 'Space'):
+                p.click(GAME, HIDE)
+                text, centre, focused = b.wait_for(BAR, 10, 'the bar of the minimised game')
+                check('Brixel' in text and 'Restore' in text, f'the bar says {text!r}')
+                check(focused, 'the bar of the minimised game does not have the focus')
+                check(not p.js('!!bxTest.canvas(800, 600)'), 'the minimised game still shows')
+                if way == 'click':
+                    p.shot('minimised')
+                    p.mouse('mouseMoved', centre)
+                    p.mouse('mousePressed', centre)
+                    p.mouse('mouseReleased', centre)
+                elif way == 'tap':
+                    b.page('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [
+                        {'x': centre[0], 'y': centre[1], 'id': 1}]})
+                    b.page('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+                elif way == 'Enter':
+                    p.key('Enter', 'Enter', 13, '\r')
+                else:
+                    p.key('Space', ' ', 32, ' ')
+                p.wait_window(GAME)
+                check(not p.js(BAR), f'the bar stays after the {way} restored the game')
+                p.point(GAME, AWAY)
+                check(p.settle() == dealt, f'the game restored by {way} is not the one minimised')
+            # It plays on: a removal, taken back.
+            p.click(GAME, cell(*target))
+            p.point(GAME, AWAY)
+            p.wait_board_change(dealt, 'the click to remove a block after the restore')
+            check(p.settle() == after, 'the restored game removed another block')
+            p.click(GAME, UNDO)
+            p.point(GAME, AWAY)
+            p.wait_board_change(after, 'undo after the restore')
+            check(p.settle() == dealt, 'undo did not bring the dealt board back')
+
             # The empty top ten, for comparing later.
             p.click(GAME, SCORES)
             p.wait_window(SCORES_SIZE)
@@ -434,7 +480,7 @@ def play(p, b):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('site')
-    parser.add_argument('--keep-screens')
+    parser.add_argument('--keep-screens', default=os.environ.get('KEEP_SCREENS') or None)
     args = parser.parse_args()
     if not browser.find_chromium():
         print('chromium missing: skipped')
