@@ -126,6 +126,8 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     if (shown) {
       undock(w);
       if (wasHidden) toFront(id);
+      // The page's loading state ends with the first window shown.
+      if (Module['brixelStarted']) Module['brixelStarted']();
     } else {
       dock(id, w);
     }
@@ -695,6 +697,8 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     if (!locks) return held();
     locks.request(LOCK, { ifAvailable: true }, function(lock) {
       if (lock) return held();
+      // Shown over the loading state, which is back once this page holds
+      // the lock, until the game's first window shows.
       document.body.classList.add('bx-waiting');
       return locks.request(LOCK, held);
     }).catch(function(error) {
