@@ -440,7 +440,7 @@ OBitmap* BuildFocusRing(const BitmapData* shape, std::uint32_t key, int w, int h
 
 void OButton::Draw(ORECT* clip) {
     OGroup::Draw(clip);
-    if ((State & StateFocused) && DrawsFocusRing && Visible && Window && ParentVisible())
+    if ((State & StateFocused) && DrawsFocusRing && available_ && Visible && Window && ParentVisible())
         DrawFocusRing(clip);
 }
 

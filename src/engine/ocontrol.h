@@ -80,6 +80,8 @@ public:
     std::uint32_t State = 0;
     // May take the keyboard focus (a Tab stop).
     bool Focusable = false;
+    // Whether the control can act now; Tab passes over one that cannot.
+    virtual bool Available() const { return true; }
 
 protected:
     // The control part of Clone, on a freshly constructed `copy`: unload,
@@ -121,10 +123,11 @@ public:
     // A button that cannot act now looks unavailable: its state clips are
     // drawn faded into what lies behind them (UnavailableFade), its caption
     // in a greyed colour, and it keeps its normal look whatever the pointer
-    // or the focus does. Input and notifications go on as before: the screen
-    // decides what a click on it means. Style the caption before calling.
+    // or the focus does (no focus ring). Input and notifications go on as
+    // before: the screen decides what a click on it means. Style the caption
+    // before calling.
     void SetAvailable(bool available);
-    bool Available() const { return available_; }
+    bool Available() const override { return available_; }
     // The weight of the background in 256ths over an unavailable button.
     static constexpr int UnavailableFade = 150;
 

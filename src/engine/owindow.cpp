@@ -581,7 +581,7 @@ void OWindow::SetFocusControl(OControl* control) {
 std::vector<OControl*> OWindow::TabStops() const {
     std::vector<OControl*> stops;
     for (OControl* c : Controls)
-        if (IsLiveGraph(c) && c->Focusable && c->Visible) stops.push_back(c);
+        if (IsLiveGraph(c) && c->Focusable && c->Visible && c->Available()) stops.push_back(c);
     std::stable_sort(stops.begin(), stops.end(), [](const OControl* a, const OControl* b) {
         return a->Absolute.y < b->Absolute.y;
     });

@@ -158,7 +158,7 @@ public:
     void PointerPosition(int& x, int& y);
     void SetCaptureControl(OControl* control);
     void SetFocusControl(OControl* control);
-    // The Tab stops are the focusable, visible controls of Controls, in
+    // The Tab stops are the focusable, visible, available controls, in
     // reading order: rows from the top, each row from the left (a control
     // whose middle lies above the bottom of a row's first control shares its
     // row). FocusNext focuses the stop after the focused control's top-level

@@ -22,6 +22,7 @@
 #include "engine/owindow.h"
 #include "game/solverworker.h"
 #include "session/session.h"
+#include "solver/review.h"
 
 namespace brixel {
 
@@ -262,10 +263,14 @@ public:
     void ShowSolverText();
     // The review of a finished "Simple" or "Advanced" game (gamereview.cpp):
     // R or the same button (captioned "Review" then) steps back through the
-    // player's moves; Left and Right move, Escape ends it. The board shows
-    // the position before the move with the player's block outlined in
-    // white and the solver's choice in gold; the move that gave away most
-    // comes first, once every position has been searched.
+    // player's moves; Left and Right move, Escape ends it. The board and the
+    // panel show the position before the move (its score, the move's points,
+    // the colour counts) with the player's block outlined in white and,
+    // where the move gave points away, the solver's choice in gold; the
+    // figures are the review's values (solver/review.h): the best from
+    // here, after the player's move at best, and what was given away. The
+    // move that gave away most comes first, once every position has been
+    // searched.
     void StartReview();
     void StepReview(int delta);
     void EndReview();
@@ -275,18 +280,11 @@ public:
     void SearchNextReviewPosition();
     // Draws the outline of `cells` in gold (the solver's) or white (the player's).
     void OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks);
-    struct ReviewMove {
-        Node Position;                // before the move
-        std::int32_t ScoreBefore = 0;
-        std::int32_t Cell = -1;       // a cell of the player's block
-        std::int32_t Points = 0;      // what the player's block scored
-        std::int32_t Best = -1;       // the solver's best from the position; -1 until known
-        std::int32_t SolverCell = -1; // the first cell of the solver's line
-    };
     bool Reviewing = false;
-    std::vector<ReviewMove> Review;
+    std::optional<GameReview> Review;
+    // The score before each reviewed move.
+    std::vector<std::int32_t> ReviewScores;
     std::size_t ReviewAt = 0;
-    std::size_t ReviewSearched = 0;
     std::vector<OGraph*> ReviewMarks;
     OText* ReviewText = nullptr;
     enum class SolverJob { None, Hint, Par, Review };

@@ -67,10 +67,11 @@ sleep 0.3
 game_regions
 screenshot game
 expect_focus game none
-walk Tab game_tab help hide close new options hint scores undo games mode help
-walk shift+Tab game_back mode games undo
+# Undo, unavailable at a fresh deal, is no stop.
+walk Tab game_tab help hide close new options hint scores games mode help
+walk shift+Tab game_back mode games scores
 
-# From Undo forward to Options, whose Enter opens the options screen.
+# From Scores forward to Options, whose Enter opens the options screen.
 walk Tab game_on games mode help hide close new options
 xdotool key Return
 find_window "Dialog window" 400x500

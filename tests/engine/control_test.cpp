@@ -166,6 +166,7 @@ TEST_F(ButtonTest, TabWalksThroughTheControlsAndStartsAgain) {
     OButton* plain = AddButton(w, 50, 0);
     plain->Focusable = false;
     OButton* c = AddButton(w, 100, 0);
+    AddButton(w, 150, 0)->SetAvailable(false);
     const auto h = w->Handle;
     struct Case {
         OControl* focus;
@@ -174,7 +175,7 @@ TEST_F(ButtonTest, TabWalksThroughTheControlsAndStartsAgain) {
     const Case cases[] = {
         {a, {{a, notify::Focus}}},
         {c, {{a, notify::Unfocus}, {c, notify::Focus}}},
-        {a, {{c, notify::Unfocus}, {a, notify::Focus}}},  // round again from the last one
+        {a, {{c, notify::Unfocus}, {a, notify::Focus}}},  // past the unavailable one, round again
     };
     for (const Case& k : cases) {
         headless::Key(h, platform::KeyTab, true);
@@ -386,7 +387,7 @@ TEST_F(ButtonTest, CloneCopiesLooksCaptionSoundsAndReferences) {
 }
 
 // An unavailable button is drawn faded with a greyed caption and keeps that
-// look under the pointer; its notifications still reach the window, and
+// look under the pointer and with the focus; its notifications still reach the window, and
 // making it available again brings back its colours and the look its state
 // asks for.
 TEST_F(ButtonTest, AnUnavailableButtonKeepsAFadedNormalLook) {
@@ -411,6 +412,7 @@ TEST_F(ButtonTest, AnUnavailableButtonKeepsAFadedNormalLook) {
     headless::MovePointer(h, 31, 25);
     EXPECT_EQ(w->Take(), (Codes{notify::Capture, notify::Focus, notify::Enter}));
     EXPECT_EQ(look(), faded) << "the pointer lit an unavailable button";
+    EXPECT_NE(w->PixelAt(23, 30), OButton::FocusRingColour) << "an unavailable button shows the focus";
     headless::Button(h, kLeft, true, 31, 25);
     EXPECT_EQ(look(), faded) << "an unavailable button looks pressed";
     headless::Button(h, kLeft, false, 31, 25);

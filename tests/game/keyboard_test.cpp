@@ -139,12 +139,13 @@ TEST_F(Keyboard, AFocusedControlKeepsTheKeysUntilEscape) {
 
 // Tab walks the panel's buttons in reading order (rows from the top, each
 // from the left) and round again; Shift+Tab walks back. No stop is without a
-// button to show it.
+// button to show it, and Undo, unavailable at a fresh deal, is passed over.
 TEST_F(Keyboard, TabAndShiftTabWalkThePanelInReadingOrder) {
     Open();
+    ASSERT_FALSE(w_->UndoButton->Available());
     const std::vector<OControl*> order = {
         w_->HelpButton,   w_->HideButton, w_->CloseButton,  w_->NewButton,
-        w_->OptionsButton, w_->HintButton, w_->ScoresButton, w_->UndoButton,
+        w_->OptionsButton, w_->HintButton, w_->ScoresButton,
         w_->GamesButton,  w_->ModeButton};
     struct Case {
         const char* what;

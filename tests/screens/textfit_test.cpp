@@ -38,6 +38,7 @@
 #include "screens/wndscores.h"
 #include "screens/wndscoresclear.h"
 #include "screens/wndstats.h"
+#include "solver/review.h"
 #include "uikit/settings.h"
 #include "uikit/wndlayout.h"
 
@@ -296,33 +297,33 @@ TEST_F(TextFit, GameScreen) {
     w->StartReview();
     ASSERT_TRUE(w->Reviewing);
     AwaitSolver();
-    // A long game: 112 moves, the last of them in hand.
-    const OAssemblerWindow::ReviewMove first = w->Review.front();
-    w->Review.assign(112, first);
-    w->ReviewSearched = 111;
+    // A long game: 112 moves, all but the last searched; the best lines
+    // from the last two positions are worth six digits each, so the 111th
+    // move gives away six digits and its best after the move has six too.
+    std::vector<PlayedMove> moves(112, w->Review->Moves().front());
+    for (std::size_t i = 0; i < moves.size(); ++i) moves[i].MovesMade = static_cast<std::int32_t>(i);
+    w->Review.emplace(std::move(moves), GameMode::Simple);
+    w->ReviewScores.assign(112, 999999);
+    const auto answer = [w](std::size_t move, std::int32_t score) {
+        SolveResult result;
+        result.Score = score;
+        result.Line = {w->Review->Moves()[move].Cell};
+        w->Review->TakeAnswer(result);
+    };
+    for (std::size_t i = 0; i + 1 < 112; ++i) answer(i, i == 110 ? 999999 : 0);
     w->SearchNextReviewPosition();
     Check(*w, "game simple, looking at the game", kGameAreas);
-    AwaitSolver();
-    struct Step {
-        const char* what;
-        std::int32_t best, points, nextBest;
-        bool same;
-    };
-    const Step steps[] = {
-        {"gave away", 999999, 0, 0, true},
-        {"the solver's move", 10, 10, 0, true},
-        {"as good as the solver's", 10, 10, 0, false},
-    };
-    for (const Step& s : steps) {
-        OAssemblerWindow::ReviewMove& move = w->Review[110];
-        move.ScoreBefore = 0;
-        move.Best = s.best;
-        move.Points = s.points;
-        move.SolverCell = s.same ? move.Cell : -1;
-        w->Review[111].Best = s.nextBest;
-        w->ReviewAt = 110;
+    // The last answer is the test's too: the search's is dropped.
+    w->Solver.Cancel();
+    ++w->SolverTicket;
+    w->Job = OAssemblerWindow::SolverJob::None;
+    answer(111, 555555);
+    ASSERT_TRUE(w->Review->Done());
+    // The move that gave away most, and one as good as the solver's.
+    for (const std::size_t at : {std::size_t{110}, std::size_t{109}}) {
+        w->ReviewAt = at;
         w->ShowReviewStep();
-        Check(*w, std::string("game simple, review: ") + s.what, kGameAreas);
+        Check(*w, "game simple, review of move " + std::to_string(at + 1), kGameAreas);
     }
     w->EndReview();
     Check(*w, "game simple, after the review", kGameAreas);
