@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,7 +18,6 @@
 #include "game/gametest.h"
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
-#include "engine/oedit.h"
 #include "engine/ogroup.h"
 #include "engine/otext.h"
 #include "game/game.h"
