@@ -128,8 +128,9 @@ void OAssemblerWindow::ShowReviewStep() {
     // The first line stays left of the board number: what the gold outline
     // is goes to the end of the second.
     std::string line = "Move " + std::to_string(ReviewAt + 1) + " of " + std::to_string(Review->Size()) + ": ";
-    std::string figures = "Best from here " + std::to_string(value.BestFromHere) + " - after your move at best ";
-    figures += std::to_string(value.AfterYourMove);
+    std::string figures = "Best from here ";
+    figures.append(std::to_string(value.BestFromHere)).append(" - after your move at best ");
+    figures.append(std::to_string(value.AfterYourMove));
     if (value.GivenAway == 0) {
         line += "as good as the solver's";
     } else {
