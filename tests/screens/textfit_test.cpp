@@ -1,6 +1,7 @@
 // Every text of every screen, in the states that show the longest values,
-// measured with the real fonts: no two drawn texts overlap, and each lies
-// inside the window and inside the card, panel or control it is drawn on.
+// measured with the real fonts: no two drawn texts overlap, each lies
+// inside the window and inside the card, panel or control it is drawn on,
+// and figures are in one style.
 // With KEEP_SCREENS=DIR each checked state is kept there as NAME.bmp.
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -150,6 +152,12 @@ std::vector<std::string> LayoutFaults(const OWindow& w, const std::vector<Area>&
         for (std::size_t j = i + 1; j < texts.size(); ++j)
             if (texts[i].Bounds.Overlaps(texts[j].Bounds))
                 faults.push_back(named(texts[i]) + " overlaps " + named(texts[j]));
+    // Figures are written as the scores are, "19200", on every screen; only
+    // the board number, a name to read out, is grouped.
+    static const std::regex grouped("[0-9] [0-9]{3}([^0-9]|$)");
+    for (const DrawnText& t : texts)
+        if (t.Text.rfind("Board ", 0) != 0 && std::regex_search(t.Text, grouped))
+            faults.push_back(named(t) + " groups a figure's thousands");
     return faults;
 }
 
