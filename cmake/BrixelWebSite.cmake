@@ -9,7 +9,7 @@ endif()
 set(site ${CMAKE_BINARY_DIR}/site)
 set(site_zip ${CMAKE_BINARY_DIR}/brixel-${PROJECT_VERSION}-web.zip)
 set(program_dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-brixel_web_page(brixel ${CMAKE_BINARY_DIR}/site-page index.html)
+brixel_web_page(brixel ${CMAKE_BINARY_DIR}/site-page index.html DATA brixel.data)
 
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}

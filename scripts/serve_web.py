@@ -34,10 +34,10 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             super().log_message(*args)
 
 
-def start(directory, port=0):
-    """Starts serving `directory` in a background thread; returns the server
-    (server.server_address[1] is the port)."""
-    handler = functools.partial(SiteHandler, directory=directory)
+def start(directory, port=0, handler_class=SiteHandler):
+    """Starts serving `directory` in a background thread (with `handler_class`,
+    a SiteHandler); returns the server (server.server_address[1] is the port)."""
+    handler = functools.partial(handler_class, directory=directory)
     server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()

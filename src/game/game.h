@@ -22,6 +22,7 @@
 #include "engine/owindow.h"
 #include "game/solverworker.h"
 #include "session/session.h"
+#include "solver/review.h"
 
 namespace brixel {
 
@@ -239,8 +240,17 @@ public:
     // "Simple" or "Advanced" game ends, the best score the solver finds for
     // the dealt board, beside the player's. Both run on Solver's thread;
     // OnTick takes the answers.
-    // The hint button, the solver's text line and the bar behind it.
+    // The hint button, the solver's two text lines and the bars behind them.
     void CreateSolverControls();
+    // Shows or hides the bar under the solver's lines: during a game and
+    // after it SolverBar, clear of the game's name and left of the board
+    // number; during a review ReviewBar, the whole strip under the board,
+    // since the review's lines are the longest. The lines move with it.
+    void ShowSolverBar(bool shown);
+    // True while either bar shows.
+    bool SolverBarShown() const;
+    // "1 hint used", "12 hints used"; empty before the first hint.
+    std::string HintsUsedText() const;
     void RequestHint();
     // Takes the solver's answer, if one has come, and shows the par's progress.
     void PollSolver(std::uint32_t now);
@@ -248,14 +258,19 @@ public:
     void ClearHint();
     // Starts the par search of the game just ended.
     void StartPar();
-    // The solver line's text: hints used during a game, the par after it.
+    // The solver's lines: hints used during a game; after it the par on
+    // the first line and the hints used on the second.
     void ShowSolverText();
     // The review of a finished "Simple" or "Advanced" game (gamereview.cpp):
     // R or the same button (captioned "Review" then) steps back through the
-    // player's moves; Left and Right move, Escape ends it. The board shows
-    // the position before the move with the player's block outlined in
-    // white and the solver's choice in gold; the move that gave away most
-    // comes first, once every position has been searched.
+    // player's moves; Left and Right move, Escape ends it. The board and the
+    // panel show the position before the move (its score, the move's points,
+    // the colour counts) with the player's block outlined in white and,
+    // where the move gave points away, the solver's choice in gold; the
+    // figures are the review's values (solver/review.h): the best from
+    // here, after the player's move at best, and what was given away. The
+    // move that gave away most comes first, once every position has been
+    // searched.
     void StartReview();
     void StepReview(int delta);
     void EndReview();
@@ -265,18 +280,11 @@ public:
     void SearchNextReviewPosition();
     // Draws the outline of `cells` in gold (the solver's) or white (the player's).
     void OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks);
-    struct ReviewMove {
-        Node Position;                // before the move
-        std::int32_t ScoreBefore = 0;
-        std::int32_t Cell = -1;       // a cell of the player's block
-        std::int32_t Points = 0;      // what the player's block scored
-        std::int32_t Best = -1;       // the solver's best from the position; -1 until known
-        std::int32_t SolverCell = -1; // the first cell of the solver's line
-    };
     bool Reviewing = false;
-    std::vector<ReviewMove> Review;
+    std::optional<GameReview> Review;
+    // The score before each reviewed move.
+    std::vector<std::int32_t> ReviewScores;
     std::size_t ReviewAt = 0;
-    std::size_t ReviewSearched = 0;
     std::vector<OGraph*> ReviewMarks;
     OText* ReviewText = nullptr;
     enum class SolverJob { None, Hint, Par, Review };
@@ -292,8 +300,11 @@ public:
     std::int32_t Par = -1;
     std::uint32_t ParStarted = 0;
     OButton* HintButton = nullptr;
+    // The solver's first line (hints, the par, the review's move) and its
+    // second (the hints after a game, the review's scores: ReviewText).
     OText* SolverText = nullptr;
     OBitmap* SolverBar = nullptr;
+    OBitmap* ReviewBar = nullptr;
 
 private:
     // Animation steps, one call per tick each while their phase runs.

@@ -21,6 +21,20 @@ constexpr std::int64_t kHintMilliseconds = 30;
 constexpr std::int64_t kParMilliseconds = 2000;
 // In front of the pieces and the keyboard cursor (lower depths are drawn on top).
 constexpr double kHintDepth = -2;
+// The solver's bars over the strip under the board (window units): the
+// game's bar starts right of the game's name, the review's at the strip's
+// left edge and down to the window's, over the whole name; both end on the
+// board well's right edge. The lines start kLineInset inside the bar, the
+// first beside the board number, the second below it.
+constexpr double kBarLeft = 142;
+constexpr double kReviewBarLeft = 10;
+constexpr double kBarRight = 542;
+constexpr double kBarTop = 550;
+constexpr int kBarHeight = 44;
+constexpr int kReviewBarHeight = 50;
+constexpr double kLineInset = 10;
+constexpr double kFirstLineTop = 553;
+constexpr double kSecondLineTop = 574;
 
 // One cell's part of a block outline: a gold (or white) bar three pixels wide with a
 // dark edge on each side of the cell where the block ends, so the outline
@@ -81,18 +95,43 @@ void OAssemblerWindow::CreateSolverControls() {
     AddGraph(HintButton);
     // Over the swatches and the instructions under the board, shown only
     // while there is something to say.
-    SolverBar = MakeSolverBar(400, 44);
-    SolverBar->SetPosition(142, 550, 500);
+    SolverBar = MakeSolverBar(kBarRight - kBarLeft, kBarHeight);
+    SolverBar->SetPosition(kBarLeft, kBarTop, 500);
     SolverBar->SetVisible(false);
     AddGraph(SolverBar);
+    ReviewBar = MakeSolverBar(kBarRight - kReviewBarLeft, kReviewBarHeight);
+    ReviewBar->SetPosition(kReviewBarLeft, kBarTop, 500);
+    ReviewBar->SetVisible(false);
+    AddGraph(ReviewBar);
     SolverText = new OText("");
     SolverText->SetFont(0x8B3A10, 16, 700, "Arial");
-    SolverText->SetPosition(152, 553, 0);
+    SolverText->SetPosition(kBarLeft + kLineInset, kFirstLineTop, 0);
     AddGraph(SolverText);
     ReviewText = new OText("");
     ReviewText->SetFont(0x8B3A10, 14, 400, "Arial");
-    ReviewText->SetPosition(152, 572, 0);
+    ReviewText->SetPosition(kBarLeft + kLineInset, kSecondLineTop, 0);
     AddGraph(ReviewText);
+}
+
+void OAssemblerWindow::ShowSolverBar(bool shown) {
+    OBitmap* const bar = Reviewing ? ReviewBar : SolverBar;
+    OBitmap* const other = Reviewing ? SolverBar : ReviewBar;
+    if (IsLiveGraph(other) && other->Visible) other->SetVisible(false);
+    if (IsLiveGraph(bar) && bar->Visible != shown) bar->SetVisible(shown);
+    const double left = (Reviewing ? kReviewBarLeft : kBarLeft) + kLineInset;
+    for (OText* line : {SolverText, ReviewText})
+        if (IsLiveGraph(line) && line->Relative.x != left) line->SetPosition(left, line->Relative.y, line->Relative.z);
+    // The rule line hides under a bar and shows again without one.
+    ShowRuleText();
+}
+
+bool OAssemblerWindow::SolverBarShown() const {
+    return (IsLiveGraph(SolverBar) && SolverBar->Visible) || (IsLiveGraph(ReviewBar) && ReviewBar->Visible);
+}
+
+std::string OAssemblerWindow::HintsUsedText() const {
+    if (HintsUsed <= 0) return {};
+    return HintsUsed == 1 ? "1 hint used" : std::to_string(HintsUsed) + " hints used";
 }
 
 void OAssemblerWindow::RequestHint() {
@@ -145,9 +184,10 @@ void OAssemblerWindow::PollSolver(std::uint32_t now) {
         // Progress by the clock: the search ends when its time is up.
         char buffer[48];
         const auto percent = std::min<std::uint32_t>(99, (now - ParStarted) * 100 / kParMilliseconds);
-        std::snprintf(buffer, sizeof buffer, "Finding the par of this board... %u %%", percent);
-        if (IsLiveGraph(SolverText) && SolverText->GetText() != buffer) SolverText->SetText(buffer);
-        if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(true);
+        std::snprintf(buffer, sizeof buffer, "Finding the par... %u %%", percent);
+        SetString(SolverText, buffer);
+        SetString(ReviewText, HintsUsedText());
+        ShowSolverBar(true);
     }
     std::optional<SolverWorker::Answer> answer = Solver.Take();
     if (!answer || answer->Ticket != SolverTicket) return;
@@ -192,19 +232,21 @@ void OAssemblerWindow::OutlineBlock(const std::vector<std::int32_t>& cells, bool
 void OAssemblerWindow::ShowSolverText() {
     if (!IsLiveGraph(SolverText)) return;
     const GameState& state = Session.State();
-    std::string text;
-    if (HintsUsed > 0) text = HintsUsed == 1 ? "1 hint used" : std::to_string(HintsUsed) + " hints used";
+    // The par's line is as wide as the space left of the board number
+    // allows, so the hints used go to the second line.
+    std::string text = HintsUsedText();
+    std::string detail;
     if (state.GameOver && Par > 0) {
         const std::int32_t percent = state.PlayerScore * 100 / Par;
-        text = "Par " + std::to_string(Par) + " - you reached " + std::to_string(percent) + " %" +
-               (text.empty() ? "" : ", " + text);
+        detail = text;
+        text = "Par " + std::to_string(Par) + " - you reached " + std::to_string(percent) + " %";
     }
     if (IsLiveGraph(HintButton)) {
         HintButton->SetCaption(state.GameOver && state.Mode != GameMode::Computer ? "Review" : "Hint");
     }
-    if (SolverText->GetText() != text) SolverText->SetText(text);
-    if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(!text.empty());
-    ShowRuleText();
+    SetString(SolverText, text);
+    SetString(ReviewText, detail);
+    ShowSolverBar(!text.empty());
     ShowButtonStates();
 }
 

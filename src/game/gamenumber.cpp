@@ -74,7 +74,7 @@ void OAssemblerWindow::ShowRuleText() {
     SetString(RuleText, text);
     // The solver's bar covers the line while it reviews or counts hints,
     // except in "Computer" mode, where the turn stays readable on the bar.
-    const bool covered = !computer && IsLiveGraph(SolverBar) && SolverBar->Visible;
+    const bool covered = !computer && SolverBarShown();
     if (RuleText->Visible == covered) RuleText->SetVisible(!covered);
 }
 

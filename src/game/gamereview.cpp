@@ -1,7 +1,7 @@
 // The review of a finished game: every position before one of the player's
-// moves is searched on the solver's thread, then the board steps through
-// them showing the player's block and the solver's choice, and what each
-// line reached from there.
+// moves is searched on the solver's thread (solver/review.h makes the values
+// agree), then the board steps through them showing the player's block, the
+// solver's choice where the move gave points away, and the values.
 
 #include <algorithm>
 #include <string>
@@ -45,73 +45,56 @@ void OAssemblerWindow::StartReview() {
     // The par's search still running keeps the solver: the review waits for it.
     if (Reviewing || Job == SolverJob::Par) return;
     ClearHint();
-    Review.clear();
     const std::vector<HistoryEntry>& history = Session.History();
+    std::vector<PlayedMove> moves;
+    ReviewScores.clear();
     for (std::size_t i = 0; i < history.size(); ++i) {
-        ReviewMove move;
+        PlayedMove move;
         move.Position = history[i].Position;
-        move.ScoreBefore = history[i].PlayerScore;
+        move.MovesMade = static_cast<std::int32_t>(i);
         const Node& after = i + 1 < history.size() ? history[i + 1].Position : state.Position;
         std::int32_t size = 0;
         move.Cell = MoveBetween(move.Position, after, size);
-        move.Points = ScoreForBlock(size, state.Mode);
-        Review.push_back(std::move(move));
+        // What the move earned, the end's bonus with the last.
+        const std::int32_t next = i + 1 < history.size() ? history[i + 1].PlayerScore : state.PlayerScore;
+        move.Points = next - history[i].PlayerScore;
+        ReviewScores.push_back(history[i].PlayerScore);
+        moves.push_back(std::move(move));
     }
+    Review.emplace(std::move(moves), state.Mode);
     Reviewing = true;
     ShowButtonStates();
     ReviewAt = 0;
-    ReviewSearched = 0;
     Block.clear();
     if (IsLiveGraph(HintButton)) HintButton->SetVisible(false);
     SearchNextReviewPosition();
 }
 
 void OAssemblerWindow::SearchNextReviewPosition() {
-    if (ReviewSearched >= Review.size()) {
-        // The move that gave away most comes first.
-        std::size_t worst = 0;
-        std::int32_t most = -1;
-        for (std::size_t i = 0; i < Review.size(); ++i) {
-            const std::int32_t after = i + 1 < Review.size() ? Review[i + 1].Best : 0;
-            const std::int32_t lost = Review[i].Best - Review[i].Points - after;
-            if (lost > most) {
-                most = lost;
-                worst = i;
-            }
-        }
-        ReviewAt = worst;
+    if (Review->Done()) {
+        ReviewAt = Review->MostGivenAway();
         ShowReviewStep();
         return;
     }
-    const ReviewMove& move = Review[ReviewSearched];
-    SolveRequest request;
-    request.Position = move.Position;
-    request.Mode = Session.State().Mode;
-    request.MovesMade = static_cast<std::int32_t>(ReviewSearched);
+    SolveRequest request = Review->NextRequest();
     request.Budget.Milliseconds = kReviewMilliseconds;
     Job = SolverJob::Review;
     Solver.Start(std::move(request), ++SolverTicket);
-    SetString(SolverText, "Looking at your game: move " + std::to_string(ReviewSearched + 1) + " of " +
-                              std::to_string(Review.size()) + "...");
+    SetString(SolverText, "Looking at your game: move " + std::to_string(Review->Searched() + 1) + " of " +
+                              std::to_string(Review->Size()) + "...");
     SetString(ReviewText, "");
-    if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(true);
+    ShowSolverBar(true);
 }
 
 void OAssemblerWindow::ReviewAnswer(const SolveResult& result) {
-    if (!Reviewing || ReviewSearched >= Review.size()) return;
-    ReviewMove& move = Review[ReviewSearched];
-    // The player's own line is a line too: from here it reached the final
-    // score, whatever the search found.
-    const std::int32_t played = Session.State().PlayerScore - move.ScoreBefore;
-    move.Best = std::max(result.Score, played);
-    move.SolverCell = result.Score >= played && !result.Line.empty() ? result.Line.front() : move.Cell;
-    ++ReviewSearched;
+    if (!Reviewing || !Review || Review->Done()) return;
+    Review->TakeAnswer(result);
     SearchNextReviewPosition();
 }
 
 void OAssemblerWindow::StepReview(int delta) {
-    if (!Reviewing || ReviewSearched < Review.size()) return;
-    const auto last = static_cast<std::int32_t>(Review.size()) - 1;
+    if (!Reviewing || !Review || !Review->Done()) return;
+    const auto last = static_cast<std::int32_t>(Review->Size()) - 1;
     ReviewAt = static_cast<std::size_t>(std::clamp(static_cast<std::int32_t>(ReviewAt) + delta, 0, last));
     ShowReviewStep();
 }
@@ -121,7 +104,8 @@ void OAssemblerWindow::ShowReviewStep() {
         if (IsLiveGraph(mark)) mark->Release();
     }
     ReviewMarks.clear();
-    const ReviewMove& move = Review[ReviewAt];
+    const PlayedMove& move = Review->Moves()[ReviewAt];
+    const MoveValue& value = Review->Values()[ReviewAt];
     SpritesFromBoard(&move.Position);
     const auto blockOf = [&move](std::int32_t cell) {
         Node scratch = move.Position;
@@ -130,26 +114,34 @@ void OAssemblerWindow::ShowReviewStep() {
         ClearVisitMarks();
         return scratch.Cells;
     };
-    const std::vector<std::int32_t> mine = blockOf(move.Cell);
-    const std::vector<std::int32_t> best = blockOf(move.SolverCell);
-    const bool same = std::find(best.begin(), best.end(), move.Cell) != best.end();
-    OutlineBlock(mine, false, ReviewMarks);
-    if (!same) OutlineBlock(best, true, ReviewMarks);
+    OutlineBlock(blockOf(move.Cell), false, ReviewMarks);
+    if (value.GivenAway > 0) OutlineBlock(blockOf(value.BestCell), true, ReviewMarks);
 
-    const std::int32_t after = ReviewAt + 1 < Review.size() ? Review[ReviewAt + 1].Best : 0;
-    const std::int32_t lost = std::max(0, move.Best - move.Points - after);
-    const std::int32_t yours = Session.State().PlayerScore;
-    const std::int32_t solvers = move.ScoreBefore + move.Best;
-    std::string line = "Move " + std::to_string(ReviewAt + 1) + " of " + std::to_string(Review.size()) + ": ";
-    if (lost == 0) {
-        line += same ? "the solver's move too" : "as good as the solver's";
+    // The panel shows the position: its score, the move's points, its pieces.
+    SetNumber(ScoreText, ReviewScores[ReviewAt]);
+    SetNumber(PointsText, move.Points);
+    std::int32_t counts[ColourCount] = {};
+    for (const std::int8_t piece : move.Position.Board)
+        if (piece > 0) ++counts[piece - 1];
+    for (int k = 0; k < ColourCount; ++k) SetNumber(ColourCountTexts[k], counts[k]);
+
+    // The first line stays left of the board number: what the gold outline
+    // is goes to the end of the second.
+    std::string line = "Move " + std::to_string(ReviewAt + 1) + " of " + std::to_string(Review->Size()) + ": ";
+    std::string figures = "Best from here ";
+    figures.append(std::to_string(value.BestFromHere)).append(" - after your move at best ");
+    figures.append(std::to_string(value.AfterYourMove));
+    if (value.GivenAway == 0) {
+        line += "as good as the solver's";
     } else {
-        line += "gave away " + std::to_string(lost) + " points";
+        line += "given away " + std::to_string(value.GivenAway);
+        figures += " (the solver's move in gold)";
     }
     SetString(SolverText, line);
-    SetString(ReviewText, "Yours (white): " + std::to_string(yours) + " - solver's (gold): " + std::to_string(solvers));
-    SetString(StatusText, "Left/Right: moves; Esc: back");
-    if (IsLiveGraph(SolverBar)) SolverBar->SetVisible(true);
+    SetString(ReviewText, figures);
+    // As short as the status line's room on the display.
+    SetString(StatusText, "Left/Right; Esc: back");
+    ShowSolverBar(true);
 }
 
 void OAssemblerWindow::EndReview() {
@@ -164,7 +156,8 @@ void OAssemblerWindow::EndReview() {
         if (IsLiveGraph(mark)) mark->Release();
     }
     ReviewMarks.clear();
-    Review.clear();
+    Review.reset();
+    ReviewScores.clear();
     SetString(ReviewText, "");
     if (IsLiveGraph(HintButton)) HintButton->SetVisible(true);
     RebuildSprites();

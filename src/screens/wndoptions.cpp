@@ -5,6 +5,7 @@
 #include "engine/oclip.h"
 #include "engine/ocheckbox.h"
 #include "engine/ocontrol.h"
+#include "engine/otext.h"
 #include "game/game.h"
 #include "uikit/settings.h"
 #include "uikit/savenotice.h"
@@ -17,6 +18,8 @@ constexpr const char* kSoundOnCaption = "Sound On";
 constexpr const char* kSoundOffCaption = "Sound Off";
 // A skin clip holds a normal and a highlighted frame for each of 5 colours.
 constexpr std::int32_t kSkinFrames = 10;
+// The skins' names in the card's ink (0x00BBGGRR).
+constexpr std::uint32_t kNameColour = 0x63351B;
 
 std::string SkinFile(int skin) { return "CLP\\SKINS\\" + std::to_string(skin) + ".clp"; }
 
@@ -87,6 +90,11 @@ void OWndOptions::AddSkinRows() {
         AddGraph(box);
         box->SetCheck(k == shared::SkinNumber ? 1 : 0);
         SkinBoxes.push_back({box, k});
+
+        auto* name = new OText(SkinNames[k]);
+        name->SetFont(kNameColour, 14, 700, "Arial");
+        AddGraph(name);
+        name->SetPosition(NameLeft, y + (PieceSize - name->Size.y) / 2, name->Relative.z);
     }
 
     unchecked->Release();

@@ -20,9 +20,14 @@ class OCheckbox;
 class OWndOptions : public OWindow {
 public:
     // The rows of skin samples: skin k's row has its top at
-    // SkinTop + (PieceSize + RowGap) * k, its pieces from SkinLeft on.
+    // SkinTop + (PieceSize + RowGap) * k, its pieces from SkinLeft on, its
+    // check box PieceSize left of them and its name (SkinNames) from
+    // NameLeft on, all on the picture's card (x 30 to 370, y 126 to 426).
     static constexpr int SkinCount = 7;
-    static constexpr double SkinLeft = 110;
+    static constexpr const char* SkinNames[SkinCount] = {"Flat",  "Classic", "Marbles", "Symbols",
+                                                         "Candy", "Gems",    "Glossy"};
+    static constexpr double SkinLeft = 90;
+    static constexpr double NameLeft = 302;
     static constexpr double SkinTop = 130;
     static constexpr double PieceGap = 6;
     static constexpr double RowGap = 7;

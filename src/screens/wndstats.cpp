@@ -14,8 +14,10 @@ namespace {
 
 constexpr std::uint32_t kLabelColour = 0x6E3C1E;  // 0x00BBGGRR
 constexpr std::uint32_t kValueColour = 0xC80000;
-constexpr double kRowsTop = 112;
-constexpr double kRowPitch = 26;
+// The figure rows on the upper card (y 74 to 286 of the picture): the
+// first row's top, and the pitch that keeps seven rows ("Computer") on it.
+constexpr double kRowsTop = 110;
+constexpr double kRowPitch = 24;
 constexpr double kChartLeft = 30;
 constexpr double kChartTop = 330;
 
@@ -104,7 +106,7 @@ bool OWndStats::OnCreate() {
         Rows.push_back({"Games drawn", std::to_string(Figures.Drawn)});
     }
     for (std::size_t i = 0; i < Rows.size(); ++i) {
-        const double y = kRowsTop + kRowPitch * static_cast<double>(i) + 10;
+        const double y = kRowsTop + kRowPitch * static_cast<double>(i);
         OText* label = MakeText(*this, Rows[i].first, kLabelColour, 20, 400);
         label->SetPosition(40, y, label->Relative.z);
         OText* value = MakeText(*this, Rows[i].second, kValueColour, 20, 700);

@@ -79,7 +79,7 @@ sleep 0.5
 
 # Sound, the seven skin boxes (rows 42 apart from y = 133), Ok, Cancel.
 regions=([sound]=180x48+110+75 [ok]=110x48+80+438 [cancel]=110x48+210+438)
-for k in 0 1 2 3 4 5 6; do regions[box$k]=28x28+75+$((133 + 42 * k)); done
+for k in 0 1 2 3 4 5 6; do regions[box$k]=28x28+55+$((133 + 42 * k)); done
 screenshot options
 expect_focus options none
 walk Tab options_tab sound box0 box1 box2 box3 box4 box5 box6 ok cancel sound
@@ -90,9 +90,9 @@ screenshot unticked
 xdotool key space
 sleep 0.4
 screenshot ticked
-[ "$(region_diff unticked ticked 28x28+75+$((133 + 42 * 2)))" -gt 20 ] \
+[ "$(region_diff unticked ticked 28x28+55+$((133 + 42 * 2)))" -gt 20 ] \
   || fail "Space did not tick the focused skin box"
-[ "$(region_diff unticked ticked 28x28+75+$((133 + 42 * 6)))" -gt 20 ] \
+[ "$(region_diff unticked ticked 28x28+55+$((133 + 42 * 6)))" -gt 20 ] \
   || fail "Space left the old skin box ticked"
 xdotool key Escape
 wait_window_gone "Dialog window" 400x500 5

@@ -820,8 +820,8 @@ TEST_F(ProgramTest, AFinishedGameShowsItsParAndItsReviewStepsThroughItsPositions
     ASSERT_TRUE(WaitUntil([&] { return ReadBoard(palette) == positions.back(); }, 20s)) << "the game did not end";
 
     // The par's search writes its progress on the bar; the par's own line,
-    // written once the search is done, is shorter: it ends some 33 pixels
-    // left of the shortest progress line (one digit of percent).
+    // written once the search is done, is longer: it ends some 50 pixels
+    // right of the progress line.
     int progress = -1;
     ASSERT_TRUE(WaitUntil([&] { return (progress = BarTextRight()) >= 0; }, 20s)) << "no par search";
     MoveTo(game_.X + 300, game_.Y + 300);
@@ -831,7 +831,7 @@ TEST_F(ProgramTest, AFinishedGameShowsItsParAndItsReviewStepsThroughItsPositions
     ASSERT_TRUE(WaitWindow("Dialog window", 400, 350, false).has_value()) << "result stays open";
     MoveTo(game_.X + 700, game_.Y + 250);
     int right = -1;
-    ASSERT_TRUE(WaitUntil([&] { right = BarTextRight(); return right >= 0 && right < progress - 15; }, 20s))
+    ASSERT_TRUE(WaitUntil([&] { right = BarTextRight(); return right > progress + 15; }, 20s))
         << "no par line after the search: the progress line ends at x " << progress << ", the last line at " << right;
 
     // R: the review searches every position, then shows the board before one
@@ -981,7 +981,7 @@ TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
     const OPoint3 wide = ArtSize("CLP\\BUTTONS\\widebtn.clp", true);
     ClickButtonAt(*options, (400 - wide.x) / 2, 75, wide);  // sound off
     const OPoint3 box = ArtSize("CLP\\BUTTONS\\check1.clp", true);
-    ClickButtonAt(*options, 110 - 35, 130 + 42 * 3 + (35 - box.y) / 2, box);  // skin 3
+    ClickButtonAt(*options, 90 - 35, 130 + 42 * 3 + (35 - box.y) / 2, box);  // skin 3
     ClickPair(*options, true);
     ASSERT_TRUE(WaitWindow("Dialog window", 400, 500, false).has_value());
     MoveTo(game_.X + 700, game_.Y + 250);

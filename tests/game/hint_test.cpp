@@ -169,22 +169,31 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
     EXPECT_EQ(w_->HintButton->GetCaption(), "Review");
     ClickButton(w_->HintButton);
     ASSERT_TRUE(w_->Reviewing);
-    for (int i = 0; i < 10 && w_->ReviewSearched < w_->Review.size(); ++i) AwaitSolver();
-    ASSERT_EQ(w_->Review.size(), 2u);
+    for (int i = 0; i < 10 && !w_->Review->Done(); ++i) AwaitSolver();
+    ASSERT_TRUE(w_->Review->Done());
+    ASSERT_EQ(w_->Review->Size(), 2u);
 
     struct Step {
         std::uint32_t key;
         std::size_t at;
         std::size_t marks;  // white and gold outline pieces
         const char* line;
-        const char* reached;
+        const char* values;
+        const char* score;   // the panel: the score before the move
+        const char* points;  // and the move's points
+        std::vector<std::string> counts;
     };
+    const std::vector<std::string> before = {"2", "3", "0", "0", "0"}, after = {"2", "1", "0", "0", "0"};
     const Step steps[] = {
         // Offered first: the first move, which gave away 11 - 2 - 2.
-        {0, 0, 4, "Move 1 of 2: gave away 7 points", "Yours (white): 4 - solver's (gold): 11"},
-        {platform::KeyRight, 1, 2, "Move 2 of 2: the solver's move too", "Yours (white): 4 - solver's (gold): 4"},
-        {platform::KeyRight, 1, 2, "Move 2 of 2: the solver's move too", "Yours (white): 4 - solver's (gold): 4"},
-        {platform::KeyLeft, 0, 4, "Move 1 of 2: gave away 7 points", "Yours (white): 4 - solver's (gold): 11"},
+        {0, 0, 4, "Move 1 of 2: given away 7",
+         "Best from here 11 - after your move at best 4 (the solver's move in gold)", "0", "2", before},
+        {platform::KeyRight, 1, 2, "Move 2 of 2: as good as the solver's",
+         "Best from here 2 - after your move at best 2", "2", "2", after},
+        {platform::KeyRight, 1, 2, "Move 2 of 2: as good as the solver's",
+         "Best from here 2 - after your move at best 2", "2", "2", after},
+        {platform::KeyLeft, 0, 4, "Move 1 of 2: given away 7",
+         "Best from here 11 - after your move at best 4 (the solver's move in gold)", "0", "2", before},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.line);
@@ -192,9 +201,12 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
         EXPECT_EQ(w_->ReviewAt, step.at);
         EXPECT_EQ(w_->ReviewMarks.size(), step.marks);
         EXPECT_EQ(Text(w_->SolverText), step.line);
-        EXPECT_EQ(Text(w_->ReviewText), step.reached);
+        EXPECT_EQ(Text(w_->ReviewText), step.values);
+        EXPECT_EQ(Text(w_->ScoreText), step.score);
+        EXPECT_EQ(Text(w_->PointsText), step.points);
+        for (int k = 0; k < ColourCount; ++k) EXPECT_EQ(Text(w_->ColourCountTexts[k]), step.counts[k]) << k;
         // The board shows the position before the move.
-        const Node& shown = w_->Review[step.at].Position;
+        const Node& shown = w_->Review->Moves()[step.at].Position;
         for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
             ASSERT_EQ(w_->Sprites[cell] != nullptr, shown.Board[cell] != 0) << cell;
         }
@@ -208,6 +220,7 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
     EXPECT_TRUE(w_->ReviewMarks.empty());
     ExpectSpritesMatchBoard();
     EXPECT_EQ(Text(w_->SolverText), "Par 11 - you reached 36 %");
+    EXPECT_EQ(Text(w_->ScoreText), "4");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(OptionsTest, OneRowPerReadableSkinAtItsOwnPlace) {
     for (const auto& entry : w->SkinBoxes) rows.push_back(entry.Skin);
     EXPECT_EQ(rows, (std::vector<int>{0, 1, 3, 4, 6}));
 
-    // Row k: five samples showing frames 0, 2, 4, 6, 8 of skin k from x 110
+    // Row k: five samples showing frames 0, 2, 4, 6, 8 of skin k from x 90
     // in steps of 41, and its box 35 to the left, centred on the row.
     for (const auto& entry : w->SkinBoxes) {
         SCOPED_TRACE("skin " + std::to_string(entry.Skin));
@@ -69,8 +69,8 @@ TEST_F(OptionsTest, OneRowPerReadableSkinAtItsOwnPlace) {
             samples.emplace_back(clip->Relative.x, clip->Current);
         }
         EXPECT_EQ(samples, (std::vector<std::pair<double, int>>{
-                               {110, 0}, {151, 2}, {192, 4}, {233, 6}, {274, 8}}));
-        EXPECT_DOUBLE_EQ(entry.Box->Absolute.x, 75);
+                               {90, 0}, {131, 2}, {172, 4}, {213, 6}, {254, 8}}));
+        EXPECT_DOUBLE_EQ(entry.Box->Absolute.x, 55);
         EXPECT_DOUBLE_EQ(entry.Box->Absolute.y, top + (35 - kBoxSide) / 2.0);
     }
     EXPECT_EQ(Chosen(w), (std::vector<int>{6}));

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """The web game as a player meets it, in headless Chromium: the site served
-locally, the page loads and the intro plays, the game screen shows the dealt
+locally; pages that cannot start (a file missing, no WebAssembly, an error
+at the start) say why and what to do; the page shows its progress while it
+loads, and the intro plays; the game screen shows the dealt
 board, a click removes a block and the score changes, undo brings the board
-back, a whole game played to its end (its first move a touch, its removals
+back, the game minimised to the page's bar comes back as it was by a click,
+a tap, Enter or Space on the bar and plays on, a whole game played to its
+end (its first move a touch, its removals
 sounding) enters the top ten, the options screen
 changes the skin, and after a reload the skin and the records are still there
 (the data files live in the browser's storage). The panel drags the game
@@ -10,7 +14,7 @@ window, a large page shows it at scale 2, and "Games" opens a tab. Then the
 close button and the exit screen end the game, and the page shows its
 closing state.
 
-    journey.py SITE_DIR [--keep-screens DIR]
+    journey.py SITE_DIR [--keep-screens DIR]   (or KEEP_SCREENS=DIR)
 
 Exit code 77 (skipped) when chromium is missing. The known board comes from
 "?seed=7" (the page's BRIXEL_SEED).
@@ -19,8 +23,12 @@ import argparse
 import base64
 import json
 import os
+import posixpath
+import re
 import sys
 import time
+import urllib.parse
+from dataclasses import dataclass
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -39,6 +47,7 @@ NUMBERED_BOARD = list(
 GAME = (800, 600)
 # Client positions on the game screen.
 NEW, UNDO, OPTIONS, SCORES, CLOSE = (610, 60), (600, 194), (672, 108), (718, 156), (782, 16)
+HIDE = (756, 16)                   # "_": minimises the game
 GAMES = (736, 207)
 AWAY = (700, 560)                 # off the board and the buttons
 PANEL = (600, 240)                # the panel between the buttons: it drags the window
@@ -94,8 +103,73 @@ true
 """
 
 
+# The page's loading state: its heading while it shows, else null.
+LOADING = ("(() => { const l = document.getElementById('bx-loading'); "
+           "return getComputedStyle(l).display !== 'none' ? "
+           "document.getElementById('bx-loading-title').textContent : null; })()")
+# The bar of the minimised game while it shows: [its text, its centre in the
+# page, whether it has the keyboard focus]; else null.
+BAR = ("(() => { const b = document.querySelector('#bx-dock .bx-restore'); "
+       "if (!b || !b.offsetParent) return null; const r = b.getBoundingClientRect(); "
+       "return [b.textContent, [r.left + r.width / 2, r.top + r.height / 2], "
+       "document.activeElement === b]; })()")
+
+
 class Failure(Exception):
     pass
+
+
+class TestSite(serve_web.SiteHandler):
+    """The site from a server that can fail it: the files named in `refused`
+    are answered 404 Not Found, those in `unsized` are sent without their
+    length."""
+    refused = set()
+    unsized = set()
+
+    def _file(self):
+        return posixpath.basename(urllib.parse.urlsplit(self.path).path)
+
+    def do_GET(self):
+        if self._file() in self.refused:
+            self.send_error(404)
+            return
+        super().do_GET()
+
+    def send_header(self, keyword, value):
+        if keyword.lower() == 'content-length' and self._file() in self.unsized:
+            return
+        super().send_header(keyword, value)
+
+    def copyfile(self, source, outputfile):
+        try:
+            super().copyfile(source, outputfile)
+        except ConnectionError:
+            pass  # a page that cannot start stops its other downloads
+
+
+@dataclass
+class Start:
+    """A start of the page: what the site or the browser lacks, and the
+    phrases of what the page then says (none: the game starts)."""
+    name: str
+    refused: frozenset = frozenset()
+    unsized: frozenset = frozenset()
+    script: str = None            # run in the page before its own scripts
+    says: tuple = ()
+
+
+STARTS = [
+    Start('the wasm missing', refused=frozenset({'brixel.wasm'}),
+          says=('Brixel cannot start', 'brixel.wasm (404', 'Reload the page')),
+    Start('the data missing', refused=frozenset({'brixel.data'}),
+          says=('Brixel cannot start', 'brixel.data (404', 'Reload the page')),
+    Start('no WebAssembly', script='delete window.WebAssembly;',
+          says=('Brixel cannot start', 'no WebAssembly', 'another browser')),
+    Start('an error at the start',
+          script="WebAssembly.instantiate = () => Promise.reject(new Error('refused by the test'));",
+          says=('Brixel cannot start', 'refused by the test', 'Reload the page')),
+    Start('the data without its size', unsized=frozenset({'brixel.data'})),
+]
 
 
 def check(condition, what):
@@ -238,13 +312,74 @@ def cell(c, r):
     return (c * 35 + 33, r * 35 + 32)
 
 
+def starts(p, b):
+    """The page's starts of STARTS, each from the page's first byte."""
+    for start in STARTS:
+        TestSite.refused, TestSite.unsized = start.refused, start.unsized
+        script = b.add_script(start.script) if start.script else None
+        try:
+            b.navigate(p.url)
+            if start.says:
+                said = b.wait_for('window.BrixelLoading && BrixelLoading.failed && '
+                                  "document.getElementById('bx-loading').innerText", 30,
+                                  f'the page to say why it cannot start with {start.name}')
+                for phrase in start.says:
+                    check(phrase in said, f'with {start.name} the page says {said!r}, '
+                                          f'without {phrase!r}')
+                check(b.evaluate("getComputedStyle(document.getElementById('bx-loading-bar'))"
+                                 ".display === 'none' && !document.querySelector('.bx-window')"),
+                      f'with {start.name} the page still shows its progress or a window')
+                p.shot('cannot_start_' + start.name.replace(' ', '_'))
+            else:
+                b.wait_for('window.BrixelLoading && BrixelLoading.started', 30,
+                           f'the game to start with {start.name}')
+                shown = b.evaluate('BrixelLoading.shown')
+                check(any(t.endswith(' MB received') for t in shown) and
+                      not any(t.endswith('%') for t in shown),
+                      f'with {start.name} the page showed {shown}, not the bytes received')
+        finally:
+            TestSite.refused, TestSite.unsized = frozenset(), frozenset()
+            if script:
+                b.remove_script(script)
+
+
+def load_watched(p, b):
+    """The first load of the game, over a slow network: the page shows its
+    progress, in whole percents that only grow, and starts the game once
+    everything has arrived."""
+    b.page('Network.enable')
+    # About 7 MB at 3 MB/s: a few seconds of progress.
+    b.page('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,
+                                                'downloadThroughput': 3_000_000,
+                                                'uploadThroughput': -1})
+    try:
+        b.navigate(p.url)
+        b.wait_for(f"(() => {{ const t = {LOADING}; const m = t && /(\\d+) %$/.exec(t); "
+                   "return m && +m[1] > 0 && +m[1] < 100; })()", 30, 'the progress of the loading')
+        p.shot('loading')
+        b.wait_for("document.readyState === 'complete' && !!window.BrixelPage", 30, 'the page')
+    finally:
+        b.page('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,
+                                                    'downloadThroughput': -1,
+                                                    'uploadThroughput': -1})
+    p.js(HELPERS)
+    p.wait_window((400, 400))
+    check(p.js(LOADING) is None, 'the loading state stays over the game')
+    shown = p.js('BrixelLoading.shown')
+    percents = [int(m.group(1)) for m in (re.search(r'(\d+) %$', t) for t in shown) if m]
+    check(percents == sorted(percents) and any(0 < x < 100 for x in percents) and
+          percents[-1] == 100 and shown[-1] == 'Starting Brixel…',
+          f'the loading showed {shown}')
+
+
 def journey(site, screens):
-    server = serve_web.start(site)
+    server = serve_web.start(site, handler_class=TestSite)
     url = f'http://127.0.0.1:{server.server_address[1]}/index.html?seed={SEED}'
     try:
         with browser.Browser(log=lambda line: None) as b:
             p = Player(b, url, screens)
             try:
+                starts(p, b)
                 return play(p, b)
             except (Failure, browser.ProtocolError):
                 p.shot('failure')
@@ -256,7 +391,7 @@ def journey(site, screens):
 def play(p, b):
     if True:
         if True:
-            p.load()
+            load_watched(p, b)
 
             # The intro fades its picture in, and Space hands over to the game.
             p.wait_window((400, 400))
@@ -288,6 +423,41 @@ def play(p, b):
             p.click(GAME, UNDO)
             p.point(GAME, AWAY)
             check(p.wait_board_change(after, 'undo') is not None, 'undo changed nothing')
+            check(p.settle() == dealt, 'undo did not bring the dealt board back')
+
+            # "_" minimises the game to a bar at the foot of the page, which
+            # has the keyboard focus; the bar brings back the same game.
+            for way in ('click', 'tap', 'Enter', 'Space'):
+                p.click(GAME, HIDE)
+                text, centre, focused = b.wait_for(BAR, 10, 'the bar of the minimised game')
+                check('Brixel' in text and 'Restore' in text, f'the bar says {text!r}')
+                check(focused, 'the bar of the minimised game does not have the focus')
+                check(not p.js('!!bxTest.canvas(800, 600)'), 'the minimised game still shows')
+                if way == 'click':
+                    p.shot('minimised')
+                    p.mouse('mouseMoved', centre)
+                    p.mouse('mousePressed', centre)
+                    p.mouse('mouseReleased', centre)
+                elif way == 'tap':
+                    b.page('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [
+                        {'x': centre[0], 'y': centre[1], 'id': 1}]})
+                    b.page('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+                elif way == 'Enter':
+                    p.key('Enter', 'Enter', 13, '\r')
+                else:
+                    p.key('Space', ' ', 32, ' ')
+                p.wait_window(GAME)
+                check(not p.js(BAR), f'the bar stays after the {way} restored the game')
+                p.point(GAME, AWAY)
+                check(p.settle() == dealt, f'the game restored by {way} is not the one minimised')
+            # It plays on: a removal, taken back.
+            p.click(GAME, cell(*target))
+            p.point(GAME, AWAY)
+            p.wait_board_change(dealt, 'the click to remove a block after the restore')
+            check(p.settle() == after, 'the restored game removed another block')
+            p.click(GAME, UNDO)
+            p.point(GAME, AWAY)
+            p.wait_board_change(after, 'undo after the restore')
             check(p.settle() == dealt, 'undo did not bring the dealt board back')
 
             # The empty top ten, for comparing later.
@@ -434,7 +604,7 @@ def play(p, b):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('site')
-    parser.add_argument('--keep-screens')
+    parser.add_argument('--keep-screens', default=os.environ.get('KEEP_SCREENS') or None)
     args = parser.parse_args()
     if not browser.find_chromium():
         print('chromium missing: skipped')

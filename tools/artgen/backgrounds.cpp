@@ -431,20 +431,13 @@ Image OptionsBackground() {
     cairo_t* cr = c.Cr();
     Background(cr, W, H, palette::ButtonMatte, palette::ButtonMatte);
     HeadingBand(cr, W, 62, "Options", 28);
-    // Skin rows: check boxes at x = 75 on the card, five pieces from x = 110
-    // on a strip of the board's well colour, the skin's name on the right.
-    CardPanel(cr, 56, 126, W - 100, 300, 10);
-    RoundedRect(cr, 104, 127, 210, 296, 6);
+    // Skin rows: check boxes at x = 55 on the card, five pieces from x = 90
+    // on a strip of the board's well colour; the screen writes each skin's
+    // name right of the strip, from x = 302.
+    CardPanel(cr, 30, 126, W - 60, 300, 10);
+    RoundedRect(cr, 84, 127, 210, 296, 6);
     SetColour(cr, palette::Well);
     cairo_fill(cr);
-    for (int k = 0; k < kSkinCount; ++k) {
-        const double y = 130 + 42 * k;
-        UseFont(cr, Face::Display, 14);
-        cairo_move_to(cr, 324, y + 22);
-        cairo_text_path(cr, SkinName(k));
-        SetColour(cr, palette::Ink);
-        cairo_fill(cr);
-    }
     return Flatten(c, palette::Sky, true);
 }
 

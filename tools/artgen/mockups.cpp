@@ -160,9 +160,10 @@ Image OptionsMockup() {
     Button(img, "widebtn.clp", "Sound On", (400 - kWideWidth) / 2, 75, Look::Normal);
     for (int k = 0; k < kSkinCount; ++k) {
         const int y = 130 + 42 * k;
-        for (int i = 0; i < 5; ++i) Blit(img, PieceFrame(k, 2 * i), 110 + 41 * i, y, palette::ClipKey);
-        Blit(img, CheckFrame(k == kDefaultSkin, k == 2 ? Look::Hover : Look::Normal), 75,
+        for (int i = 0; i < 5; ++i) Blit(img, PieceFrame(k, 2 * i), 90 + 41 * i, y, palette::ClipKey);
+        Blit(img, CheckFrame(k == kDefaultSkin, k == 2 ? Look::Hover : Look::Normal), 55,
              y + (35 - kCheckSize) / 2, palette::ClipKey);
+        GameText(img, SkinName(k), 302, y + (35 - 14) / 2.0, 14, true, 0x63351B, false);
     }
     Button(img, "button.clp", "Ok", 200 - kButtonWidth - 10, 500 - kButtonHeight - 14, Look::Normal);
     Button(img, "button.clp", "Cancel", 210, 500 - kButtonHeight - 14, Look::Normal);

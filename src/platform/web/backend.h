@@ -82,6 +82,7 @@ enum InputKind : std::int32_t {
     InputLeave = 6,    // the pointer left the page's windows
     InputViewport = 7, // the desktop's size changed to X x Y units
     InputVisibility = 8, // the page was shown (X 1) or hidden (X 0)
+    InputRestore = 9,  // the player restored the minimised window through its bar
 };
 
 struct Request {
@@ -107,6 +108,8 @@ void ForgetWindowInput(PlatformWindow* window);
 void CancelCapture(PlatformWindow* window);
 // The window that gets the keys. UI thread.
 void SetActive(PlatformWindow* window);
+// No window gets the keys if `window` did. UI thread.
+void Deactivate(PlatformWindow* window);
 
 // The colour the page shows at a client position, 0x00BBGGRR; false when it
 // cannot be read. Any thread.
@@ -120,7 +123,8 @@ extern "C" {
 void brixel_web_create(std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t outerWidth,
                        std::int32_t outerHeight, std::int32_t side, std::int32_t top,
                        std::int32_t clientWidth, std::int32_t clientHeight,
-                       std::uint32_t background, const char* title);
+                       std::uint32_t background, const char* title, std::int32_t captioned);
+// shown 0: minimised (the frame hidden, the page's bar for it shown).
 void brixel_web_show(std::int32_t id, std::int32_t shown);
 void brixel_web_move(std::int32_t id, std::int32_t x, std::int32_t y);
 void brixel_web_title(std::int32_t id, const char* title);

@@ -215,6 +215,14 @@ void KeepInside(int width, int height) {
     }
 }
 
+// The player restored a minimised window through the page's bar: it comes
+// back as a desktop restores one from its task bar (shown in front, active,
+// told its restored size, painted).
+void Restore(PlatformWindow* w) {
+    if (!IsLive(w) || w->Shown) return;
+    platform::ShowWindow(w, platform::ShowMode::Restore);
+}
+
 // Every live window is told: that the page was shown or hidden, or that it
 // goes away (then the loop ends).
 void TellEvery(MessageKind kind) {
@@ -234,6 +242,8 @@ bool Handle(const Request& r, int& quitCode) {
                 KeepInside(r.X, r.Y);
             else if (r.Input == InputVisibility)
                 TellEvery(MessageKind::Visibility);
+            else if (r.Input == InputRestore)
+                Restore(r.Window);
             else if (r.Input >= InputKeyDown && r.Input <= InputChar)
                 Key(r);
             else
@@ -318,6 +328,11 @@ void ForgetWindowInput(PlatformWindow* window) {
 void CancelCapture(PlatformWindow* window) { LoseCapture(window); }
 
 void SetActive(PlatformWindow* window) { Set(In().Active, window); }
+
+void Deactivate(PlatformWindow* window) {
+    std::lock_guard lock(In().Lock);
+    if (In().Active == window) In().Active = nullptr;
+}
 
 }  // namespace brixel::web
 

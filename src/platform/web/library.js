@@ -5,11 +5,11 @@
 
 mergeInto(LibraryManager.library, {
   brixel_web_create__proxy: 'sync',
-  brixel_web_create__sig: 'viiiiiiiiiii',
+  brixel_web_create__sig: 'viiiiiiiiiiii',
   brixel_web_create: function(id, x, y, outerWidth, outerHeight, side, top, clientWidth,
-                              clientHeight, background, title) {
+                              clientHeight, background, title, captioned) {
     BrixelPage.create(id, x, y, outerWidth, outerHeight, side, top, clientWidth, clientHeight,
-                      background, title ? BrixelPage.text(HEAPU8, title) : null);
+                      background, BrixelPage.text(HEAPU8, title), captioned != 0);
   },
 
   brixel_web_show__proxy: 'sync',

@@ -1,9 +1,9 @@
 // The page glue of the web backend, included before the program's own
 // script. On the browser's main thread it keeps the desktop (the element
 // that holds the windows' frames and canvases), reports pointer, touch and
-// key input to the program, plays sounds, keeps the data folder in the
-// browser's storage and shows the page's closing state. In the program's
-// workers it defines nothing.
+// key input to the program, shows a bar for each minimised window, plays
+// sounds, keeps the data folder in the browser's storage and shows the
+// page's closing state. In the program's workers it defines nothing.
 
 var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   'use strict';
@@ -72,7 +72,9 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     restack();
   }
 
-  page.create = function(id, x, y, ow, oh, side, top, cw, ch, background, title) {
+  // A window of client size cw x ch in a frame `side` units wide, `top` at
+  // the top; `title` its caption, drawn in the frame when `captioned`.
+  page.create = function(id, x, y, ow, oh, side, top, cw, ch, background, title, captioned) {
     var frame = document.createElement('div');
     frame.className = 'bx-window';
     frame.dataset.bx = String(id);
@@ -83,7 +85,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     frame.style.display = 'none';
     if (side > 0) frame.style.boxShadow = 'inset 0 0 0 ' + side + 'px #404040';
     var bar = null;
-    if (title !== null) {
+    if (captioned) {
       bar = document.createElement('div');
       bar.className = 'bx-caption';
       bar.style.left = side + 'px';
@@ -106,19 +108,58 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
                     ((background >> 16) & 255) + ')';
     ctx.fillRect(0, 0, cw, ch);
     desktop.appendChild(frame);
-    windows.set(id, { frame: frame, canvas: canvas, ctx: ctx, bar: bar,
-                      image: new ImageData(cw, ch) });
+    windows.set(id, { frame: frame, canvas: canvas, ctx: ctx, bar: bar, caption: title,
+                      restore: null, image: new ImageData(cw, ch) });
     if (windows.size === 1 && document.visibilityState === 'hidden') reportVisibility();
     stack.push(id);
     restack();
   };
+  // Shows the window, or minimises it (shown false): its frame is hidden
+  // and a bar at the foot of the page stands in for it, which the player
+  // clicks, taps or presses (Enter, Space: it takes the keyboard focus) to
+  // restore it.
   page.show = function(id, shown) {
     var w = windows.get(id);
     if (!w) return;
     var wasHidden = w.frame.style.display === 'none';
     w.frame.style.display = shown ? 'block' : 'none';
-    if (shown && wasHidden) toFront(id);
+    if (shown) {
+      undock(w);
+      if (wasHidden) toFront(id);
+      // The page's loading state ends with the first window shown.
+      if (Module['brixelStarted']) Module['brixelStarted']();
+    } else {
+      dock(id, w);
+    }
   };
+  function restoreText(w) { return w.caption || document.title; }
+  function dock(id, w) {
+    if (w.restore) return;
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'bx-restore';
+    var caption = document.createElement('span');
+    caption.className = 'bx-restore-caption';
+    caption.textContent = restoreText(w);
+    var action = document.createElement('span');
+    action.className = 'bx-restore-action';
+    action.textContent = 'Restore';
+    button.appendChild(caption);
+    button.appendChild(action);
+    button.setAttribute('aria-label', 'Restore ' + restoreText(w));
+    // The program shows the window again (page.show) when it restores it.
+    button.addEventListener('click', function() {
+      if (!page.closed) Module._brixel_web_input(id, 9, 0, 0, 0);
+    });
+    w.restore = button;
+    document.getElementById('bx-dock').appendChild(button);
+    button.focus();
+  }
+  function undock(w) {
+    if (!w.restore) return;
+    w.restore.remove();
+    w.restore = null;
+  }
   page.move = function(id, x, y) {
     var w = windows.get(id);
     if (!w) return;
@@ -127,7 +168,13 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   };
   page.title = function(id, title) {
     var w = windows.get(id);
-    if (w && w.bar) w.bar.textContent = title;
+    if (!w) return;
+    w.caption = title;
+    if (w.bar) w.bar.textContent = title;
+    if (w.restore) {
+      w.restore.firstChild.textContent = restoreText(w);
+      w.restore.setAttribute('aria-label', 'Restore ' + restoreText(w));
+    }
   };
   page.raise = function(id) { if (windows.has(id)) toFront(id); };
   page.placeBehind = function(id, front) {
@@ -139,6 +186,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   page.destroy = function(id) {
     var w = windows.get(id);
     if (!w) return;
+    undock(w);
     w.frame.remove();
     windows.delete(id);
     stack.splice(stack.indexOf(id), 1);
@@ -649,6 +697,8 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     if (!locks) return held();
     locks.request(LOCK, { ifAvailable: true }, function(lock) {
       if (lock) return held();
+      // Shown over the loading state, which is back once this page holds
+      // the lock, until the game's first window shows.
       document.body.classList.add('bx-waiting');
       return locks.request(LOCK, held);
     }).catch(function(error) {
@@ -698,6 +748,11 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   var CONTROL_CHAR = { 8: 8, 9: 9, 13: 13, 27: 27 };
   // The modifier bits that go with a key (x of its input): Shift 1, Ctrl 2.
   function modifiers(e) { return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0); }
+  // Keys pressed on the page's own controls (the bar of a minimised window)
+  // are theirs.
+  function onPageControl(e) {
+    return e.target instanceof Element && e.target.closest('#bx-dock') !== null;
+  }
   function listen() {
     desktop.addEventListener('pointerdown', function(e) {
       startAudio();
@@ -717,7 +772,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     desktop.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     window.addEventListener('keydown', function(e) {
       startAudio();
-      if (page.closed || browserKey(e)) return;
+      if (page.closed || browserKey(e) || onPageControl(e)) return;
       var vk = virtualKey(e);
       if (vk) Module._brixel_web_input(0, 3, modifiers(e), 0, vk);
       var ch = 0;
@@ -728,7 +783,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
       if (vk || ch) e.preventDefault();
     });
     window.addEventListener('keyup', function(e) {
-      if (page.closed || browserKey(e)) return;
+      if (page.closed || browserKey(e) || onPageControl(e)) return;
       var vk = virtualKey(e);
       if (vk) Module._brixel_web_input(0, 4, modifiers(e), 0, vk);
     });

@@ -64,10 +64,12 @@ WindowHandle CreateTopWindow(const WindowCreateParams& params) {
     window->ClientWidth = std::max(0, params.OuterWidth - 2 * window->FrameSide);
     window->ClientHeight = std::max(0, params.OuterHeight - window->FrameTop - window->FrameSide);
     if (window->ClientWidth <= 0 || window->ClientHeight <= 0) return nullptr;
+    // The page keeps every window's caption, drawn or not: the bar that
+    // stands in for a minimised window shows it.
     brixel_web_create(web::PageId(window.get()), params.X, params.Y, params.OuterWidth,
                       params.OuterHeight, window->FrameSide, window->FrameTop, window->ClientWidth,
-                      window->ClientHeight, params.Background,
-                      (params.Style & StyleCaption) ? params.Title.c_str() : nullptr);
+                      window->ClientHeight, params.Background, params.Title.c_str(),
+                      (params.Style & StyleCaption) ? 1 : 0);
     auto& registry = web::Registry::Get();
     std::lock_guard lock(registry.Lock);
     registry.List.push_back(window.get());
@@ -102,15 +104,20 @@ void ShowWindow(WindowHandle window, ShowMode mode) {
     BRIXEL_UI_THREAD_ONLY(web::OnUiThread());
     PlatformWindow* w = Live(window);
     if (!w) return;
-    // A page has no minimised state: a minimised window is hidden until it
-    // is restored.
+    // A page has no task bar: the frame of a minimised window is hidden and
+    // the page shows a bar in its place, which the player restores it with
+    // (events.cpp). A minimised window gets no keys.
     const bool visible = mode != ShowMode::Minimise;
     brixel_web_show(web::PageId(w), visible ? 1 : 0);
-    const bool first = !w->Shown;
+    const bool wasHidden = !w->Shown;
     w->Shown = visible;
     if (visible) {
         web::SetActive(w);
-        if (first) web::Post({web::Code::Paint, w});
+        // Shown again, as a desktop exposes a window it restores.
+        if (wasHidden) web::Post({web::Code::Paint, w});
+    } else {
+        web::CancelCapture(w);
+        web::Deactivate(w);
     }
     if (mode != ShowMode::Show) {
         Message m;
@@ -136,7 +143,7 @@ bool SetCaption(WindowHandle window, std::string_view text, std::uint32_t) {
     PlatformWindow* w = Live(window);
     if (!w) return false;
     // The page's call runs on its own thread from any caller: nothing to hand over.
-    if (w->Style & StyleCaption) brixel_web_title(web::PageId(w), std::string(text).c_str());
+    brixel_web_title(web::PageId(w), std::string(text).c_str());
     return true;
 }
 
