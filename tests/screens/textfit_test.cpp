@@ -406,9 +406,9 @@ TEST_F(TextFit, SecondaryScreens) {
     const Result results[] = {
         {"stored", 2, 0, ComputerOutcome::None},
         {"hinted", 1, 12, ComputerOutcome::None},
-        {"computer won", 3, 0, ComputerOutcome::ComputerWon},
-        {"computer lost", 3, 0, ComputerOutcome::PlayerWon},
-        {"computer drawn", 3, 12, ComputerOutcome::Draw},
+        {"a computer game lost", 3, 0, ComputerOutcome::ComputerWon},
+        {"a computer game won", 3, 0, ComputerOutcome::PlayerWon},
+        {"a computer game drawn", 3, 12, ComputerOutcome::Draw},
     };
     for (const Result& r : results) {
         LastPlayerName = "WWWWWWWWWWWWWWWWWWWW";
