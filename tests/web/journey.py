@@ -54,7 +54,7 @@ PANEL = (600, 240)                # the panel between the buttons: it drags the 
 SCORE_AREA = (590, 365, 750, 392)  # the score's digits
 # The options screen (400 x 500): the check box of skin k, and Ok.
 OPTIONS_SIZE = (400, 500)
-SKIN_BOX = lambda k: (88, 147 + 42 * k)  # noqa: E731
+SKIN_BOX = lambda k: (68, 147 + 42 * k)  # noqa: E731
 DIALOG_OK = (135, 462)
 SCORES_SIZE = (450, 500)
 SCORES_CLOSE = (105, 462)
