@@ -89,6 +89,8 @@ void OAssemblerWindow::SearchNextReviewPosition() {
     request.Mode = Session.State().Mode;
     request.MovesMade = static_cast<std::int32_t>(ReviewSearched);
     request.Budget.Milliseconds = kReviewMilliseconds;
+    // The default: every processor but one, left to the tick thread.
+    request.Threads = 0;
     Job = SolverJob::Review;
     Solver.Start(std::move(request), ++SolverTicket);
     SetString(SolverText, "Looking at your game: move " + std::to_string(ReviewSearched + 1) + " of " +
