@@ -134,8 +134,14 @@ private:
 // Threads a request asks for in effect: the default for 0, at most
 // `MostSolveThreads`.
 std::int32_t ThreadsFor(const SolveRequest& request) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads, where starting one would abort.
+    static_cast<void>(request);
+    return 1;
+#else
     if (request.Threads <= 0) return DefaultSolveThreads();
     return std::min(request.Threads, MostSolveThreads);
+#endif
 }
 
 // Keeps the budget and the best line; every valued position passes here.
@@ -1368,12 +1374,18 @@ SolveResult Solve(const SolveRequest& request) {
             }
             return found;
         }
+        // The positions up to share `to` not valued yet, in equal parts, so
+        // that the whole stays within the budget.
         const auto budget = request.Budget;
-        const std::int64_t nodes =
-            budget.Nodes > 0
-                ? std::max<std::int64_t>(1, static_cast<std::int64_t>((to - from) * static_cast<double>(budget.Nodes) /
-                                                                      static_cast<double>(count)))
-                : 0;
+        std::int64_t nodes = 0;
+        if (budget.Nodes > 0) {
+            const double left = to * static_cast<double>(budget.Nodes) - static_cast<double>(search.Nodes());
+            nodes = static_cast<std::int64_t>(left / static_cast<double>(count));
+            if (nodes < 1) {
+                search.Stop();
+                return found;
+            }
+        }
         // Rounds of searches side by side in the time left for the parts.
         const auto atOnce = std::min<std::size_t>(count, static_cast<std::size_t>(crew.Count()));
         const std::size_t rounds = (count + atOnce - 1) / atOnce;

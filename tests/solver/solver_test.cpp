@@ -295,6 +295,7 @@ TEST(Solve, ThreadsGiveTheSameLineEachTimeAtANodeBudget) {
             EXPECT_EQ(first.Line, second.Line);
             EXPECT_EQ(first.Score, second.Score);
             EXPECT_EQ(first.Nodes, second.Nodes);
+            EXPECT_LE(first.Nodes, c.nodes);
             ASSERT_FALSE(offered.empty());
             EXPECT_EQ(offered.back().Line, first.Line);
             for (const SolveResult& line : offered) {
