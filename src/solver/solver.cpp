@@ -195,6 +195,18 @@ public:
     }
     void Stop() { stopped_ = true; }
 
+    // Counts `count` positions at once, as many calls of Step would, where
+    // none of them could stop the search (see CanTake).
+    void Take(std::int64_t count) { result_.Nodes += count; }
+    // True when `count` more positions leave the budget of positions
+    // unspent and the search is neither stopped, cancelled nor out of time:
+    // Step would count them all without stopping.
+    bool CanTake(std::int64_t count) const {
+        if (stopped_ || Halted(true)) return false;
+        const std::int64_t nodes = request_.Budget.Nodes;
+        return nodes <= 0 || result_.Nodes + count < nodes;
+    }
+
     // The search goes on in parts, each from a position of its own along
     // the lines (see Solve); a line is offered when it is the best of its
     // part so far, and becomes the answer when it is the best of all.
@@ -611,6 +623,12 @@ private:
     // 24 bytes: the widest beam writes and orders some hundred thousand a
     // move.
     struct Candidate {
+        // Left unset: a shared expansion makes room for a move's candidates
+        // at once, which every piece then writes.
+        Candidate() {}  // not "= default", which resize() would zero
+        Candidate(std::int64_t value, std::uint64_t tieBreak, std::int32_t parent, std::uint8_t block,
+                  std::uint8_t firstCell)
+            : Value(value), TieBreak(tieBreak), Parent(parent), Block(block), FirstCell(firstCell) {}
         std::int64_t Value;
         // Mixed from the board's hash with the run's salt, one to one: the
         // same board, the same tie-break.
@@ -866,7 +884,9 @@ private:
                         if (!cut) ++nodes;
                         return !cut;
                     },
-                    [&](std::int32_t total, std::uint8_t cell) { piece.Endings.push_back({nodes - 1, total, s, cell}); },
+                    [&](std::int32_t total, std::uint8_t cell) {
+                        piece.Endings.push_back({nodes - 1, total, s, cell});
+                    },
                     [&](const Candidate& c) { out[made++] = c; });
             }
             piece.Nodes = nodes;
@@ -878,6 +898,24 @@ private:
         for (std::int32_t p = 0; p < pieceCount && !search_.Stopped(); ++p) {
             const Piece& piece = pieces_[static_cast<std::size_t>(p)];
             const std::size_t from = static_cast<std::size_t>(p) * room;
+            if (!piece.Cut && search_.CanTake(piece.Nodes)) {
+                // No position of the piece can stop the search: its
+                // positions counted and its candidates moved at once, each
+                // ended line offered after the positions before it.
+                std::int32_t counted = 0;
+                for (const Ending& e : piece.Endings) {
+                    search_.Take(e.Node + 1 - counted);
+                    counted = e.Node + 1;
+                    End(e.State, e.Total, e.Cell);
+                }
+                search_.Take(piece.Nodes - counted);
+                // Never ahead of its source: earlier pieces made no more
+                // than their room.
+                const auto begin = candidates_.begin() + static_cast<std::ptrdiff_t>(from);
+                std::copy(begin, begin + piece.Candidates, candidates_.begin() + static_cast<std::ptrdiff_t>(count));
+                count += static_cast<std::size_t>(piece.Candidates);
+                continue;
+            }
             std::size_t taken = 0;
             std::size_t ending = 0;
             for (std::int32_t n = 0; n < piece.Nodes; ++n) {
@@ -886,8 +924,6 @@ private:
                     const Ending& e = piece.Endings[ending++];
                     End(e.State, e.Total, e.Cell);
                 } else {
-                    // Never ahead of its source: earlier pieces made no more
-                    // than their room.
                     candidates_[count++] = candidates_[from + taken++];
                 }
             }
