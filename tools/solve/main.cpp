@@ -17,9 +17,9 @@
 // of any piece of the block, in the position before that move. BUDGET is in
 // milliseconds (default 1000, at most 999 999 999); --nodes caps the
 // positions valued (at most 18 digits), and with --ms 0 it alone ends the
-// search, which makes the answer the same on every machine, whatever the
-// threads. T is the threads the search runs on (1 to 256; default, or 0:
-// the machine's processors less one, at least 1).
+// search, which makes the answer the same on every machine for the same
+// --threads (in "simple" mode for any). T is the threads the search runs on
+// (1 to 256; default, or 0: the machine's processors less one, at least 1).
 //
 // Exit codes: 1 when an input line is malformed (it is reported on standard
 // error with its number and skipped; a line longer than a board is not kept
