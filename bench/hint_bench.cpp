@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
         request.Mode = session.State().Mode;
         request.MovesMade = static_cast<std::int32_t>(session.HistoryPos());
         request.Budget.Milliseconds = kHintMilliseconds;
+        // As the game screen asks: the hint on the worker's thread alone.
+        request.Threads = 1;
         {
             std::lock_guard<std::mutex> lock(mutex);
             wanted = ++ticket;

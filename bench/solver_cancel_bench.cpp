@@ -1,7 +1,7 @@
 // How fast the solver stops when cancelled, and how much memory a search
 // holds at its widest beam.
 //   solver_cancel_bench [--cancels 200] [--seed 1] [--min-ms 1] [--max-ms 5000]
-//                       [--most-removed 40] [--memory-boards 3]
+//                       [--most-removed 40] [--memory-boards 3] [--threads 1] [--memory-ms 0]
 // Each cancel: a search without a budget on a thread of its own, from a
 // numbered board with 0 to 40 (--most-removed) of its largest blocks already
 // removed (the fewer pieces, the sooner the search reaches its widest beams),
@@ -18,6 +18,11 @@
 // and last
 //   cancels=N p50_ms=... p99_ms=... max_ms=... wide_max_ms=... peak_heap_mb=...
 // where wide_max_ms is the worst latency among cancels after 1 s or more.
+// --threads: the threads each search runs on (0: the solver's default); the
+// latency is then until every one of them has stopped. --memory-ms gives
+// the memory searches a time budget (0: none, as above), so that the
+// budgeted "Advanced" search, whose first moves run side by side on
+// threads, is measured too.
 // Every cancelled search's answer is replayed: the exit code is 1 if one is
 // not a legal line scoring what it says.
 
@@ -47,6 +52,8 @@ struct Options {
     long MaxMs = 5000;
     long MostRemoved = 40;
     long MemoryBoards = 3;
+    long Threads = 1;
+    long MemoryMs = 0;
 };
 
 bool ReadOptions(int argc, char** argv, Options& options) {
@@ -65,12 +72,18 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.MaxMs = value;
         } else if (name == "--memory-boards") {
             options.MemoryBoards = value;
+        } else if (name == "--threads") {
+            options.Threads = value;
+        } else if (name == "--memory-ms") {
+            options.MemoryMs = value;
         } else {
             return false;
         }
     }
     return argc % 2 == 1 && options.Cancels > 0 && options.MinMs >= 1 && options.MaxMs >= options.MinMs &&
-           options.MostRemoved >= 0 && options.MemoryBoards >= 0;
+           options.MostRemoved >= 0 && options.MemoryBoards >= 0 && options.MemoryMs >= 0 &&
+           options.Threads >= 0 &&
+           options.Threads <= brixel::MostSolveThreads;
 }
 
 // Board `number` with its largest block (the first in scan order among
@@ -134,7 +147,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: solver_cancel_bench [--cancels N] [--seed S] [--min-ms MS] [--max-ms MS] "
-                     "[--most-removed M] [--memory-boards B]\n");
+                     "[--most-removed M] [--memory-boards B] [--threads T] [--memory-ms MS]\n");
         return 2;
     }
     std::mt19937 random(static_cast<std::uint32_t>(options.Seed));
@@ -150,6 +163,7 @@ int main(int argc, char** argv) {
         request.Position = Position(static_cast<std::uint32_t>(1 + i % 20), moves);
         request.Mode = i % 2 == 0 ? GameMode::Simple : GameMode::Advanced;
         request.MovesMade = moves;
+        request.Threads = static_cast<std::int32_t>(options.Threads);
         std::atomic<bool> cancel{false};
         request.Budget.Cancel = &cancel;
         std::atomic<std::int64_t> returned{0};
@@ -184,6 +198,8 @@ int main(int argc, char** argv) {
         SolveRequest request;
         request.Position = Position(static_cast<std::uint32_t>(b), 0);
         request.Mode = b % 2 == 1 ? GameMode::Simple : GameMode::Advanced;
+        request.Threads = static_cast<std::int32_t>(options.Threads);
+        request.Budget.Milliseconds = options.MemoryMs;
         const Clock::time_point start = Clock::now();
         const test::HeapPeak peak;
         Solve(request);

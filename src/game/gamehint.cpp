@@ -145,6 +145,9 @@ void OAssemblerWindow::RequestHint() {
     request.Mode = state.Mode;
     request.MovesMade = static_cast<std::int32_t>(Session.HistoryPos());
     request.Budget.Milliseconds = kHintMilliseconds;
+    // One thread: a search this short shares little, and starting the
+    // others would add to the hint's wait (bench/hint_bench.cpp).
+    request.Threads = 1;
     Job = SolverJob::Hint;
     Solver.Start(std::move(request), ++SolverTicket);
 }
@@ -173,6 +176,8 @@ void OAssemblerWindow::StartPar() {
     request.Position = Session.History().front().Position;
     request.Mode = state.Mode;
     request.Budget.Milliseconds = kParMilliseconds;
+    // The default: every processor but one, left to the tick thread.
+    request.Threads = 0;
     Job = SolverJob::Par;
     ParStarted = platform::NowMs();
     Solver.Start(std::move(request), ++SolverTicket);

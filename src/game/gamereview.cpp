@@ -78,6 +78,8 @@ void OAssemblerWindow::SearchNextReviewPosition() {
     }
     SolveRequest request = Review->NextRequest();
     request.Budget.Milliseconds = kReviewMilliseconds;
+    // The default: every processor but one, left to the tick thread.
+    request.Threads = 0;
     Job = SolverJob::Review;
     Solver.Start(std::move(request), ++SolverTicket);
     SetString(SolverText, "Looking at your game: move " + std::to_string(Review->Searched() + 1) + " of " +

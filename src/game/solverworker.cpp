@@ -67,6 +67,8 @@ void SolverWorker::Loop() {
         running_ = true;
         cancel_.store(false);
         request.Budget.Cancel = &cancel_;
+        // The search's own threads sleep whole on the web, as this one does.
+        request.OnThreadStart = [] { platform::ThreadStarted(); };
         lock.unlock();
         SolveResult result = Solve(request);
         lock.lock();

@@ -60,6 +60,7 @@ std::int32_t NextRandom() { return static_cast<std::int32_t>(RandomSource()() >>
 std::int32_t ScoreForBlock(std::int32_t n, GameMode mode) {
     assert(n >= 0 && n <= BoardCells && "block size outside the board");
     if (mode == GameMode::Simple) return n * 100;
+    if (mode == GameMode::Standard) return n >= 2 ? (n - 2) * (n - 2) : 0;
     return n * n * n / 3;
 }
 
@@ -132,16 +133,20 @@ void CreditMove(GameState& state, std::int32_t n) {
 
 std::int32_t ClearBonus(std::int32_t movesMade) { return 50000 - 500 * movesMade; }
 
+std::int32_t EndBonus(GameMode mode, std::int32_t piecesLeft, std::int32_t movesMade) {
+    if (piecesLeft != 0) return 0;
+    if (mode == GameMode::Simple) return ClearBonus(movesMade);
+    return mode == GameMode::Standard ? StandardClearBonus : 0;
+}
+
 void ResolveTurn(GameState& state, std::int32_t movesMade) {
     Node& position = state.Position;
     std::int32_t moves = CountMoves(position);
     if (state.Mode != GameMode::Computer) {
         if (moves > 0) return;
-        if (state.Mode == GameMode::Simple &&
-            std::all_of(std::begin(state.ColourCounts), std::end(state.ColourCounts),
-                        [](std::int32_t count) { return count == 0; })) {
-            state.PlayerScore += ClearBonus(movesMade);
-        }
+        std::int32_t piecesLeft = 0;
+        for (const std::int32_t count : state.ColourCounts) piecesLeft += count;
+        state.PlayerScore += EndBonus(state.Mode, piecesLeft, movesMade);
         state.GameOver = true;
         return;
     }

@@ -13,7 +13,10 @@ constexpr std::int32_t BoardSide = 15;
 constexpr std::int32_t BoardCells = BoardSide * BoardSide;
 constexpr std::int32_t ColourCount = 5;
 
-enum class GameMode : std::int32_t { Advanced = 1, Simple = 2, Computer = 3 };
+// The game's three modes, and the standard scoring that solvers of this game
+// are compared by (for the solver and its tools alone: never a game's mode,
+// and the settings read back only the game's three).
+enum class GameMode : std::int32_t { Advanced = 1, Simple = 2, Computer = 3, Standard = 4 };
 
 // A position, and a node of the computer's search tree. Copies are deep.
 struct Node {
@@ -59,7 +62,8 @@ void SeedRandom(std::uint32_t seed);
 std::int32_t NextRandom();
 
 // Points for removing n pieces at once: n * n * n / 3 (truncated) in
-// "Advanced" and "Computer", n * 100 in "Simple".
+// "Advanced" and "Computer", n * 100 in "Simple", (n - 2)^2 in the standard
+// scoring (0 below two pieces).
 std::int32_t ScoreForBlock(std::int32_t n, GameMode mode);
 
 // Collects the block of `colour` containing `cell`: marks its cells in
@@ -88,8 +92,15 @@ void CreditMove(GameState& state, std::int32_t n);
 // (the clear bonus in "Simple" mode shrinks by 500 per move).
 void ResolveTurn(GameState& state, std::int32_t movesMade);
 
-// The clear bonus for a cleared board after m moves; negative past 100 moves.
+// The clear bonus of "Simple" mode for a cleared board after m moves;
+// negative past 100 moves.
 std::int32_t ClearBonus(std::int32_t movesMade);
+// The standard scoring's bonus for a cleared board, whatever the moves.
+constexpr std::int32_t StandardClearBonus = 1000;
+// What a game of `mode` adds when it ends with `piecesLeft` pieces after
+// `movesMade` moves: the clear bonus of "Simple" or of the standard scoring
+// for a cleared board, else nothing (no mode charges for pieces left).
+std::int32_t EndBonus(GameMode mode, std::int32_t piecesLeft, std::int32_t movesMade);
 
 // Appends one child per removable block of the node, in row-major order of
 // each block's first cell, and returns the number of children.

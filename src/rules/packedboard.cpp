@@ -310,7 +310,9 @@ void CountFigures(const BoardBits& board, std::int32_t regionsOf, BoardFigures& 
 
 namespace {
 
-template <typename Counter>
+// The sum over the blocks of n * n * n / 3, or with `Standard` of the
+// standard scoring's (n - 2)^2 for blocks of two pieces or more.
+template <typename Counter, bool Standard = false>
 [[gnu::always_inline]] inline double CubesOfBlocksWith(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
     // Each column's pieces fall into vertical runs; runs of neighbouring
     // columns that share a height belong to one block. The runs are linked
@@ -359,7 +361,11 @@ template <typename Counter>
     for (std::int32_t r = 0; r < runs; ++r) {
         if (parent[r] != r) continue;
         const auto n = static_cast<double>(sizes[r]);
-        sum += n * n * n / 3;
+        if constexpr (Standard) {
+            if (n >= 2) sum += (n - 2) * (n - 2);
+        } else {
+            sum += n * n * n / 3;
+        }
     }
     return sum;
 }
@@ -367,6 +373,9 @@ template <typename Counter>
 #ifdef BRIXEL_BIT_COUNT_INSTRUCTION
 [[gnu::target("popcnt")]] double CubesOfBlocksWithInstruction(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
     return CubesOfBlocksWith<BitCounter>(pieces);
+}
+[[gnu::target("popcnt")]] double StandardOfBlocksWithInstruction(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
+    return CubesOfBlocksWith<BitCounter, true>(pieces);
 }
 #endif
 
@@ -376,6 +385,14 @@ double CubesOfBlocksPortable(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
     return CubesOfBlocksWith<ByteCounter>(pieces);
 }
 
+namespace {
+
+double StandardOfBlocksPortable(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
+    return CubesOfBlocksWith<ByteCounter, true>(pieces);
+}
+
+}  // namespace
+
 double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
 #ifdef BRIXEL_BIT_COUNT_INSTRUCTION
     static const auto chosen = ChooseCountFigures() == &CountFiguresWithInstruction ? &CubesOfBlocksWithInstruction
@@ -383,6 +400,17 @@ double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
     return chosen(pieces);
 #else
     return CubesOfBlocksPortable(pieces);
+#endif
+}
+
+double StandardOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]) {
+#ifdef BRIXEL_BIT_COUNT_INSTRUCTION
+    static const auto chosen = ChooseCountFigures() == &CountFiguresWithInstruction
+                                   ? &StandardOfBlocksWithInstruction
+                                   : &StandardOfBlocksPortable;
+    return chosen(pieces);
+#else
+    return StandardOfBlocksPortable(pieces);
 #endif
 }
 

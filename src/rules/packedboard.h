@@ -108,6 +108,8 @@ void CountFigures(const BoardBits& board, std::int32_t regionsOf, BoardFigures& 
 double CubesOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]);
 // The same without the bit-count instruction (see CountFiguresPortable).
 double CubesOfBlocksPortable(const std::uint64_t (&pieces)[BoardSide / 4 + 1]);
+// The same sum of the standard scoring's points, (n - 2)^2 a block.
+double StandardOfBlocks(const std::uint64_t (&pieces)[BoardSide / 4 + 1]);
 
 // `to` becomes `from` without block `block` of `map` (the labelling of
 // `from`), the pieces above fallen and empty columns closed to the left.

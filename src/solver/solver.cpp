@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include "rules/packedboard.h"
 
@@ -25,11 +30,140 @@ constexpr std::size_t MostBlocks = BoardCells / 2;
 // 40 bytes), so that its memory stays within 10 MB.
 constexpr std::int64_t MostRepairNodes = 250000;
 
+// The threads of one search beside the calling one, started when work is
+// first shared out and joined when the search ends. Work is shared out as
+// numbered pieces, which the threads (the calling one among them) take in
+// turn; each piece writes to places of its own, so what the pieces make
+// together depends neither on which thread ran which nor on their number.
+class Crew {
+public:
+    // `onStart`, if set, runs first on each thread started.
+    Crew(std::int32_t threads, std::function<void()> onStart) : wanted_(threads - 1), onStart_(std::move(onStart)) {}
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+    ~Crew() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    // The threads work is shared among, the calling one among them: those
+    // asked for, less any that could not be started (they are started at
+    // the first call).
+    std::int32_t Count() {
+        if (!started_) Start();
+        return static_cast<std::int32_t>(threads_.size()) + 1;
+    }
+    // True when there are other threads to share work with.
+    bool Shared() { return wanted_ > 0 && Count() > 1; }
+
+    // Runs work(piece) for every piece from 0 to count - 1 and returns once
+    // all have run. A thread that could not be started leaves its share to
+    // the others: the calling thread alone runs every piece if need be.
+    void Run(std::int32_t count, const std::function<void(std::int32_t)>& work) {
+        if (!Shared()) {
+            for (std::int32_t piece = 0; piece < count; ++piece) work(piece);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            work_ = &work;
+            count_ = count;
+            next_.store(0, std::memory_order_relaxed);
+            ++generation_;
+        }
+        wake_.notify_all();
+        for (std::int32_t piece; (piece = next_.fetch_add(1, std::memory_order_relaxed)) < count;) work(piece);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        // A thread that wakes from now on finds no work and waits again.
+        work_ = nullptr;
+    }
+
+private:
+    void Start() {
+        started_ = true;
+        for (std::int32_t i = 0; i < wanted_; ++i) {
+            try {
+                threads_.emplace_back([this] { Loop(); });
+            } catch (const std::system_error&) {
+                // No more threads to be had (a browser without them among
+                // others): the search goes on with those it has.
+                break;
+            }
+        }
+    }
+
+    void Loop() {
+        if (onStart_) onStart_();
+        std::unique_lock<std::mutex> lock(mutex_);
+        std::uint64_t seen = 0;
+        while (true) {
+            wake_.wait(lock, [this, &seen] { return quit_ || generation_ != seen; });
+            if (quit_) return;
+            seen = generation_;
+            if (work_ == nullptr) continue;
+            const std::function<void(std::int32_t)>& work = *work_;
+            const std::int32_t count = count_;
+            ++busy_;
+            lock.unlock();
+            for (std::int32_t piece; (piece = next_.fetch_add(1, std::memory_order_relaxed)) < count;) work(piece);
+            lock.lock();
+            if (--busy_ == 0) done_.notify_all();
+        }
+    }
+
+    const std::int32_t wanted_;
+    const std::function<void()> onStart_;
+    bool started_ = false;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(std::int32_t)>* work_ = nullptr;
+    std::int32_t count_ = 0;
+    std::atomic<std::int32_t> next_{0};
+    std::int32_t busy_ = 0;
+    std::uint64_t generation_ = 0;
+    bool quit_ = false;
+};
+
+// Threads a request asks for in effect: the default for 0, at most
+// `MostSolveThreads`.
+std::int32_t ThreadsFor(const SolveRequest& request) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads, where starting one would abort.
+    static_cast<void>(request);
+    return 1;
+#else
+    if (request.Threads <= 0) return DefaultSolveThreads();
+    return std::min(request.Threads, MostSolveThreads);
+#endif
+}
+
 // Keeps the budget and the best line; every valued position passes here.
 class Search {
 public:
     explicit Search(const SolveRequest& request)
-        : request_(request), start_(Clock::now()), timeLimit_(TimeLimit(request.Budget.Milliseconds)) {}
+        : request_(request),
+          start_(Clock::now()),
+          timeLimit_(TimeLimit(request.Budget.Milliseconds)),
+          crew_(ThreadsFor(request), request.OnThreadStart) {}
+
+    // The threads to share work with.
+    Crew& Threads() { return crew_; }
+
+    // True once the search is cancelled or out of time; unlike Step and
+    // Poll it changes nothing, so that any thread may ask. `clock` false
+    // skips the clock (reading it costs more than a position).
+    bool Halted(bool clock) const {
+        const SolveBudget& budget = request_.Budget;
+        if (budget.Cancel && budget.Cancel->load(std::memory_order_relaxed)) return true;
+        return clock && budget.Milliseconds > 0 && Clock::now() - start_ >= timeLimit_;
+    }
 
     // False once the budget is spent or the search cancelled; counts one position.
     bool Step() {
@@ -60,6 +194,18 @@ public:
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
     }
     void Stop() { stopped_ = true; }
+
+    // Counts `count` positions at once, as many calls of Step would, where
+    // none of them could stop the search (see CanTake).
+    void Take(std::int64_t count) { result_.Nodes += count; }
+    // True when `count` more positions leave the budget of positions
+    // unspent and the search is neither stopped, cancelled nor out of time:
+    // Step would count them all without stopping.
+    bool CanTake(std::int64_t count) const {
+        if (stopped_ || Halted(true)) return false;
+        const std::int64_t nodes = request_.Budget.Nodes;
+        return nodes <= 0 || result_.Nodes + count < nodes;
+    }
 
     // The search goes on in parts, each from a position of its own along
     // the lines (see Solve); a line is offered when it is the best of its
@@ -111,6 +257,7 @@ private:
     const SolveRequest& request_;
     Clock::time_point start_;
     Clock::duration timeLimit_;
+    Crew crew_;
     SolveResult result_;
     bool found_ = false;
     bool stopped_ = false;
@@ -146,12 +293,18 @@ std::uint64_t HashBits(const std::uint64_t (&bits)[ColourCount][BoardSide / 4 + 
 std::uint64_t HashBoard(const PackedBoard& board) { return HashBits(board.Bits); }
 
 bool HasMove(const BlockMap& map) { return map.Count > map.Singles; }
+
+// "Advanced" and the standard scoring: points grow faster than a block's
+// size, so a line keeps one colour for a last block of all its pieces (see
+// Promise). "Simple" pays for clearing the board instead.
+bool KeepsAColour(GameMode mode) { return mode == GameMode::Advanced || mode == GameMode::Standard; }
 bool HasMove(const BoardFigures& figures) { return figures.HasMove; }
 
 // How positions are valued in one search.
 struct Valuation {
     GameMode Mode = GameMode::Simple;
-    // "Advanced": what each block of the kept colour beyond its first costs
+    // "Advanced" and standard ("Advanced" below stands for both where it
+    // speaks of the kept colour): what each block of the kept colour beyond its first costs
     // (see Promise), fixed for the search from the position it starts at.
     std::int64_t StrayCharge = 0;
     // "Advanced": the pieces of the other colours at the start, at least 1.
@@ -161,7 +314,10 @@ struct Valuation {
 };
 
 // "Advanced": an offset of up to 2 048 points either way (the low
-// `JitterBits` of a position's tie-break, centred), added to its value. A beam's result hangs much on
+// `JitterBits` of a position's tie-break, centred), added to its value; in
+// the standard scoring, whose scores are some twenty times smaller, up to 64
+// (measured over the 20 standard positions at 1, 2 and 5 million positions:
+// 1.5 % above an offset of 1 on the whole, 8 and 256 lower). A beam's result hangs much on
 // which of nearly equal positions it keeps early, so beams that break such
 // near-ties differently (another salt, another opening) find different lines,
 // and the search keeps the best of them. The same board, the same offset.
@@ -169,9 +325,9 @@ struct Valuation {
 // 0.2 million positions, 0.7 % at 7 million; 1 000 to 4 000 points are
 // alike, 12 000 lower. (A mask, not a remainder: 1.5 % faster searches.)
 std::int64_t Jittered(GameMode mode, std::int64_t value, std::uint64_t tieBreak) {
-    constexpr std::int32_t JitterBits = 12;
-    if (mode != GameMode::Advanced) return value;
-    constexpr std::uint64_t Mask = (std::uint64_t{1} << JitterBits) - 1;
+    if (!KeepsAColour(mode)) return value;
+    const std::int32_t jitterBits = mode == GameMode::Advanced ? 12 : 7;
+    const std::uint64_t Mask = (std::uint64_t{1} << jitterBits) - 1;
     return value + static_cast<std::int64_t>((tieBreak >> 11) & Mask) - static_cast<std::int64_t>(Mask / 2 + 1);
 }
 
@@ -201,9 +357,11 @@ Valuation ValuationFor(GameMode mode, const PackedBoard& root, Plan plan) {
     const std::int64_t kept = root.ColourPieces[MostNumerous(root.ColourPieces, passedOver)];
     // Measured: from 40 to 100 % the lines are alike; from about 150 % the
     // search gives up pieces of the kept colour to be rid of its blocks.
+    // The charge is that share of what one more piece adds to the kept
+    // colour's last block: about kept^2 in "Advanced", 2 kept in standard.
     constexpr std::int64_t StrayWeightPercent = 60;
-    return {mode, StrayWeightPercent * kept * kept / 100, std::max<std::int64_t>(root.PieceCount - kept, 1),
-            passedOver};
+    const std::int64_t margin = mode == GameMode::Standard ? 2 * kept : kept * kept;
+    return {mode, StrayWeightPercent * margin / 100, std::max<std::int64_t>(root.PieceCount - kept, 1), passedOver};
 }
 
 // "Advanced": the colour kept for the last block, the most numerous but the
@@ -258,24 +416,27 @@ std::int64_t Promise(const Valuation& valuation, const BoardBits& board, std::in
     // blocks as they stand, all the way when the other colours are gone.
     // Measured at fixed position budgets: best from 60 to 70 % (2 to 3 %
     // above the fixed worth), 1 % lower at half and 3 % at 80 %.
-    constexpr std::int64_t PerOtherLonePiece = 1000;
+    // The standard scoring takes the same shape at its own scale: a lone
+    // piece costs the same share (a thirtieth) of a typical last block.
+    // Measured over the 20 standard positions at 2 million positions: 60 and
+    // a stray charge of 60 % the best of those tried (20 to 150; 30 to
+    // 250 %).
+    const bool standard = valuation.Mode == GameMode::Standard;
+    const std::int64_t PerOtherLonePiece = standard ? 60 : 1000;
     constexpr double LateShare = 0.7;
     const std::int64_t n = board.ColourPieces[kept];
-    auto keptWorth = static_cast<double>(n * n * n / 3);
+    auto keptWorth = static_cast<double>(ScoreForBlock(n, valuation.Mode));
     if (figures.Regions[kept] > 1) {
         const double gone = 1.0 - static_cast<double>(board.PieceCount - n) / static_cast<double>(valuation.OtherPieces);
         if (gone > LateShare) {
             const double late = (gone - LateShare) / (1.0 - LateShare);
-            keptWorth += late * (CubesOfBlocks(board.Colours[kept]) - keptWorth);
+            const double asTheyStand =
+                standard ? StandardOfBlocks(board.Colours[kept]) : CubesOfBlocks(board.Colours[kept]);
+            keptWorth += late * (asTheyStand - keptWorth);
         }
     }
     return static_cast<std::int64_t>(keptWorth) - valuation.StrayCharge * (figures.Regions[kept] - 1) -
            PerOtherLonePiece * (figures.Singles - figures.ColourSingles[kept]);
-}
-
-// The score a finished line adds at its end.
-std::int32_t EndBonus(GameMode mode, std::int32_t piecesLeft, std::int32_t movesMade) {
-    return mode == GameMode::Simple && piecesLeft == 0 ? ClearBonus(movesMade) : 0;
 }
 
 // Paces the beams to the budget. A wider beam finds better lines, and a run
@@ -291,8 +452,11 @@ std::int32_t EndBonus(GameMode mode, std::int32_t piecesLeft, std::int32_t moves
 // the speed measured.
 class Pace {
 public:
-    Pace(const Search& search, const SolveRequest& request)
-        : search_(search), budget_(request.Budget), simple_(request.Mode == GameMode::Simple) {}
+    // `widest`: the widest beam it paces to, WidestBeam or less.
+    Pace(const Search& search, const SolveRequest& request, std::int32_t widest = WidestBeam)
+        : search_(search), budget_(request.Budget), simple_(request.Mode == GameMode::Simple), widest_(widest) {}
+
+    std::int32_t Widest() const { return widest_; }
 
     bool Bounded() const { return budget_.Nodes > 0 || budget_.Milliseconds > 0; }
 
@@ -319,10 +483,10 @@ public:
     // The width after a run of `width` that valued `runNodes` positions; 0
     // ends the search.
     std::int32_t Next(std::int32_t width, std::int64_t runNodes) const {
-        const std::int32_t doubled = std::min(width * 2, WidestBeam);
+        const std::int32_t doubled = std::min(width * 2, widest_);
         // Without a limit of nodes or time the search ends after the first
         // run of the widest beam.
-        if (!Bounded()) return width == WidestBeam ? 0 : doubled;
+        if (!Bounded()) return width == widest_ ? 0 : doubled;
         std::int64_t left = NodesLeft();
         if (left <= 0 || runNodes <= 0) return doubled;
         // In "Simple" mode some of the rest is kept for the end repair of
@@ -331,8 +495,8 @@ public:
         const double fits = static_cast<double>(left) * 0.95 * width / static_cast<double>(runNodes);
         // While the rest holds the next doubling and three times more after
         // it, doubling loses little of the last run's width.
-        if (fits >= 8.0 * width || fits >= 2.0 * WidestBeam) return doubled;
-        return static_cast<std::int32_t>(std::clamp(fits, 1.0, static_cast<double>(WidestBeam)));
+        if (fits >= 8.0 * width || fits >= 2.0 * widest_) return doubled;
+        return static_cast<std::int32_t>(std::clamp(fits, 1.0, static_cast<double>(widest_)));
     }
 
 private:
@@ -347,6 +511,7 @@ private:
     const Search& search_;
     const SolveBudget& budget_;
     bool simple_;
+    std::int32_t widest_;
     double share_ = 1.0;
 };
 
@@ -417,37 +582,24 @@ public:
     std::int32_t Best() const { return best_; }
 
     void Run() {
-        const GameMode mode = search_.Request().Mode;
         const auto movesBefore = search_.Request().MovesMade + static_cast<std::int32_t>(opening_.Moves.size());
-        auto map = std::make_unique<BlockMap>();
-        BoardFigures figures;
-        BoardBits child;
+        auto scratch = std::make_unique<Scratch>();
         std::int32_t moves = 0;
         while (!states_.empty() && !search_.Stopped()) {
             ++moves;
             candidates_.clear();
             const std::int64_t nodesBefore = search_.Nodes();
-            for (std::int32_t s = 0; s < static_cast<std::int32_t>(states_.size()); ++s) {
-                const State& state = states_[s];
-                FindBlocks(state.Board, *map);
-                for (std::int32_t b = 0; b < map->Count; ++b) {
-                    const BlockMap::Block& block = map->Blocks[b];
-                    if (block.Size < 2) continue;
-                    if (!search_.Step()) break;
-                    RemoveBlockBits(state.Board, *map, b, child);
-                    const std::int32_t kept = CountFigures(valuation_, child, figures);
-                    const std::int32_t score = state.Score + ScoreForBlock(block.Size, mode);
-                    if (!HasMove(figures)) {
-                        const std::int32_t total = score + EndBonus(mode, child.PieceCount, movesBefore + moves);
-                        best_ = std::max(best_, total);
-                        if (search_.Improves(total)) search_.Offer(total, LineOf(state.Line, block.FirstCell));
-                        continue;
-                    }
-                    const std::uint64_t tieBreak = Mix(HashBits(child.Colours) ^ salt_);
-                    candidates_.push_back({Jittered(mode, score + Promise(valuation_, child, kept, figures), tieBreak),
-                                           tieBreak, s, static_cast<std::uint8_t>(b), block.FirstCell});
+            const std::int32_t movesAfter = movesBefore + moves;
+            if (search_.Threads().Shared() && states_.size() >= SharedStates) {
+                ExpandShared(movesAfter);
+            } else {
+                for (std::int32_t s = 0; s < static_cast<std::int32_t>(states_.size()); ++s) {
+                    const bool whole = Expand(
+                        s, movesAfter, *scratch, [this] { return search_.Step(); },
+                        [this, s](std::int32_t total, std::uint8_t cell) { End(s, total, cell); },
+                        [this](const Candidate& c) { candidates_.push_back(c); });
+                    if (!whole || search_.Stopped()) break;
                 }
-                if (search_.Stopped()) break;
             }
             if (search_.Stopped()) break;
             profile_.NodesPerWidth.push_back(static_cast<double>(search_.Nodes() - nodesBefore) / width_);
@@ -471,6 +623,12 @@ private:
     // 24 bytes: the widest beam writes and orders some hundred thousand a
     // move.
     struct Candidate {
+        // Left unset: a shared expansion makes room for a move's candidates
+        // at once, which every piece then writes.
+        Candidate() {}  // not "= default", which resize() would zero
+        Candidate(std::int64_t value, std::uint64_t tieBreak, std::int32_t parent, std::uint8_t block,
+                  std::uint8_t firstCell)
+            : Value(value), TieBreak(tieBreak), Parent(parent), Block(block), FirstCell(firstCell) {}
         std::int64_t Value;
         // Mixed from the board's hash with the run's salt, one to one: the
         // same board, the same tie-break.
@@ -484,6 +642,38 @@ private:
         std::int32_t Previous;
         std::uint8_t Cell;
     };
+    // What valuing the children of a state works in, one for each thread.
+    struct Scratch {
+        BlockMap Map;
+        BoardFigures Figures;
+        BoardBits Child;
+    };
+    // A line that ended (no move left) among a piece's positions: the
+    // position's number in the piece, the line's score, its parent state and
+    // last move.
+    struct Ending {
+        std::int32_t Node;
+        std::int32_t Total;
+        std::int32_t State;
+        std::uint8_t Cell;
+    };
+    // What one piece of a shared expansion made: its candidates in a place
+    // of their own in candidates_ (PieceStates * MostBlocks from the
+    // piece's first), in the order one thread would have made them.
+    struct Piece {
+        // Positions valued.
+        std::int32_t Nodes = 0;
+        std::int32_t Candidates = 0;
+        // Stopped by a cancel or the clock before its last state.
+        bool Cut = false;
+        std::vector<Ending> Endings;
+    };
+    // States in one piece of a shared expansion, and the fewest states for
+    // which the work is shared out (fewer are valued in some microseconds).
+    static constexpr std::int32_t PieceStates = 16;
+    static constexpr std::size_t SharedStates = 4 * PieceStates;
+    // Positions between two looks at the clock in a piece.
+    static constexpr std::int32_t kNodesPerClock = 64;
     // Thrown out of an ordering of the candidates when the search stops in
     // its middle: ordering the widest beam's candidates takes milliseconds,
     // longer than a cancel may wait. The candidates are left in some order;
@@ -625,26 +815,173 @@ private:
         if (expected > left) width_ = std::max(1, static_cast<std::int32_t>(width_ * (left / expected)));
     }
 
+    // Values each child of state `s` after `movesAfter` moves of the game:
+    // for each block of two pieces or more, visit() first (false ends the
+    // state there: false is returned), then end(total, cell) for a child
+    // without a move, else keep(candidate).
+    template <typename Visit, typename Ended, typename Keep>
+    bool Expand(std::int32_t s, std::int32_t movesAfter, Scratch& scratch, Visit&& visit, Ended&& end,
+                Keep&& keep) const {
+        const GameMode mode = search_.Request().Mode;
+        const State& state = states_[s];
+        BlockMap& map = scratch.Map;
+        FindBlocks(state.Board, map);
+        for (std::int32_t b = 0; b < map.Count; ++b) {
+            const BlockMap::Block& block = map.Blocks[b];
+            if (block.Size < 2) continue;
+            if (!visit()) return false;
+            RemoveBlockBits(state.Board, map, b, scratch.Child);
+            const std::int32_t kept = CountFigures(valuation_, scratch.Child, scratch.Figures);
+            const std::int32_t score = state.Score + ScoreForBlock(block.Size, mode);
+            if (!HasMove(scratch.Figures)) {
+                end(score + EndBonus(mode, scratch.Child.PieceCount, movesAfter), block.FirstCell);
+                continue;
+            }
+            const std::uint64_t tieBreak = Mix(HashBits(scratch.Child.Colours) ^ salt_);
+            keep(Candidate{Jittered(mode, score + Promise(valuation_, scratch.Child, kept, scratch.Figures), tieBreak),
+                           tieBreak, s, static_cast<std::uint8_t>(b), block.FirstCell});
+        }
+        return true;
+    }
+
+    // A line of state `s` ended with `cell`, scoring `total`.
+    void End(std::int32_t s, std::int32_t total, std::uint8_t cell) {
+        best_ = std::max(best_, total);
+        if (search_.Improves(total)) search_.Offer(total, LineOf(states_[s].Line, cell));
+    }
+
+    // The expansion of every state shared out among the search's threads in
+    // pieces of PieceStates states, then taken in as one thread would have
+    // made it: the same candidates in the same order, each position counted
+    // by Step and each ended line offered where that thread would have, so
+    // that a budget of positions stops at the same position and the line
+    // found is the same whatever the number of threads. (A piece runs on
+    // past the budget: at most one move's work is lost.)
+    void ExpandShared(std::int32_t movesAfter) {
+        const auto stateCount = static_cast<std::int32_t>(states_.size());
+        const std::int32_t pieceCount = (stateCount + PieceStates - 1) / PieceStates;
+        const std::size_t room = static_cast<std::size_t>(PieceStates) * MostBlocks;
+        // Within the reserve: there are never more states than the width
+        // the beam started with.
+        candidates_.resize(static_cast<std::size_t>(stateCount) * MostBlocks);
+        if (pieces_.size() < static_cast<std::size_t>(pieceCount)) pieces_.resize(static_cast<std::size_t>(pieceCount));
+        const std::function<void(std::int32_t)> work = [&](std::int32_t p) {
+            Piece& piece = pieces_[static_cast<std::size_t>(p)];
+            piece.Endings.clear();
+            Candidate* out = candidates_.data() + static_cast<std::size_t>(p) * room;
+            // Counted here and stored once: the pieces' records share cache
+            // lines, which the threads would otherwise pass to and fro.
+            std::int32_t nodes = 0;
+            std::int32_t made = 0;
+            bool cut = false;
+            Scratch scratch;
+            const std::int32_t last = std::min(stateCount, (p + 1) * PieceStates);
+            for (std::int32_t s = p * PieceStates; s < last && !cut; ++s) {
+                Expand(
+                    s, movesAfter, scratch,
+                    [&] {
+                        cut = search_.Halted(nodes % kNodesPerClock == 0);
+                        if (!cut) ++nodes;
+                        return !cut;
+                    },
+                    [&](std::int32_t total, std::uint8_t cell) {
+                        piece.Endings.push_back({nodes - 1, total, s, cell});
+                    },
+                    [&](const Candidate& c) { out[made++] = c; });
+            }
+            piece.Nodes = nodes;
+            piece.Candidates = made;
+            piece.Cut = cut;
+        };
+        search_.Threads().Run(pieceCount, work);
+        std::size_t count = 0;
+        for (std::int32_t p = 0; p < pieceCount && !search_.Stopped(); ++p) {
+            const Piece& piece = pieces_[static_cast<std::size_t>(p)];
+            const std::size_t from = static_cast<std::size_t>(p) * room;
+            if (!piece.Cut && search_.CanTake(piece.Nodes)) {
+                // No position of the piece can stop the search: its
+                // positions counted and its candidates moved at once, each
+                // ended line offered after the positions before it.
+                std::int32_t counted = 0;
+                for (const Ending& e : piece.Endings) {
+                    search_.Take(e.Node + 1 - counted);
+                    counted = e.Node + 1;
+                    End(e.State, e.Total, e.Cell);
+                }
+                search_.Take(piece.Nodes - counted);
+                // Never ahead of its source: earlier pieces made no more
+                // than their room.
+                const auto begin = candidates_.begin() + static_cast<std::ptrdiff_t>(from);
+                std::copy(begin, begin + piece.Candidates, candidates_.begin() + static_cast<std::ptrdiff_t>(count));
+                count += static_cast<std::size_t>(piece.Candidates);
+                continue;
+            }
+            std::size_t taken = 0;
+            std::size_t ending = 0;
+            for (std::int32_t n = 0; n < piece.Nodes; ++n) {
+                if (!search_.Step()) break;
+                if (ending < piece.Endings.size() && piece.Endings[ending].Node == n) {
+                    const Ending& e = piece.Endings[ending++];
+                    End(e.State, e.Total, e.Cell);
+                } else {
+                    candidates_[count++] = candidates_[from + taken++];
+                }
+            }
+            if (piece.Cut) search_.Stop();
+        }
+        candidates_.resize(count);
+    }
+
     // Makes the kept candidates the next states.
     void Advance() {
         // The children of one parent together: its board is read from cache.
         std::sort(candidates_.begin(), candidates_.end(),
                   [](const Candidate& a, const Candidate& b) { return a.Parent < b.Parent || (a.Parent == b.Parent && a.Block < b.Block); });
         next_.clear();
-        for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        const std::size_t count = candidates_.size();
+        if (search_.Threads().Shared() && count >= SharedStates) {
+            // Shared out in pieces of kAdvancesPerPoll, each state and line
+            // record in its place: the same states in the same order.
+            const std::size_t firstLine = lines_.size();
+            for (const Candidate& c : candidates_) lines_.push_back({states_[c.Parent].Line, c.FirstCell});
+            next_.resize(count);
+            std::atomic<bool> cut{false};
+            const auto pieces = static_cast<std::int32_t>((count + kAdvancesPerPoll - 1) / kAdvancesPerPoll);
+            search_.Threads().Run(pieces, [&](std::int32_t p) {
+                if (search_.Halted(true)) {
+                    cut.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                const std::size_t end = std::min(count, (static_cast<std::size_t>(p) + 1) * kAdvancesPerPoll);
+                for (std::size_t i = static_cast<std::size_t>(p) * kAdvancesPerPoll; i < end; ++i) {
+                    next_[i] = Child(candidates_[i], static_cast<std::int32_t>(firstLine + i));
+                }
+            });
             // A stop leaves the beam half advanced; it is not run further.
-            if (i % kAdvancesPerPoll == kAdvancesPerPoll - 1 && !search_.Poll()) return;
-            const Candidate& c = candidates_[i];
-            const State& parent = states_[c.Parent];
-            State state;
-            const std::int32_t size = RemoveBlockAt(parent.Board, c.FirstCell % BoardSide,
-                                                    BoardSide - 1 - c.FirstCell / BoardSide, state.Board);
-            state.Score = parent.Score + ScoreForBlock(size, search_.Request().Mode);
-            lines_.push_back({parent.Line, c.FirstCell});
-            state.Line = static_cast<std::int32_t>(lines_.size()) - 1;
-            next_.push_back(state);
+            if (cut.load(std::memory_order_relaxed)) {
+                search_.Stop();
+                return;
+            }
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i % kAdvancesPerPoll == kAdvancesPerPoll - 1 && !search_.Poll()) return;
+                const Candidate& c = candidates_[i];
+                lines_.push_back({states_[c.Parent].Line, c.FirstCell});
+                next_.push_back(Child(c, static_cast<std::int32_t>(lines_.size()) - 1));
+            }
         }
         states_.swap(next_);
+    }
+
+    // The state candidate `c` leads to, its last move at `line` of lines_.
+    State Child(const Candidate& c, std::int32_t line) const {
+        const State& parent = states_[c.Parent];
+        State state;
+        const std::int32_t size =
+            RemoveBlockAt(parent.Board, c.FirstCell % BoardSide, BoardSide - 1 - c.FirstCell / BoardSide, state.Board);
+        state.Score = parent.Score + ScoreForBlock(size, search_.Request().Mode);
+        state.Line = line;
+        return state;
     }
 
     std::vector<std::int32_t> LineOf(std::int32_t last, std::int32_t finalCell) const {
@@ -671,6 +1008,7 @@ private:
     std::vector<std::uint64_t> seen_;
     std::vector<std::uint32_t> seenIndex_;
     std::vector<std::int64_t> sample_;
+    std::vector<Piece> pieces_;
     std::int32_t best_ = 0;
     bool complete_ = true;
 };
@@ -851,7 +1189,7 @@ bool SearchFrom(Search& search, Pace& pace, const Opening& base, double begin, d
     };
     constexpr double RootShare = 0.6;
     constexpr Finish Finishes[] = {{0.2, 0.8}, {0.4, 0.9}, {0.6, 1.0}};
-    const bool finish = request.Mode == GameMode::Advanced && pace.Bounded();
+    const bool finish = KeepsAColour(request.Mode) && pace.Bounded();
     if (finish) pace.Limit(part(RootShare));
     // "Advanced": each width runs for both plans while another colour than
     // the most numerous may be the better to keep: below `TrialWidth`, or
@@ -862,7 +1200,7 @@ bool SearchFrom(Search& search, Pace& pace, const Opening& base, double begin, d
     const Plan plans[PlanCount] = {Plan::KeepMost, Plan::KeepAnother};
     RunProfile previous[PlanCount];
     std::int32_t best[PlanCount] = {};
-    bool trial = request.Mode == GameMode::Advanced &&
+    bool trial = KeepsAColour(request.Mode) &&
                  root.ColourPieces[MostNumerous(root.ColourPieces, MostNumerous(root.ColourPieces))] > 1;
     std::int32_t plan = 0;
     std::int32_t repaired = -1;
@@ -894,7 +1232,7 @@ bool SearchFrom(Search& search, Pace& pace, const Opening& base, double begin, d
         // speed).
         if (finish && pace.NodesLeft() <= 0) break;
         std::int32_t next = pace.Next(width, runNodes[0] + runNodes[1]);
-        const bool doubling = next == std::min(width * 2, WidestBeam);
+        const bool doubling = next == std::min(width * 2, pace.Widest());
         if (trial && (!doubling || (width >= TrialWidth && best[1] <= best[0]))) {
             trial = false;
             plan = best[1] > best[0] ? 1 : 0;
@@ -931,7 +1269,64 @@ bool SearchFrom(Search& search, Pace& pace, const Opening& base, double begin, d
     return false;
 }
 
+// What the search of one first move found (see Solve).
+struct FirstMove {
+    // Its best line from the search's position and that line's score.
+    std::int32_t Score = 0;
+    std::vector<std::int32_t> Line;
+    // True when it saw every line after the move.
+    bool Complete = false;
+    // Positions valued, when it ran as a search of its own.
+    std::int64_t Nodes = 0;
+};
+
+// Searches the lines that begin with first move `cell` from `start` (the
+// search's position) with the budget's shares `from` to `to`.
+FirstMove SearchFirst(Search& search, Pace& pace, const Opening& start, std::int32_t cell, double from, double to,
+                      std::uint64_t salt) {
+    const SolveRequest& request = search.Request();
+    const Opening opening = OpeningOf(start, {cell}, 1, request.Mode);
+    auto map = std::make_unique<BlockMap>();
+    FindBlocks(opening.Board, *map);
+    FirstMove move;
+    move.Complete = true;
+    if (HasMove(*map)) {
+        move.Complete = SearchFrom(search, pace, opening, from, to, salt);
+    } else {
+        search.BeginPart();
+        search.Offer(opening.Points + EndBonus(request.Mode, opening.Board.PieceCount, request.MovesMade + 1),
+                     opening.Moves);
+    }
+    move.Score = search.PartScore();
+    move.Line = search.PartLine();
+    return move;
+}
+
+// The same as a search of its own, on the calling thread alone, with
+// `nodes` positions (0: no limit), `milliseconds` (0: no limit) and beams
+// at most `widest` wide, so that searches side by side stay within the
+// memory of one; it shares the search's cancel flag.
+FirstMove SearchFirstAlone(const Search& search, const Opening& start, std::int32_t cell, std::int64_t nodes,
+                           std::int64_t milliseconds, std::int32_t widest, std::uint64_t salt) {
+    SolveRequest request = search.Request();
+    request.Threads = 1;
+    request.OnBetter = nullptr;
+    request.OnThreadStart = nullptr;
+    request.Budget.Nodes = nodes;
+    request.Budget.Milliseconds = milliseconds;
+    Search alone(request);
+    Pace pace(alone, request, widest);
+    FirstMove move = SearchFirst(alone, pace, start, cell, 0.0, 1.0, salt);
+    move.Nodes = alone.Nodes();
+    return move;
+}
+
 }  // namespace
+
+std::int32_t DefaultSolveThreads() {
+    const auto processors = static_cast<std::int32_t>(std::min(std::thread::hardware_concurrency(), 1024u));
+    return std::clamp(processors - 1, 1, MostSolveThreads);
+}
 
 SolveResult Solve(const SolveRequest& request) {
     Search search(request);
@@ -972,7 +1367,7 @@ SolveResult Solve(const SolveRequest& request) {
     constexpr std::int64_t SplitNodes = 12000;
     constexpr double RepeatShare = 0.6;
     constexpr std::size_t RepeatMoves = 4;
-    if (request.Mode != GameMode::Advanced || !pace.Bounded()) {
+    if (!KeepsAColour(request.Mode) || !pace.Bounded()) {
         if (SearchFrom(search, pace, start, 0.0, 1.0, salt)) search.Result().Exhaustive = true;
         return search.Result();
     }
@@ -990,46 +1385,83 @@ SolveResult Solve(const SolveRequest& request) {
         SearchFrom(search, pace, start, SplitShare, 1.0, Mix(salt + 1));
         return search.Result();
     }
-    // Searches first move `cell` with the budget's shares `from` to `to`:
-    // the best score of its lines, and whether it saw every line.
-    struct FirstMove {
-        std::int32_t Score = 0;
-        bool Complete = false;
-    };
-    const auto searchFirst = [&](std::int32_t cell, double from, double to, std::uint64_t runSalt) {
-        const Opening opening = OpeningOf(start, {cell}, 1, request.Mode);
-        FindBlocks(opening.Board, map);
-        bool complete = true;
-        if (HasMove(map)) {
-            complete = SearchFrom(search, pace, opening, from, to, runSalt);
-        } else {
-            search.BeginPart();
-            search.Offer(opening.Points, opening.Moves);
-        }
-        return FirstMove{search.PartScore(), complete};
-    };
     // The share after `done` of `count` equal parts from `from` to `to`.
     const auto after = [](double from, double to, std::size_t done, std::size_t count) {
         return from + (to - from) * static_cast<double>(done) / static_cast<double>(count);
     };
+    // Searches the first moves firsts[which[i]], each with an equal part of
+    // the budget's shares `from` to `to`; what each found, for those
+    // searched before the search stopped.
+    // On one thread they run in turn with the search's own budget, a move
+    // leaving what it did not use to the next. With threads to share, they
+    // run side by side, each a search of its own on one thread with its
+    // part of the positions and of the time left, as many at once as there
+    // are threads; their lines are offered in the order of the moves, so
+    // that with a budget of positions the answer is the same each time.
+    Crew& crew = search.Threads();
+    const auto searchFirsts = [&](const std::vector<std::size_t>& which, double from, double to,
+                                  std::uint64_t runSalt) {
+        std::vector<FirstMove> found;
+        const std::size_t count = which.size();
+        if (!crew.Shared()) {
+            for (std::size_t i = 0; i < count && !search.Stopped(); ++i) {
+                found.push_back(SearchFirst(search, pace, start, firsts[which[i]], after(from, to, i, count),
+                                            after(from, to, i + 1, count), runSalt));
+            }
+            return found;
+        }
+        // The positions up to share `to` not valued yet, in equal parts, so
+        // that the whole stays within the budget.
+        const auto budget = request.Budget;
+        std::int64_t nodes = 0;
+        if (budget.Nodes > 0) {
+            const double left = to * static_cast<double>(budget.Nodes) - static_cast<double>(search.Nodes());
+            nodes = static_cast<std::int64_t>(left / static_cast<double>(count));
+            if (nodes < 1) {
+                search.Stop();
+                return found;
+            }
+        }
+        // Rounds of searches side by side in the time left for the parts.
+        const auto atOnce = std::min<std::size_t>(count, static_cast<std::size_t>(crew.Count()));
+        const std::size_t rounds = (count + atOnce - 1) / atOnce;
+        std::int64_t milliseconds = 0;
+        if (budget.Milliseconds > 0) {
+            const double left = to * static_cast<double>(budget.Milliseconds) -
+                                static_cast<double>(search.Microseconds()) / 1000.0;
+            milliseconds = std::max<std::int64_t>(1, static_cast<std::int64_t>(left / static_cast<double>(rounds)));
+        }
+        const auto widest = static_cast<std::int32_t>(WidestBeam / static_cast<std::int32_t>(atOnce));
+        found.resize(count);
+        crew.Run(static_cast<std::int32_t>(count), [&](std::int32_t i) {
+            const auto at = static_cast<std::size_t>(i);
+            found[at] = SearchFirstAlone(search, start, firsts[which[at]], nodes, milliseconds, widest, runSalt);
+        });
+        for (const FirstMove& move : found) {
+            search.Result().Nodes += move.Nodes;
+            search.BeginPart();
+            if (!move.Line.empty()) search.Offer(move.Score, move.Line);
+        }
+        search.Poll();
+        return found;
+    };
+    std::vector<std::size_t> every(firsts.size());
+    for (std::size_t i = 0; i < every.size(); ++i) every[i] = i;
+    const std::vector<FirstMove> searched = searchFirsts(every, SplitShare, RepeatShare, salt);
     // Scores (negated, best first) and indices of the first moves whose
     // searches did not see every line.
     std::vector<std::pair<std::int32_t, std::size_t>> open;
-    for (std::size_t i = 0; i < firsts.size() && !search.Stopped(); ++i) {
-        const FirstMove move = searchFirst(firsts[i], after(SplitShare, RepeatShare, i, firsts.size()),
-                                           after(SplitShare, RepeatShare, i + 1, firsts.size()), salt);
-        if (!move.Complete) open.push_back({-move.Score, i});
+    for (std::size_t i = 0; i < searched.size(); ++i) {
+        if (!searched[i].Complete) open.push_back({-searched[i].Score, i});
     }
     if (open.empty() && !search.Stopped()) {
         search.Result().Exhaustive = true;
         return search.Result();
     }
     std::sort(open.begin(), open.end());
-    const std::size_t repeats = std::min(RepeatMoves, open.size());
-    for (std::size_t i = 0; i < repeats && !search.Stopped(); ++i) {
-        searchFirst(firsts[open[i].second], after(RepeatShare, 1.0, i, repeats),
-                    after(RepeatShare, 1.0, i + 1, repeats), Mix(salt + 2));
-    }
+    std::vector<std::size_t> repeats;
+    for (std::size_t i = 0; i < std::min(RepeatMoves, open.size()); ++i) repeats.push_back(open[i].second);
+    if (!search.Stopped()) searchFirsts(repeats, RepeatShare, 1.0, Mix(salt + 2));
     return search.Result();
 }
 

@@ -1,18 +1,33 @@
 #pragma once
 // The solver: the best line of play it can find from a position, for a hint,
-// the par of a board and the review of a game. It knows the rules
-// (rules/cubes.h) and nothing above them: no engine, platform or thread.
+// the par of a board and the review of a game, and (for its tools) in the
+// standard scoring by which solvers of this game are compared. It knows the
+// rules (rules/cubes.h) and nothing above them: no engine or platform.
 // Whoever wants it off the calling thread runs it on a thread of its own and
 // stops it through SolveBudget::Cancel.
 //
-// "Simple" and "Advanced" positions are searched to the end of the game by
-// beam searches of doubling width (1, 2, 4 ...), each over the whole game:
-// an answer exists after the first and improves as long as the budget lasts.
+// Threads: a search runs on SolveRequest::Threads threads, the calling one
+// among them; the others are started when work is first shared out and
+// joined before Solve returns, so none outlives a search. Each move of a
+// beam with 64 positions or more has the valuing of its positions' children
+// shared out in pieces of 16 positions, taken in as one thread would have
+// made them: the same candidates in the same order, the same positions
+// counted. With threads to share, the first moves of "Advanced" (and the
+// standard scoring) are searched side by side (see below), each a search of
+// its own on one thread with an equal part of the positions and of the time
+// left, as many at once as there are threads; their lines are offered in
+// the order of the moves.
+//
+// "Simple", "Advanced" and standard positions are searched to the end of
+// the game by beam searches of doubling width (1, 2, 4 ...), each over the
+// whole game: an answer exists after the first and improves as long as the
+// budget lasts.
 // Once the rest of a bounded budget holds little more than the next
 // doubling, one last run takes as wide a beam as the rest is expected to
 // hold (at most 8192 lines kept per move, then again with other tie-breaks),
 // and narrows it for its last moves if it would not end in time.
-// In "Advanced" mode, with a budget, the search from the position takes the
+// In "Advanced" mode and the standard scoring, which keep a colour for a
+// last large block, with a budget, the search from the position takes the
 // first fifth; then, where the rest holds enough, each first move is searched
 // on its own with an equal share, and the four that found most are searched
 // again with the rest; positions nearly equal in value are told apart by a
@@ -24,12 +39,18 @@
 // The player's side of a "Computer" turn is searched exhaustively (the
 // opponent's search): the rest of the turn, growing blocks only.
 //
-// Deterministic: the same position, mode, seed and node budget give the same
-// line. With a time budget the widths follow the speed measured, so lines
-// may differ from one search to the next.
-// Its memory is bounded by the widest beam, whatever the budget and the
-// position: at most 49 MB (the candidates of one move, the lines' records,
-// two generations of states), each list reserved at its bound.
+// Deterministic: the same position, mode, seed, node budget and thread
+// count give the same line; in "Simple" mode (which has no first moves
+// searched side by side) the line is the same on any number of threads.
+// With a time budget
+// the widths follow the speed measured, so lines may differ from one search
+// to the next.
+// Its memory is bounded by the widest beam, whatever the budget, the
+// position and the threads: at most 49 MB (the candidates of one move, the
+// lines' records, two generations of states), each list reserved at its
+// bound. Searches side by side share that bound: each beam is at most
+// 8192 / k lines wide when k run at once. Each thread adds a few kilobytes
+// of its own for valuing positions, and its stack.
 
 #include <atomic>
 #include <cstdint>
@@ -47,10 +68,10 @@ struct SolveBudget {
     // a budget longer than the clock counts (about 292 years). The search
     // stops within about a millisecond of it.
     std::int64_t Milliseconds = 0;
-    // Set from another thread to stop the search; read between positions and
-    // every fraction of a millisecond while a wide beam's candidates are
-    // ordered and advanced, so the search returns within a millisecond of it
-    // once its thread runs.
+    // Set from another thread to stop the search; read between positions (by
+    // every thread of the search) and every fraction of a millisecond while a
+    // wide beam's candidates are ordered and advanced, so the search returns
+    // within a millisecond of it once its threads run.
     const std::atomic<bool>* Cancel = nullptr;
 };
 
@@ -59,7 +80,8 @@ struct SolveResult {
     // before that move (cell = row * 15 + column).
     std::vector<std::int32_t> Line;
     // What the line scores from the position: the points of its blocks in the
-    // mode, plus in "Simple" mode the clear bonus if it clears the board.
+    // mode, plus the clear bonus of "Simple" mode or of the standard scoring
+    // if it clears the board.
     std::int32_t Score = 0;
     // Positions valued so far.
     std::int64_t Nodes = 0;
@@ -79,10 +101,24 @@ struct SolveRequest {
     std::int32_t MovesMade = 0;
     std::uint32_t Seed = 1;
     SolveBudget Budget;
+    // Threads the search may run on, the calling one among them; 0 is
+    // DefaultSolveThreads(), and more than MostSolveThreads are that many.
+    // With a budget of positions the line depends on it only as "Deterministic"
+    // above says.
+    std::int32_t Threads = 0;
     // Called on the solving thread each time a better line is found.
     std::function<void(const SolveResult&)> OnBetter;
+    // Called first on each thread the search starts, if set (a program
+    // prepares its threads so: platform::ThreadStarted in the game).
+    std::function<void()> OnThreadStart;
 };
 
 SolveResult Solve(const SolveRequest& request);
+
+// The processors the machine has (as the standard library counts them; in
+// a browser, those the page offers) less one, which is left to the program's
+// other threads, and at least 1.
+std::int32_t DefaultSolveThreads();
+constexpr std::int32_t MostSolveThreads = 256;
 
 }  // namespace brixel

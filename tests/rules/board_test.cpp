@@ -17,13 +17,35 @@ TEST(ScoreForBlock, PointsPerMode) {
         std::int32_t n;
         std::int32_t cubic;
         std::int32_t simple;
+        std::int32_t standard;
     };
-    const Case cases[] = {{2, 2, 200}, {3, 9, 300}, {4, 21, 400}, {5, 41, 500}, {10, 333, 1000}, {225, 3796875, 22500}};
+    const Case cases[] = {{2, 2, 200, 0},   {3, 9, 300, 1},        {4, 21, 400, 4},
+                          {5, 41, 500, 9}, {10, 333, 1000, 64}, {225, 3796875, 22500, 49729}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         EXPECT_EQ(ScoreForBlock(c.n, GameMode::Advanced), c.cubic);
         EXPECT_EQ(ScoreForBlock(c.n, GameMode::Computer), c.cubic);
         EXPECT_EQ(ScoreForBlock(c.n, GameMode::Simple), c.simple);
+        EXPECT_EQ(ScoreForBlock(c.n, GameMode::Standard), c.standard);
+    }
+}
+
+TEST(EndBonus, OnlySimpleAndTheStandardScoringPayForAClearedBoard) {
+    struct Case {
+        GameMode mode;
+        std::int32_t piecesLeft;
+        std::int32_t movesMade;
+        std::int32_t bonus;
+    };
+    const Case cases[] = {
+        {GameMode::Simple, 0, 3, 48500},  {GameMode::Simple, 0, 120, -10000}, {GameMode::Simple, 1, 3, 0},
+        {GameMode::Standard, 0, 3, 1000}, {GameMode::Standard, 0, 120, 1000}, {GameMode::Standard, 2, 3, 0},
+        {GameMode::Advanced, 0, 3, 0},    {GameMode::Computer, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " left " << c.piecesLeft
+                                          << " moves " << c.movesMade);
+        EXPECT_EQ(EndBonus(c.mode, c.piecesLeft, c.movesMade), c.bonus);
     }
 }
 

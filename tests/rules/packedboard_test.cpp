@@ -127,12 +127,16 @@ void ExpectSameAsRules(const Node& position) {
     // Each colour's blocks found from its bits have the map's sizes.
     for (std::int32_t k = 0; k < ColourCount; ++k) {
         double cubes = 0;
+        double squares = 0;
         for (std::int32_t i = 0; i < map.Count; ++i) {
             const double n = map.Blocks[i].Size;
-            if (map.Blocks[i].Colour == k + 1) cubes += n * n * n / 3;
+            if (map.Blocks[i].Colour != k + 1) continue;
+            cubes += n * n * n / 3;
+            if (n >= 2) squares += (n - 2) * (n - 2);
         }
         EXPECT_NEAR(CubesOfBlocks(packed.Bits[k]), cubes, 1e-6) << "colour " << k + 1;
         EXPECT_NEAR(CubesOfBlocksPortable(packed.Bits[k]), cubes, 1e-6) << "colour " << k + 1;
+        EXPECT_NEAR(StandardOfBlocks(packed.Bits[k]), squares, 1e-6) << "colour " << k + 1;
     }
     // Processors without a bit-count instruction (and the browser) count
     // the same figures another way.

@@ -69,6 +69,9 @@ TEST(ResolveTurn, SinglePlayerModesEndWhenNoBlockIsLeft) {
         // 111 pairs and one block of three clear the board: 22500 + (50000 - 56000).
         {"cleared in 112 moves: the bonus is negative", GameMode::Simple, {}, 112, true, 22500 - 6000},
         {"cleared in Advanced: never a bonus", GameMode::Advanced, {}, 3, true, 1000},
+        {"cleared in the standard scoring: 1000, after any moves", GameMode::Standard, {}, 140, true, 2000},
+        {"singles left in the standard scoring: no bonus", GameMode::Standard, {"12.............", "23............."},
+         3, true, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rules/board_fixture.h"
@@ -45,14 +47,36 @@ std::int32_t Replay(GameSession& session, const std::vector<std::int32_t>& line)
     return points;
 }
 
-SolveRequest RequestFor(const GameSession& session, std::int64_t nodes, std::uint32_t seed = 1) {
+// A search on one thread, unless `threads` says otherwise: the lines of
+// the default depend on the machine's processors.
+SolveRequest RequestFor(const GameSession& session, std::int64_t nodes, std::uint32_t seed = 1,
+                        std::int32_t threads = 1) {
     SolveRequest request;
     request.Position = session.State().Position;
     request.Mode = session.State().Mode;
     request.MovesMade = static_cast<std::int32_t>(session.History().size());
     request.Seed = seed;
     request.Budget.Nodes = nodes;
+    request.Threads = threads;
     return request;
+}
+
+// A session of `mode` on `board`, as if dealt.
+GameSession SessionOn(GameMode mode, const Node& board) {
+    GameSession session;
+    session.NewGame(mode, 1);
+    session.SetBoard(board.Board);
+    return session;
+}
+
+// FNV-1a over a line's cells.
+std::uint64_t LineHash(const std::vector<std::int32_t>& line) {
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (const std::int32_t cell : line) {
+        hash ^= static_cast<std::uint64_t>(cell);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
 }
 
 // Plays `moves` random legal moves of the player from the current position.
@@ -142,7 +166,7 @@ std::int32_t BestByExhaustion(const Node& position, GameMode mode, std::int32_t 
     if (blocks.empty()) {
         const bool cleared = std::all_of(std::begin(position.Board), std::end(position.Board),
                                          [](std::int8_t v) { return v == 0; });
-        return mode == GameMode::Simple && cleared ? ClearBonus(movesMade) : 0;
+        return EndBonus(mode, cleared ? 0 : 1, movesMade);
     }
     std::int32_t best = -1000000000;
     for (const std::vector<std::int32_t>& cells : blocks) {
@@ -164,17 +188,132 @@ TEST(Solve, FindsTheBestScoreOnSmallBoards) {
             for (std::int32_t c = 0; c < 4; ++c) row[c] = static_cast<char>('1' + random() % 3);
         }
         const Node position = BoardFromRows(rows);
-        for (const GameMode mode : {GameMode::Simple, GameMode::Advanced}) {
-            SCOPED_TRACE(::testing::Message() << rows[0] << "/" << rows[1] << "/" << rows[2] << "/" << rows[3]
-                                              << " mode " << static_cast<int>(mode));
-            SolveRequest request;
-            request.Position = position;
-            request.Mode = mode;
-            request.MovesMade = 3;
-            request.Budget.Nodes = 1000000;
-            const SolveResult result = Solve(request);
-            EXPECT_EQ(result.Score, BestByExhaustion(position, mode, 3));
-            EXPECT_TRUE(result.Exhaustive);
+        for (const GameMode mode : {GameMode::Simple, GameMode::Advanced, GameMode::Standard}) {
+            for (const std::int32_t threads : {1, 3}) {
+                SCOPED_TRACE(::testing::Message() << rows[0] << "/" << rows[1] << "/" << rows[2] << "/" << rows[3]
+                                                  << " mode " << static_cast<int>(mode) << " threads " << threads);
+                SolveRequest request;
+                request.Position = position;
+                request.Mode = mode;
+                request.MovesMade = 3;
+                request.Budget.Nodes = 1000000;
+                request.Threads = threads;
+                const SolveResult result = Solve(request);
+                EXPECT_EQ(result.Score, BestByExhaustion(position, mode, 3));
+                EXPECT_TRUE(result.Exhaustive);
+            }
+        }
+    }
+}
+
+TEST(Solve, TheStandardScoringPaysTheSquareOfABlockLessTwoAndAThousandForAClearedBoard) {
+    const std::string full(BoardSide, '1');
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::int32_t best;
+    };
+    const Case cases[] = {
+        {"one colour: one block, the board cleared", std::vector<std::string>(BoardSide, full), 223 * 223 + 1000},
+        {"a pair: no points, the board cleared", {"11............."}, 1000},
+        {"two blocks of three", {"111222........."}, 1 + 1 + 1000},
+        {"the block between first: the lone piece joins the rest", {"1222111........"}, 1 + 4 + 1000},
+        {"no block", {"12............."}, 0},
+        {"a lone piece stays", {"111223........."}, 1 + 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSession session = SessionOn(GameMode::Standard, BoardFromRows(c.rows));
+        const SolveResult result = Solve(RequestFor(session, 100000));
+        EXPECT_EQ(result.Score, c.best);
+        EXPECT_TRUE(result.Exhaustive);
+        EXPECT_EQ(Replay(session, result.Line), c.best) << "the game's rules score the line alike";
+    }
+}
+
+TEST(Solve, OneThreadFindsTheLinesItFoundBeforeTheSearchHadThreads) {
+    // Lines of numbered boards from the deal, recorded from the search as it
+    // was before it could share its work: score, moves and LineHash.
+    struct Case {
+        GameMode mode;
+        std::uint32_t board;
+        std::uint32_t seed;
+        std::int64_t nodes;
+        std::int32_t score;
+        std::size_t moves;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {GameMode::Simple, 5, 1, 200000, 22300, 55, 0xdb5d8cd6c97f32b3ULL},
+        {GameMode::Simple, 17, 7, 600000, 21900, 47, 0xcfb3491526bbaf93ULL},
+        // Cleared: the end repair's line.
+        {GameMode::Simple, 2, 1, 600000, 47500, 50, 0x6e4156862146a2d0ULL},
+        {GameMode::Advanced, 3, 1, 200000, 45249, 56, 0x7d03b4f3a39d4d64ULL},
+        // Each first move searched on its own, and the best four again.
+        {GameMode::Advanced, 71, 1, 1000000, 44827, 61, 0xf2842c2d7af362acULL},
+        {GameMode::Advanced, 12, 5, 1500000, 31272, 58, 0x7430d4527d950d50ULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "board " << c.board << " mode " << static_cast<int>(c.mode));
+        GameSession session;
+        ASSERT_TRUE(session.PlayBoard(c.mode, c.board));
+        const SolveResult result = Solve(RequestFor(session, c.nodes, c.seed));
+        EXPECT_EQ(result.Score, c.score);
+        EXPECT_EQ(result.Line.size(), c.moves);
+        EXPECT_EQ(LineHash(result.Line), c.hash);
+    }
+}
+
+TEST(Solve, ThreadsGiveTheSameLineEachTimeAtANodeBudget) {
+    struct Case {
+        GameMode mode;
+        std::uint32_t board;
+        std::int64_t nodes;
+    };
+    const Case cases[] = {
+        {GameMode::Simple, 17, 600000},
+        // Each first move searched on its own: side by side.
+        {GameMode::Advanced, 71, 1000000},
+        {GameMode::Standard, 9, 1000000},
+    };
+    for (const Case& c : cases) {
+        GameSession session;
+        ASSERT_TRUE(session.PlayBoard(c.mode, c.board));
+        std::vector<SolveResult> offeredAlone;
+        SolveRequest one = RequestFor(session, c.nodes);
+        one.OnBetter = [&offeredAlone](const SolveResult& better) { offeredAlone.push_back(better); };
+        const SolveResult alone = Solve(one);
+        for (const std::int32_t threads : {2, 5}) {
+            SCOPED_TRACE(::testing::Message() << "board " << c.board << " mode " << static_cast<int>(c.mode)
+                                              << " threads " << threads);
+            std::vector<SolveResult> offered;
+            SolveRequest request = RequestFor(session, c.nodes, 1, threads);
+            request.OnBetter = [&offered](const SolveResult& better) { offered.push_back(better); };
+            const SolveResult first = Solve(request);
+            request.OnBetter = nullptr;
+            const SolveResult second = Solve(request);
+            EXPECT_EQ(first.Line, second.Line);
+            EXPECT_EQ(first.Score, second.Score);
+            EXPECT_EQ(first.Nodes, second.Nodes);
+            EXPECT_LE(first.Nodes, c.nodes);
+            ASSERT_FALSE(offered.empty());
+            EXPECT_EQ(offered.back().Line, first.Line);
+            for (const SolveResult& line : offered) {
+                GameSession replay = session;
+                EXPECT_EQ(Replay(replay, line.Line), line.Score);
+            }
+            // Sharing out a beam's positions changes nothing: where the
+            // search has no first moves to search side by side, its line
+            // is the one thread's.
+            if (c.mode == GameMode::Simple) {
+                EXPECT_EQ(first.Line, alone.Line);
+                EXPECT_EQ(first.Nodes, alone.Nodes);
+                ASSERT_EQ(offered.size(), offeredAlone.size());
+                for (std::size_t i = 0; i < offered.size(); ++i) {
+                    EXPECT_EQ(offered[i].Line, offeredAlone[i].Line) << "line " << i << " offered";
+                    EXPECT_EQ(offered[i].Nodes, offeredAlone[i].Nodes) << "line " << i << " offered";
+                }
+            }
         }
     }
 }
@@ -307,13 +446,33 @@ TEST(Solve, AdvancedSearchesEachFirstMoveOfItsOwn) {
 }
 
 TEST(Solve, StopsAtOnceWhenCancelledAndAnswersWithoutMoves) {
-    GameSession session;
-    session.NewGame(GameMode::Simple, 4);
-    const std::atomic<bool> cancelled{true};
-    SolveRequest request = RequestFor(session, 0);
-    request.Budget.Cancel = &cancelled;
-    const SolveResult stopped = Solve(request);
-    EXPECT_LE(stopped.Nodes, 1);
+    for (const GameMode mode : {GameMode::Simple, GameMode::Advanced}) {
+        for (const std::int32_t threads : {1, 4}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " threads " << threads);
+            GameSession session;
+            session.NewGame(mode, 4);
+            const std::atomic<bool> cancelled{true};
+            SolveRequest request = RequestFor(session, 0, 1, threads);
+            request.Budget.Cancel = &cancelled;
+            const SolveResult stopped = Solve(request);
+            EXPECT_LE(stopped.Nodes, 1);
+
+            // Cancelled from another thread while every thread searches (a
+            // search without a budget would go on for minutes): its best
+            // line so far is legal.
+            std::atomic<bool> later{false};
+            SolveRequest unbounded = RequestFor(session, 0, 1, threads);
+            unbounded.Budget.Cancel = &later;
+            std::thread canceller([&later] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                later = true;
+            });
+            const SolveResult result = Solve(unbounded);
+            canceller.join();
+            EXPECT_FALSE(result.Line.empty());
+            EXPECT_EQ(Replay(session, result.Line), result.Score);
+        }
+    }
 
     struct Case {
         const char* name;

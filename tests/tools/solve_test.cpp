@@ -93,13 +93,13 @@ void ExpectLineReplays(const std::string& output, const std::array<std::int8_t, 
     EXPECT_EQ(session.State().PlayerScore, score);
 }
 
-TEST(BrixelSolve, SolvesEachInputLineInBothModes) {
+TEST(BrixelSolve, SolvesEachInputLineInEveryScoring) {
     const std::array<std::int8_t, BoardCells> boards[] = {DealtBoard(21), DealtBoard(22)};
     const std::string input = Digits(boards[0]) + "\n" + Digits(boards[1]) + "\r\n";
     const struct {
         const char* flag;
         GameMode mode;
-    } modes[] = {{"simple", GameMode::Simple}, {"advanced", GameMode::Advanced}};
+    } modes[] = {{"simple", GameMode::Simple}, {"advanced", GameMode::Advanced}, {"standard", GameMode::Standard}};
     for (const auto& m : modes) {
         SCOPED_TRACE(m.flag);
         const SolveRun run = RunSolve(std::string("--ms 0 --nodes 3000 --mode ") + m.flag, input);
@@ -116,6 +116,29 @@ TEST(BrixelSolve, NumberedBoardsAreTheDealtBoards) {
     EXPECT_EQ(numbered.Status, 0);
     ASSERT_EQ(numbered.Lines.size(), 2u);
     EXPECT_EQ(numbered.Lines, typed.Lines);
+}
+
+TEST(BrixelSolve, ThreadsGiveTheSameLineEachTimeAtANodeBudget) {
+    // The budgets are wide enough for the threads to share beams out and,
+    // in "advanced", to search first moves side by side.
+    for (const char* mode : {"simple", "advanced"}) {
+        SCOPED_TRACE(mode);
+        const std::string args = std::string("--ms 0 --nodes 400000 --board 9 --mode ") + mode;
+        const SolveRun once = RunSolve(args + " --threads 3", "");
+        const SolveRun again = RunSolve(args + " --threads 3", "");
+        EXPECT_EQ(once.Status, 0);
+        ASSERT_EQ(once.Lines.size(), 1u);
+        EXPECT_EQ(once.Lines, again.Lines);
+        ExpectLineReplays(once.Lines[0], DealtBoard(9), std::string(mode) == "simple" ? GameMode::Simple
+                                                                                       : GameMode::Advanced);
+        // 0 is the default, as is leaving the option out.
+        EXPECT_EQ(RunSolve(args + " --threads 0", "").Lines, RunSolve(args, "").Lines);
+    }
+    // A board of one colour: one block of 225 and the board cleared.
+    const SolveRun one = RunSolve("--ms 0 --nodes 1000 --mode standard --threads 2", std::string(225, '4') + "\n");
+    EXPECT_EQ(one.Status, 0);
+    ASSERT_EQ(one.Lines.size(), 1u);
+    EXPECT_EQ(one.Lines[0].substr(0, one.Lines[0].find(' ', 6)), "50729 1");
 }
 
 TEST(BrixelSolve, BadLinesAreSkippedWithTheirNumbers) {
@@ -157,7 +180,12 @@ TEST(BrixelSolve, BadOptionsAndUnreadableInputAreNamedWithTheirExitCodes) {
         const char* message;  // part of what goes to standard error
     };
     const Case cases[] = {
-        {"--mode computer", 2, "--mode is simple or advanced"},
+        {"--mode computer", 2, "--mode is simple, advanced or standard"},
+        {"--mode Standard", 2, "--mode is simple, advanced or standard"},
+        {"--threads", 2, "--threads needs a value"},
+        {"--threads 257", 2, "--threads takes a number from 0 to 256"},
+        {"--threads -1", 2, "--threads takes a number"},
+        {"--threads 2x", 2, "--threads takes a number"},
         {"--mode", 2, "--mode needs a value"},
         {"--ms", 2, "--ms needs a value"},
         {"--ms -5", 2, "--ms takes a number from 0 to 999999999"},

@@ -1,6 +1,7 @@
 // brixel-solve: solves boards from the command line.
 //
-//   brixel-solve [--mode simple|advanced] [--ms BUDGET] [--nodes N] [--seed S] [--board N]...
+//   brixel-solve [--mode simple|advanced|standard] [--ms BUDGET] [--nodes N] [--seed S]
+//                [--threads T] [--board N]...
 //
 // Boards come from standard input, one a line of 225 digits 1 to 5 (row by
 // row from the top-left cell), or with --board N (repeatable, 1 to
@@ -9,12 +10,16 @@
 //
 //   SCORE MOVES CELL CELL ...
 //
-// the score of the line found (the clear bonus included in "simple" mode),
+// the score of the line found (the clear bonus included in "simple" mode and
+// in "standard", the scoring by which solvers of this game are compared:
+// (n - 2)^2 points for a block of n, 1 000 for a cleared board),
 // its number of moves and for each move the cell clicked: row * 15 + column
 // of any piece of the block, in the position before that move. BUDGET is in
 // milliseconds (default 1000, at most 999 999 999); --nodes caps the
 // positions valued (at most 18 digits), and with --ms 0 it alone ends the
-// search, which makes the answer the same on every machine.
+// search, which makes the answer the same on every machine for the same
+// --threads (in "simple" mode for any). T is the threads the search runs on
+// (1 to 256; default, or 0: the machine's processors less one, at least 1).
 //
 // Exit codes: 1 when an input line is malformed (it is reported on standard
 // error with its number and skipped; a line longer than a board is not kept
@@ -36,13 +41,18 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: brixel-solve [--mode simple|advanced] [--ms BUDGET] [--nodes N] [--seed S] [--board N]...\n";
+    "usage: brixel-solve [--mode simple|advanced|standard] [--ms BUDGET] [--nodes N] [--seed S]\n"
+    "                    [--threads T] [--board N]...\n"
+    "  --mode standard   (n - 2)^2 points a block of n, 1000 for a cleared board\n"
+    "  --threads T       threads to search on, 1 to 256 (default: the processors less one)\n";
 
 struct Options {
     brixel::GameMode Mode = brixel::GameMode::Simple;
     std::int64_t Milliseconds = 1000;
     std::int64_t Nodes = 0;
     std::uint32_t Seed = 1;
+    // 0: the solver's default.
+    std::int32_t Threads = 0;
     std::vector<std::uint32_t> Boards;
 };
 
@@ -57,6 +67,8 @@ constexpr NumberOption NumberOptions[] = {
     {"--ms", 0, 999'999'999, [](Options& o, std::int64_t n) { o.Milliseconds = n; }},
     {"--nodes", 0, 999'999'999'999'999'999, [](Options& o, std::int64_t n) { o.Nodes = n; }},
     {"--seed", 0, 0xFFFFFFFF, [](Options& o, std::int64_t n) { o.Seed = static_cast<std::uint32_t>(n); }},
+    {"--threads", 0, brixel::MostSolveThreads,
+     [](Options& o, std::int64_t n) { o.Threads = static_cast<std::int32_t>(n); }},
     {"--board", brixel::MinBoardNumber, brixel::MaxBoardNumber,
      [](Options& o, std::int64_t n) { o.Boards.push_back(static_cast<std::uint32_t>(n)); }},
 };
@@ -106,8 +118,10 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             options.Mode = brixel::GameMode::Simple;
         } else if (std::strcmp(value, "advanced") == 0) {
             options.Mode = brixel::GameMode::Advanced;
+        } else if (std::strcmp(value, "standard") == 0) {
+            options.Mode = brixel::GameMode::Standard;
         } else {
-            std::fprintf(stderr, "brixel-solve: --mode is simple or advanced, not '%s'\n", value);
+            std::fprintf(stderr, "brixel-solve: --mode is simple, advanced or standard, not '%s'\n", value);
             return false;
         }
     }
@@ -172,6 +186,7 @@ void SolveAndPrint(const brixel::Node& position, const Options& options) {
     request.Seed = options.Seed;
     request.Budget.Milliseconds = options.Milliseconds;
     request.Budget.Nodes = options.Nodes;
+    request.Threads = options.Threads;
     const brixel::SolveResult result = brixel::Solve(request);
     std::string out = std::to_string(result.Score) + " " + std::to_string(result.Line.size());
     for (std::int32_t cell : result.Line) {
