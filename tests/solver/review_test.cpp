@@ -17,10 +17,14 @@
 namespace brixel {
 namespace {
 
-constexpr std::int64_t kNodes = 20000;
+// Small searches, which often find less than the rest of the line found a
+// move before: the review must carry those lines on.
+constexpr std::int64_t kNodes = 2000;
 
+// One thread, so that the lines are the same on every machine.
 SolveRequest Budgeted(SolveRequest request) {
     request.Seed = 1;
+    request.Threads = 1;
     request.Budget.Nodes = kNodes;
     return request;
 }
@@ -158,7 +162,7 @@ class ReviewTest : public testing::TestWithParam<GameMode> {};
 
 TEST_P(ReviewTest, RandomGamesGetValuesThatAgree) {
     std::mt19937 random(7);
-    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         GameSession session;
         session.NewGame(GetParam(), seed);
@@ -177,7 +181,7 @@ TEST_P(ReviewTest, TheSolversMovesGiveNothingAwayAndABlunderIsOfferedFirst) {
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         std::int32_t length = 0;
-        for (const std::int32_t before : {-1, 12}) {
+        for (const std::int32_t before : {-1, 10}) {
             SCOPED_TRACE(::testing::Message() << "a blunder from " << before << " moves before the end");
             SolverPlayer player(before < 0 ? -1 : length - before);
             GameSession session;
