@@ -275,9 +275,12 @@ public:
     void StepReview(int delta);
     void EndReview();
     void ShowReviewStep();
-    // Takes the solver's answer for the next position and asks for the one after.
-    void ReviewAnswer(const SolveResult& result);
-    void SearchNextReviewPosition();
+    // Asks the solver for every position of the review at once; shows how
+    // many it has searched; takes its answers and shows the move that gave
+    // away most.
+    void SearchReviewPositions();
+    void ShowReviewProgress(std::size_t searched);
+    void ReviewAnswers(const std::vector<SolveResult>& results);
     // Draws the outline of `cells` in gold (the solver's) or white (the player's).
     void OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks);
     bool Reviewing = false;

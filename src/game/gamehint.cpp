@@ -18,7 +18,8 @@ namespace {
 // A hint is shown on the first tick after its search ends: this budget plus
 // at most one tick period (83 ms) keeps it within 150 ms of the request.
 constexpr std::int64_t kHintMilliseconds = 30;
-constexpr std::int64_t kParMilliseconds = 2000;
+// The par shows on the first tick after its search: within 2 s of the end.
+constexpr std::int64_t kParMilliseconds = 1800;
 // In front of the pieces and the keyboard cursor (lower depths are drawn on top).
 constexpr double kHintDepth = -2;
 // The solver's bars over the strip under the board (window units): the
@@ -194,12 +195,13 @@ void OAssemblerWindow::PollSolver(std::uint32_t now) {
         SetString(ReviewText, HintsUsedText());
         ShowSolverBar(true);
     }
+    if (Job == SolverJob::Review && Reviewing && Review) ShowReviewProgress(Solver.Searched());
     std::optional<SolverWorker::Answer> answer = Solver.Take();
     if (!answer || answer->Ticket != SolverTicket) return;
     const SolverJob job = Job;
     Job = SolverJob::None;
     if (job == SolverJob::Review) {
-        ReviewAnswer(answer->Result);
+        ReviewAnswers(answer->Results);
         return;
     }
     if (job == SolverJob::Par) {

@@ -13,8 +13,9 @@
 namespace brixel {
 namespace {
 
-// Each position's share of the search; a game of 60 moves takes 3 s.
-constexpr std::int64_t kReviewMilliseconds = 50;
+// Each position's share of the search, all searched in one go on the
+// solver's thread: a game of 60 moves is ready in under 3 s.
+constexpr std::int64_t kReviewMilliseconds = 45;
 
 // The cell of the block whose removal turns `before` into `after`; -1 if none does.
 std::int32_t MoveBetween(const Node& before, const Node& after, std::int32_t& size) {
@@ -67,31 +68,36 @@ void OAssemblerWindow::StartReview() {
     ReviewAt = 0;
     Block.clear();
     if (IsLiveGraph(HintButton)) HintButton->SetVisible(false);
-    SearchNextReviewPosition();
+    SearchReviewPositions();
 }
 
-void OAssemblerWindow::SearchNextReviewPosition() {
-    if (Review->Done()) {
-        ReviewAt = Review->MostGivenAway();
-        ShowReviewStep();
-        return;
+void OAssemblerWindow::SearchReviewPositions() {
+    std::vector<SolveRequest> requests;
+    for (std::size_t k = 0; k < Review->Size(); ++k) {
+        SolveRequest request = Review->RequestFor(k);
+        request.Budget.Milliseconds = kReviewMilliseconds;
+        // The solver's own threads: every processor but one.
+        request.Threads = 0;
+        requests.push_back(std::move(request));
     }
-    SolveRequest request = Review->NextRequest();
-    request.Budget.Milliseconds = kReviewMilliseconds;
-    // The default: every processor but one, left to the tick thread.
-    request.Threads = 0;
     Job = SolverJob::Review;
-    Solver.Start(std::move(request), ++SolverTicket);
-    SetString(SolverText, "Looking at your game: move " + std::to_string(Review->Searched() + 1) + " of " +
-                              std::to_string(Review->Size()) + "...");
+    Solver.StartBatch(std::move(requests), ++SolverTicket);
+    ShowReviewProgress(0);
+}
+
+void OAssemblerWindow::ShowReviewProgress(std::size_t searched) {
+    SetString(SolverText, "Looking at your game: move " + std::to_string(std::min(searched + 1, Review->Size())) +
+                              " of " + std::to_string(Review->Size()) + "...");
     SetString(ReviewText, "");
     ShowSolverBar(true);
 }
 
-void OAssemblerWindow::ReviewAnswer(const SolveResult& result) {
+void OAssemblerWindow::ReviewAnswers(const std::vector<SolveResult>& results) {
     if (!Reviewing || !Review || Review->Done()) return;
-    Review->TakeAnswer(result);
-    SearchNextReviewPosition();
+    for (const SolveResult& result : results) Review->TakeAnswer(result);
+    if (!Review->Done()) return;
+    ReviewAt = Review->MostGivenAway();
+    ShowReviewStep();
 }
 
 void OAssemblerWindow::StepReview(int delta) {

@@ -18,9 +18,15 @@ SolverWorker::~SolverWorker() {
 }
 
 void SolverWorker::Start(SolveRequest request, std::uint64_t ticket) {
+    std::vector<SolveRequest> one;
+    one.push_back(std::move(request));
+    StartBatch(std::move(one), ticket);
+}
+
+void SolverWorker::StartBatch(std::vector<SolveRequest> requests, std::uint64_t ticket) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queued_ = std::move(request);
+        queued_ = std::move(requests);
         queuedTicket_ = ticket;
         answer_.reset();
         // The search running, if any, is out of date.
@@ -61,20 +67,30 @@ void SolverWorker::Loop() {
     while (true) {
         wake_.wait(lock, [this] { return quit_ || queued_.has_value(); });
         if (quit_) break;
-        SolveRequest request = std::move(*queued_);
+        std::vector<SolveRequest> requests = std::move(*queued_);
         queued_.reset();
         const std::uint64_t ticket = queuedTicket_;
         running_ = true;
         cancel_.store(false);
-        request.Budget.Cancel = &cancel_;
-        // The search's own threads sleep whole on the web, as this one does.
-        request.OnThreadStart = [] { platform::ThreadStarted(); };
+        searched_.store(0);
         lock.unlock();
-        SolveResult result = Solve(request);
+        std::vector<SolveResult> results;
+        results.reserve(requests.size());
+        for (SolveRequest& request : requests) {
+            if (cancel_.load()) break;
+            request.Budget.Cancel = &cancel_;
+            // The search's own threads sleep whole on the web, as this one does.
+            request.OnThreadStart = [] { platform::ThreadStarted(); };
+            results.push_back(Solve(request));
+            searched_.fetch_add(1);
+        }
         lock.lock();
         running_ = false;
         // A cancelled search's answer is for a position no longer wanted.
-        if (!cancel_.load() && !queued_.has_value()) answer_ = Answer{ticket, std::move(result)};
+        if (!cancel_.load() && !queued_.has_value() && results.size() == requests.size()) {
+            Answer answer{ticket, results.empty() ? SolveResult{} : results.back(), std::move(results)};
+            answer_ = std::move(answer);
+        }
         if (!queued_.has_value()) idle_.notify_all();
     }
     running_ = false;

@@ -21,10 +21,10 @@ GameReview::GameReview(std::vector<PlayedMove> moves, GameMode mode) : moves_(st
     if (moves_.empty()) Finish();
 }
 
-SolveRequest GameReview::NextRequest() const {
+SolveRequest GameReview::RequestFor(std::size_t k) const {
     SolveRequest request;
-    if (Done()) return request;
-    const PlayedMove& move = moves_[searched_];
+    if (k >= moves_.size()) return request;
+    const PlayedMove& move = moves_[k];
     request.Position = move.Position;
     request.Mode = mode_;
     request.MovesMade = move.MovesMade;

@@ -54,10 +54,13 @@ public:
     std::size_t Size() const { return moves_.size(); }
     bool Done() const { return searched_ == moves_.size(); }
 
-    // The request for the next position to search (Position, Mode,
-    // MovesMade; the budget, seed and callback are the caller's). Only
-    // while not Done.
-    SolveRequest NextRequest() const;
+    // The request for the position before move k (Position, Mode,
+    // MovesMade; the budget, seed, threads and callback are the caller's).
+    // Each depends on the move alone, so all may be searched before any
+    // answer is taken.
+    SolveRequest RequestFor(std::size_t k) const;
+    // The request for the next position to search; only while not Done.
+    SolveRequest NextRequest() const { return RequestFor(searched_); }
     // The search's answer for the position NextRequest named.
     void TakeAnswer(const SolveResult& result);
 

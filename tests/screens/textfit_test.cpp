@@ -317,7 +317,7 @@ TEST_F(TextFit, GameScreen) {
         w->Review->TakeAnswer(result);
     };
     for (std::size_t i = 0; i + 1 < 112; ++i) answer(i, i == 110 ? 999999 : 0);
-    w->SearchNextReviewPosition();
+    w->ShowReviewProgress(111);
     Check(*w, "game simple, looking at the game", kGameAreas);
     // The last answer is the test's too: the search's is dropped.
     w->Solver.Cancel();
