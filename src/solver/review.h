@@ -91,7 +91,10 @@ private:
     std::vector<MoveValue> values_;
 };
 
-// Whether `a` and `b` are cells of the same block of `position`.
+// Whether `a` and `b` are cells of the same block of `position`. It floods
+// with the rules' shared marks (rules/cubes.h): call it, and TakeAnswer,
+// where the rules' callers are serialised (the game's engine lock), never
+// on a solver thread.
 bool SameBlock(const Node& position, std::int32_t a, std::int32_t b);
 
 }  // namespace brixel
