@@ -21,9 +21,15 @@ game_id=$win_id
 mode_button="150x26+595+280"
 labels="180x70+580+320"
 
+# Two points on the mode button's face, clear of its caption and of the
+# focus ring: the hover and pressed looks change them.
+face="592,297 748,297"
+
 # Takes screenshot NAME until the mode button and the score labels look
-# the same in two in a row (the panel is drawn and at rest) and the mode
-# button differs from screenshot FROM, if given.
+# the same in two in a row (the panel is drawn), the mode button shows its
+# normal look as in the first screenshot (the click is handled: a slow
+# program may show the pressed button for a while) and the mode button
+# differs from screenshot FROM, if given.
 panel_steady() {
   local name=$1 from=${2:-}
   [ -f "$work/$name.png" ] && mv "$work/$name.png" "$work/$name-last.png"
@@ -35,6 +41,9 @@ panel_steady() {
   why_not="the mode button is blank"
   [ "$(convert "$work/$name.png" -crop "150x26+$((win_x + 595))+$((win_y + 280))" -format %k info:)" -gt 1 ] || return 1
   [ -n "$from" ] || return 0
+  why_not="the mode button is not at rest"
+  # shellcheck disable=SC2086
+  [ "$(samples "$name" $face)" = "$(samples simple $face)" ] || return 1
   why_not="the mode button looks as in $from"
   [ "$(region_diff "$from" "$name" "$mode_button")" -gt 50 ]
 }
