@@ -213,7 +213,7 @@ void OAssemblerWindow::ShowButtonStates() {
     if (!IsLiveGraph(HintButton)) return;
     // After a game the button is the review's; the short phases of a removal
     // leave it as it is, so that it does not blink at every move.
-    const bool review = state.GameOver && !computer;
+    const bool review = state.GameOver;
     HintButton->SetAvailable(review ? Job != SolverJob::Par && !Session.History().empty()
                                     : !state.GameOver && state.PlayerToMove && HintCells.empty());
 }

@@ -285,8 +285,6 @@ public:
     void OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks);
     bool Reviewing = false;
     std::optional<GameReview> Review;
-    // The score before each reviewed move.
-    std::vector<std::int32_t> ReviewScores;
     std::size_t ReviewAt = 0;
     std::vector<OGraph*> ReviewMarks;
     OText* ReviewText = nullptr;

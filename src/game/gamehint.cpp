@@ -249,7 +249,7 @@ void OAssemblerWindow::ShowSolverText() {
         text = "Par " + std::to_string(Par) + " - you reached " + std::to_string(percent) + " %";
     }
     if (IsLiveGraph(HintButton)) {
-        HintButton->SetCaption(state.GameOver && state.Mode != GameMode::Computer ? "Review" : "Hint");
+        HintButton->SetCaption(state.GameOver ? "Review" : "Hint");
     }
     SetString(SolverText, text);
     SetString(ReviewText, detail);

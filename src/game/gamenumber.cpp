@@ -73,8 +73,9 @@ void OAssemblerWindow::ShowRuleText() {
     if (font.Height != RuleText->Font.Height || font.Colour != RuleText->Font.Colour) RuleText->SetFontSpec(font);
     SetString(RuleText, text);
     // The solver's bar covers the line while it reviews or counts hints,
-    // except in "Computer" mode, where the turn stays readable on the bar.
-    const bool covered = !computer && SolverBarShown();
+    // except in "Computer" mode outside the review, where the turn stays
+    // readable on the bar.
+    const bool covered = (!computer || Reviewing) && SolverBarShown();
     if (RuleText->Visible == covered) RuleText->SetVisible(!covered);
 }
 

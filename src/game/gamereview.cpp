@@ -42,27 +42,44 @@ std::int32_t MoveBetween(const Node& before, const Node& after, std::int32_t& si
 
 void OAssemblerWindow::StartReview() {
     const GameState& state = Session.State();
-    if (!state.GameOver || state.Mode == GameMode::Computer || Session.History().empty() || Animating()) return;
+    if (!state.GameOver || Session.History().empty() || Animating()) return;
     // The par's search still running keeps the solver: the review waits for it.
     if (Reviewing || Job == SolverJob::Par) return;
     ClearHint();
     const std::vector<HistoryEntry>& history = Session.History();
+    // The player's moves ("Computer": the computer's are played between them).
     std::vector<PlayedMove> moves;
-    ReviewScores.clear();
+    std::vector<GameReply> replies;
     for (std::size_t i = 0; i < history.size(); ++i) {
-        PlayedMove move;
-        move.Position = history[i].Position;
-        move.MovesMade = static_cast<std::int32_t>(i);
+        const Node& before = history[i].Position;
         const Node& after = i + 1 < history.size() ? history[i + 1].Position : state.Position;
         std::int32_t size = 0;
-        move.Cell = MoveBetween(move.Position, after, size);
-        // What the move earned, the end's bonus with the last.
-        const std::int32_t next = i + 1 < history.size() ? history[i + 1].PlayerScore : state.PlayerScore;
-        move.Points = next - history[i].PlayerScore;
-        ReviewScores.push_back(history[i].PlayerScore);
+        const std::int32_t cell = MoveBetween(before, after, size);
+        if (!history[i].ByPlayer) {
+            GameReply reply;
+            std::copy(std::begin(before.Board), std::end(before.Board), std::begin(reply.Board));
+            reply.MinNumDel = before.MinNumDel;
+            reply.MaxNumDel = before.MaxNumDel;
+            reply.Cell = cell;
+            replies.push_back(reply);
+            continue;
+        }
+        PlayedMove move;
+        move.Position = before;
+        move.Cell = cell;
+        move.MovesMade = static_cast<std::int32_t>(i);
+        move.PlayerScore = history[i].PlayerScore;
+        move.ComputerScore = history[i].ComputerScore;
         moves.push_back(std::move(move));
     }
-    Review.emplace(std::move(moves), state.Mode);
+    if (moves.empty()) return;
+    // What each move earned up to the player's next: the block's points, the
+    // end's bonus with the last.
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const std::int32_t next = k + 1 < moves.size() ? moves[k + 1].PlayerScore : state.PlayerScore;
+        moves[k].Points = next - moves[k].PlayerScore;
+    }
+    Review.emplace(std::move(moves), state.Mode, std::move(replies));
     Reviewing = true;
     ShowButtonStates();
     ReviewAt = 0;
@@ -125,9 +142,10 @@ void OAssemblerWindow::ShowReviewStep() {
     OutlineBlock(blockOf(move.Cell), false, ReviewMarks);
     if (value.GivenAway > 0) OutlineBlock(blockOf(value.BestCell), true, ReviewMarks);
 
-    // The panel shows the position: its score, the move's points, its pieces.
-    SetNumber(ScoreText, ReviewScores[ReviewAt]);
-    SetNumber(PointsText, move.Points);
+    // The panel shows the position: its score, the move's points (in
+    // "Computer" the computer's score), its pieces.
+    SetNumber(ScoreText, move.PlayerScore);
+    SetNumber(PointsText, Session.State().Mode == GameMode::Computer ? move.ComputerScore : move.Points);
     std::int32_t counts[ColourCount] = {};
     for (const std::int8_t piece : move.Position.Board)
         if (piece > 0) ++counts[piece - 1];
@@ -165,7 +183,6 @@ void OAssemblerWindow::EndReview() {
     }
     ReviewMarks.clear();
     Review.reset();
-    ReviewScores.clear();
     SetString(ReviewText, "");
     if (IsLiveGraph(HintButton)) HintButton->SetVisible(true);
     RebuildSprites();

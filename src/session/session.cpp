@@ -92,7 +92,7 @@ std::optional<Removal> GameSession::Remove(std::int32_t cell) {
     BlockInfo block = BlockAt(cell);
     if (!block.Removable) return std::nullopt;
     if (historyPos_ < history_.size()) history_.resize(historyPos_);
-    history_.push_back({state_.Position, state_.PlayerScore, state_.ComputerScore});
+    history_.push_back({state_.Position, state_.PlayerScore, state_.ComputerScore, state_.PlayerToMove});
     history_.back().Position.Children.clear();
     history_.back().Position.Cells.clear();
     historyPos_ += 1;

@@ -27,6 +27,7 @@ struct HistoryEntry {
     Node Position;  // without search children or listed cells
     std::int32_t PlayerScore = 0;
     std::int32_t ComputerScore = 0;
+    bool ByPlayer = true;  // the move made from here was the player's
 };
 
 // The block holding a cell.

@@ -16,7 +16,8 @@ bool SameBlock(const Node& position, std::int32_t a, std::int32_t b) {
     return same;
 }
 
-GameReview::GameReview(std::vector<PlayedMove> moves, GameMode mode) : moves_(std::move(moves)), mode_(mode) {
+GameReview::GameReview(std::vector<PlayedMove> moves, GameMode mode, std::vector<GameReply> replies)
+    : moves_(std::move(moves)), mode_(mode), replies_(std::move(replies)) {
     best_.reserve(moves_.size());
     if (moves_.empty()) Finish();
 }
@@ -28,6 +29,10 @@ SolveRequest GameReview::RequestFor(std::size_t k) const {
     request.Position = move.Position;
     request.Mode = mode_;
     request.MovesMade = move.MovesMade;
+    request.ToTheEnd = mode_ == GameMode::Computer;
+    request.PlayerScore = move.PlayerScore;
+    request.ComputerScore = move.ComputerScore;
+    if (request.ToTheEnd) request.Replies = replies_;
     return request;
 }
 

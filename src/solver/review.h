@@ -14,6 +14,14 @@
 //     that rest; a move that is the first of the best line gives away 0.
 // The points given away at move k are V(k) - p(k) - V(k + 1), never below 0.
 //
+// In "Computer" games the moves are the player's alone and a line runs to
+// the game's end with the computer's turns played between (solver.h,
+// SolveRequest::ToTheEnd), the computer moving as it did in the game
+// wherever a line reaches a position of the game (the replies given to the
+// review). So the player's move leads to the next position the review has,
+// after the computer's actual reply, and both rules above hold as they do
+// in the other modes.
+//
 // The searches themselves are the caller's (one Solve per position, in
 // order, on whatever thread it likes): the review asks for each position in
 // turn and takes the answers.
@@ -33,6 +41,10 @@ struct PlayedMove {
     std::int32_t Cell = -1;     // a cell of the block the player removed
     std::int32_t Points = 0;    // what the move earned, the end bonus on the last
     std::int32_t MovesMade = 0; // moves made in the game before this one
+    // "Computer" games: the scores before the move (the end's bonus hangs on
+    // them).
+    std::int32_t PlayerScore = 0;
+    std::int32_t ComputerScore = 0;
 };
 
 // The review's figures for one move, all in points.
@@ -47,7 +59,8 @@ struct MoveValue {
 
 class GameReview {
 public:
-    GameReview(std::vector<PlayedMove> moves, GameMode mode);
+    // `replies`: in "Computer" games, the computer's moves of the game.
+    GameReview(std::vector<PlayedMove> moves, GameMode mode, std::vector<GameReply> replies = {});
 
     // The moves searched so far, and all of them.
     std::size_t Searched() const { return searched_; }
@@ -78,6 +91,7 @@ private:
 
     std::vector<PlayedMove> moves_;
     GameMode mode_;
+    std::vector<GameReply> replies_;
     std::size_t searched_ = 0;
     struct BestKnown {
         std::int32_t Cell = -1;  // its first move

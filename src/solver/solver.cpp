@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -1162,6 +1163,189 @@ void SolveTurn(Search& search) {
     search.Result().Exhaustive = true;
 }
 
+// A "Computer" game as the rules play it (rules/cubes.h: CreditMove and
+// ResolveTurn), on the packed board, so that it runs on any thread.
+struct ComputerGame {
+    PackedBoard Board;
+    std::int32_t MinSize = 2;
+    std::int32_t MaxSize = 2;
+    std::uint32_t TurnCount = 0;
+    bool PlayerToMove = true;
+    std::int32_t PlayerScore = 0;
+    std::int32_t ComputerScore = 0;
+    bool Over = false;
+};
+
+bool HasBlockIn(const PackedBoard& board, std::int32_t minSize, std::int32_t maxSize) {
+    BlockMap map;
+    FindBlocks(board, map);
+    for (std::int32_t b = 0; b < map.Count; ++b) {
+        if (map.Blocks[b].Size >= minSize && map.Blocks[b].Size <= maxSize) return true;
+    }
+    return false;
+}
+
+// The game at the request's position, the player to move.
+ComputerGame ComputerGameAt(const SolveRequest& request) {
+    ComputerGame game;
+    const Node& position = request.Position;
+    game.Board = PackBoard(position.Board);
+    game.MinSize = position.MinNumDel;
+    game.MaxSize = position.MaxNumDel;
+    // The player moves in the even turns: MaxNumDel = TurnCount / 2 + 2.
+    game.TurnCount = static_cast<std::uint32_t>(2 * std::max(0, position.MaxNumDel - 2));
+    game.PlayerScore = request.PlayerScore;
+    game.ComputerScore = request.ComputerScore;
+    game.Over = !HasBlockIn(game.Board, game.MinSize, game.MaxSize);
+    return game;
+}
+
+// The side to move removes the block holding `cell`; then the same side
+// goes on, the turn passes, or the game ends (the computer's score added to
+// the player's unless the player is behind). False, with nothing changed,
+// when that is no block the window allows.
+bool PlayAt(ComputerGame& game, std::int32_t cell) {
+    if (game.Over || cell < 0 || cell >= BoardCells) return false;
+    const std::int32_t column = cell % BoardSide;
+    const std::int32_t height = BoardSide - 1 - cell / BoardSide;
+    if (column >= game.Board.Width || height >= game.Board.Height[column]) return false;
+    PackedBoard next;
+    const std::int32_t size = RemoveBlockAt(game.Board, column, height, next);
+    if (size < game.MinSize || size > game.MaxSize) return false;
+    game.Board = next;
+    (game.PlayerToMove ? game.PlayerScore : game.ComputerScore) += ScoreForBlock(size, GameMode::Computer);
+    game.MinSize = size + 1;
+    if (HasBlockIn(game.Board, game.MinSize, game.MaxSize)) return true;
+    game.TurnCount += 1;
+    game.MinSize = 2;
+    game.MaxSize = static_cast<std::int32_t>(game.TurnCount / 2 + 2);
+    game.PlayerToMove = !game.PlayerToMove;
+    if (HasBlockIn(game.Board, game.MinSize, game.MaxSize)) return true;
+    game.Over = true;
+    if (game.ComputerScore <= game.PlayerScore) game.PlayerScore += game.ComputerScore;
+    return true;
+}
+
+// The computer's moves of the game under review (SolveRequest::Replies),
+// found by their position.
+class ReplyBook {
+public:
+    explicit ReplyBook(const std::vector<GameReply>& replies) {
+        for (const GameReply& reply : replies) {
+            if (IsSettled(reply.Board)) entries_.push_back({PackBoard(reply.Board), reply.MinNumDel, reply.MaxNumDel, reply.Cell});
+        }
+    }
+
+    // The cell the computer removed at `game`'s position in the game; -1
+    // when the game never had the computer move there.
+    std::int32_t Find(const ComputerGame& game) const {
+        for (const Entry& entry : entries_) {
+            if (entry.Board.PieceCount != game.Board.PieceCount || entry.MinSize != game.MinSize ||
+                entry.MaxSize != game.MaxSize || entry.Board.Width != game.Board.Width)
+                continue;
+            if (std::memcmp(entry.Board.Pieces, game.Board.Pieces, sizeof entry.Board.Pieces) == 0) return entry.Cell;
+        }
+        return -1;
+    }
+
+private:
+    struct Entry {
+        PackedBoard Board;
+        std::int32_t MinSize;
+        std::int32_t MaxSize;
+        std::int32_t Cell;
+    };
+    std::vector<Entry> entries_;
+};
+
+// The block the side to move removes next: the computer's from the game
+// where `book` has the position, else the first of the equally good ones as
+// the computer's search ranks them (a cell of it); -1 when none is removable.
+std::int32_t TurnChoice(const ComputerGame& game, const ReplyBook* book) {
+    if (book && !game.PlayerToMove) {
+        const std::int32_t cell = book->Find(game);
+        if (cell >= 0) return cell;
+    }
+    Node node;
+    UnpackBoard(game.Board, node.Board);
+    node.MinNumDel = game.MinSize;
+    node.MaxNumDel = game.MaxSize;
+    const FirstBlockRanking ranking = RankFirstBlocks(node, game.MaxSize - game.MinSize + 1);
+    return ranking.Candidates.empty() ? -1 : ranking.Candidates.front().front();
+}
+
+// Plays `game` on to its end: the player's moves `moves` while they last,
+// then both sides as the computer's search plays. The player's moves played
+// are appended to `played`. False when a move of `moves` is not removable
+// where it comes (or comes after the end), or when `search`, if given, stops:
+// each move counts one of its positions (the computer's search within a
+// move is not counted, so that a budget of positions gives the same line
+// whether or not `book` knows the move). The computer moves as `book` and
+// TurnChoice say.
+bool PlayOn(ComputerGame& game, const std::vector<std::int32_t>& moves, std::vector<std::int32_t>& played,
+            const ReplyBook& book, Search* search) {
+    std::size_t next = 0;
+    while (!game.Over) {
+        if (search && !search->Step()) return false;
+        std::int32_t cell = -1;
+        if (game.PlayerToMove && next < moves.size()) {
+            cell = moves[next++];
+        } else {
+            cell = TurnChoice(game, &book);
+        }
+        const bool player = game.PlayerToMove;
+        if (!PlayAt(game, cell)) return false;
+        if (player) played.push_back(cell);
+    }
+    return next == moves.size();
+}
+
+// A "Computer" game to its end (SolveRequest::ToTheEnd): nested rollouts of
+// one level. At each of the player's moves along the best line known, every
+// block the window allows is tried and the game played out from it; a
+// better line is kept, and its next move followed. The first line is the
+// play-out from the position itself, so an answer exists after one game.
+void SolveComputerGame(Search& search) {
+    const SolveRequest& request = search.Request();
+    const ComputerGame root = ComputerGameAt(request);
+    if (root.Over) {
+        search.Result().Exhaustive = true;
+        return;
+    }
+    const ReplyBook book(request.Replies);
+    const auto playOut = [&](ComputerGame game, std::vector<std::int32_t> line) {
+        const bool whole = PlayOn(game, {}, line, book, &search);
+        if (whole) search.Offer(game.PlayerScore - request.PlayerScore, line);
+        return whole;
+    };
+    if (!playOut(root, {})) return;
+    ComputerGame game = root;
+    std::vector<std::int32_t> prefix;  // the player's moves made along the best line
+    while (!game.Over) {
+        if (!game.PlayerToMove) {
+            if (!search.Step()) return;
+            PlayAt(game, TurnChoice(game, &book));
+            continue;
+        }
+        BlockMap map;
+        FindBlocks(game.Board, map);
+        for (std::int32_t b = 0; b < map.Count; ++b) {
+            const std::int32_t size = map.Blocks[b].Size;
+            if (size < game.MinSize || size > game.MaxSize) continue;
+            ComputerGame trial = game;
+            const std::int32_t cell = map.Blocks[b].FirstCell;
+            PlayAt(trial, cell);
+            std::vector<std::int32_t> line = prefix;
+            line.push_back(cell);
+            if (!playOut(trial, std::move(line))) return;
+        }
+        const std::vector<std::int32_t>& best = search.Result().Line;
+        if (best.size() <= prefix.size()) return;
+        prefix.push_back(best[prefix.size()]);
+        PlayAt(game, prefix.back());
+    }
+}
+
 // The lines that begin with `base`, searched with the part of the budget
 // from share `begin` to share `end` (0 to 1; see Pace::Limit): beams of
 // doubling width from base's position, then in "Advanced" the stages along
@@ -1333,7 +1517,11 @@ SolveResult Solve(const SolveRequest& request) {
     const Node& position = request.Position;
     if (!IsSettled(position.Board)) return search.Result();
     if (request.Mode == GameMode::Computer) {
-        SolveTurn(search);
+        if (request.ToTheEnd) {
+            SolveComputerGame(search);
+        } else {
+            SolveTurn(search);
+        }
         return search.Result();
     }
     const PackedBoard root = PackBoard(position.Board);
@@ -1463,6 +1651,19 @@ SolveResult Solve(const SolveRequest& request) {
     for (std::size_t i = 0; i < std::min(RepeatMoves, open.size()); ++i) repeats.push_back(open[i].second);
     if (!search.Stopped()) searchFirsts(repeats, RepeatShare, 1.0, Mix(salt + 2));
     return search.Result();
+}
+
+SolveResult PlayComputerLine(const SolveRequest& request, const std::vector<std::int32_t>& line) {
+    SolveResult result;
+    if (!IsSettled(request.Position.Board)) return result;
+    ComputerGame game = ComputerGameAt(request);
+    const ReplyBook book(request.Replies);
+    if (!PlayOn(game, line, result.Line, book, nullptr)) {
+        result.Line.clear();
+        return result;
+    }
+    result.Score = game.PlayerScore - request.PlayerScore;
+    return result;
 }
 
 }  // namespace brixel

@@ -37,7 +37,14 @@
 // again exhaustively, for a line that clears the board (at most 250 000
 // positions, 10 MB, once the beam's memory is freed).
 // The player's side of a "Computer" turn is searched exhaustively (the
-// opponent's search): the rest of the turn, growing blocks only.
+// opponent's search): the rest of the turn, growing blocks only. With
+// SolveRequest::ToTheEnd a "Computer" position is searched to the game's
+// end instead: the player's moves chosen by nested rollouts (each removable
+// block tried, the game played out, the best line kept and followed), the
+// computer's turns played between as its own search plays them: as it did
+// in the game where a line reaches a position of the game
+// (SolveRequest::Replies), elsewhere the first of its equally good blocks
+// (the game takes any of them).
 //
 // Deterministic: the same position, mode, seed, node budget and thread
 // count give the same line; in "Simple" mode (which has no first moves
@@ -90,6 +97,15 @@ struct SolveResult {
     bool Exhaustive = false;
 };
 
+// A move the computer made in a "Computer" game: its position (the board
+// and the block window) and a cell of the block it removed.
+struct GameReply {
+    std::int8_t Board[BoardCells] = {};
+    std::int32_t MinNumDel = 2;
+    std::int32_t MaxNumDel = 2;
+    std::int32_t Cell = -1;
+};
+
 struct SolveRequest {
     // The board and, for a "Computer" turn, its block window (MinNumDel,
     // MaxNumDel). Boards that have not settled (rules/packedboard.h) have
@@ -106,6 +122,22 @@ struct SolveRequest {
     // With a budget of positions the line depends on it only as "Deterministic"
     // above says.
     std::int32_t Threads = 0;
+    // "Computer" mode: false, the rest of the turn (the hint's question);
+    // true, the rest of the game, the player's moves alone in the Line and
+    // the computer's turns played between them (see above). The Score is
+    // then what the player's score gains to the end: their blocks, and the
+    // computer's score added at the end when the player is not behind. The
+    // game's end bonus needs the scores so far: PlayerScore, ComputerScore.
+    // The position must have the player to move: its MaxNumDel says the
+    // round (the rules' MaxNumDel = TurnCount / 2 + 2).
+    bool ToTheEnd = false;
+    std::int32_t PlayerScore = 0;
+    std::int32_t ComputerScore = 0;
+    // With ToTheEnd: the computer's moves of the game being reviewed. A line
+    // that reaches one of these positions has the computer move as it did
+    // there, so that a line from a later position of the game, after the
+    // computer's actual replies, is a line from an earlier one too.
+    std::vector<GameReply> Replies;
     // Called on the solving thread each time a better line is found.
     std::function<void(const SolveResult&)> OnBetter;
     // Called first on each thread the search starts, if set (a program
@@ -114,6 +146,15 @@ struct SolveRequest {
 };
 
 SolveResult Solve(const SolveRequest& request);
+
+// A "Computer" game to its end from the request's position (as ToTheEnd
+// searches it): the player's moves of `line` in turn, the computer's turns
+// between them as the search plays them (its Replies included), and, where the line stops before
+// the game ends, the player's moves the search's rollouts make. The Line
+// is the player's moves played, the Score what they gain (as ToTheEnd
+// says); an empty Line when a move of `line` is no removable block where
+// it comes. Thread-safe: it uses no shared marks.
+SolveResult PlayComputerLine(const SolveRequest& request, const std::vector<std::int32_t>& line);
 
 // The processors the machine has (as the standard library counts them; in
 // a browser, those the page offers) less one, which is left to the program's

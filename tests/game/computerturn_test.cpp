@@ -128,8 +128,8 @@ TEST_F(ComputerTurn, ButtonsThatCannotActLookUnavailable) {
     w_->Destroy();
     w_ = nullptr;
 
-    // "Computer": Undo never; Hint not during the computer's turn nor after
-    // the game.
+    // "Computer": Undo never; Hint not during the computer's turn; after the
+    // game the button is the review's.
     Open(GameMode::Computer);
     EXPECT_TRUE(Faded(w_->UndoButton));
     EXPECT_TRUE(w_->HintButton->Available());
@@ -157,7 +157,8 @@ TEST_F(ComputerTurn, ButtonsThatCannotActLookUnavailable) {
     ClickCell(0, 14);
     TickUntilIdle();
     ASSERT_TRUE(w_->Session.State().GameOver);
-    EXPECT_TRUE(Faded(w_->HintButton)) << "no review after a \"Computer\" game";
+    EXPECT_TRUE(w_->HintButton->Available()) << "the review after a \"Computer\" game";
+    EXPECT_EQ(w_->HintButton->GetCaption(), "Review");
 }
 
 }  // namespace

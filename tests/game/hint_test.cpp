@@ -223,5 +223,55 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
     EXPECT_EQ(Text(w_->ScoreText), "4");
 }
 
+// After a "Computer" game the review steps through the player's moves
+// alone: the panel shows both sides' scores before each move, and the
+// turn's line gives way to the review's until it ends.
+TEST_F(Hint, TheReviewOfAComputerGameShowsThePlayersMovesWithBothScores) {
+    Open(GameMode::Computer);
+    SetBoard({"11", "22", "33"});
+    // The player a pair, the computer a pair, the player the last pair:
+    // 2 + 2 against 2, and the computer's 2 added for the win.
+    ClickCell(0, 14);
+    TickUntilIdle(400);
+    ASSERT_TRUE(w_->Session.State().PlayerToMove);
+    ClickCell(0, 14);
+    TickUntilIdle(400);
+    ASSERT_TRUE(w_->Session.State().GameOver);
+    ASSERT_EQ(w_->Session.State().PlayerScore, 6);
+    ClickButton(w_->HintButton);
+    ASSERT_TRUE(w_->Reviewing);
+    for (int i = 0; i < 10 && !w_->Review->Done(); ++i) AwaitSolver();
+    ASSERT_TRUE(w_->Review->Done());
+    ASSERT_EQ(w_->Review->Size(), 2u);
+    EXPECT_FALSE(w_->RuleText->Visible) << "the turn's line under the review's";
+
+    struct Step {
+        std::size_t at;
+        const char* line;
+        const char* values;
+        const char* yours;     // the panel: the player's score before the move
+        const char* computer;  // and the computer's
+    };
+    const Step steps[] = {
+        {0, "Move 1 of 2: as good as the solver's", "Best from here 6 - after your move at best 6", "0", "0"},
+        {1, "Move 2 of 2: as good as the solver's", "Best from here 4 - after your move at best 4", "2", "2"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        w_->ReviewAt = step.at;
+        w_->StepReview(0);
+        EXPECT_EQ(Text(w_->SolverText), step.line);
+        EXPECT_EQ(Text(w_->ReviewText), step.values);
+        EXPECT_EQ(Text(w_->ScoreText), step.yours);
+        EXPECT_EQ(Text(w_->PointsText), step.computer);
+    }
+    PressKey(platform::KeyEscape);
+    EXPECT_FALSE(w_->Reviewing);
+    EXPECT_TRUE(w_->RuleText->Visible);
+    EXPECT_EQ(Text(w_->RuleText), "You won");
+    EXPECT_EQ(Text(w_->ScoreText), "6");
+    EXPECT_EQ(Text(w_->PointsText), "2");
+}
+
 }  // namespace
 }  // namespace brixel::test

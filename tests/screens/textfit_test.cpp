@@ -247,6 +247,18 @@ protected:
         ASSERT_EQ(w_->Job, OAssemblerWindow::SolverJob::None);
     }
 
+    // A finished review of 112 moves: the move that gave away most (111),
+    // one as good as the solver's (110), and the screen after the review.
+    void CheckReviewSteps(OAssemblerWindow& w, const std::string& name) {
+        for (const std::size_t at : {std::size_t{110}, std::size_t{109}}) {
+            w.ReviewAt = at;
+            w.ShowReviewStep();
+            Check(w, name + ", review of move " + std::to_string(at + 1), kGameAreas);
+        }
+        w.EndReview();
+        Check(w, name + ", after the review", kGameAreas);
+    }
+
     std::vector<std::pair<OWindow*, platform::WindowHandle>> opened_;
 };
 
@@ -282,6 +294,24 @@ TEST_F(TextFit, GameScreen) {
         Check(*w, "game computer, " + ComputerOutcomeWords(outcome), kGameAreas);
     }
 
+    // "Computer": the review of a long game, six-digit scores on the panel.
+    w = OpenGame(GameMode::Computer);
+    FinishGame();
+    w->Outcome = ComputerOutcome::PlayerWon;
+    w->StartReview();
+    ASSERT_TRUE(w->Reviewing);
+    AwaitSolver();
+    std::vector<PlayedMove> played(112, w->Review->Moves().front());
+    for (PlayedMove& move : played) move.PlayerScore = move.ComputerScore = 999999;
+    w->Review.emplace(std::move(played), GameMode::Computer);
+    for (std::size_t i = 0; i < 112; ++i) {
+        SolveResult result;
+        result.Score = i == 110 ? 999999 : 0;
+        result.Line = {w->Review->Moves()[i].Cell};
+        w->Review->TakeAnswer(result);
+    }
+    CheckReviewSteps(*w, "game computer");
+
     // "Simple": the par's search, its result and the review.
     w = OpenGame(GameMode::Simple);
     FinishGame();
@@ -307,9 +337,11 @@ TEST_F(TextFit, GameScreen) {
     // from the last two positions are worth six digits each, so the 111th
     // move gives away six digits and its best after the move has six too.
     std::vector<PlayedMove> moves(112, w->Review->Moves().front());
-    for (std::size_t i = 0; i < moves.size(); ++i) moves[i].MovesMade = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        moves[i].MovesMade = static_cast<std::int32_t>(i);
+        moves[i].PlayerScore = 999999;
+    }
     w->Review.emplace(std::move(moves), GameMode::Simple);
-    w->ReviewScores.assign(112, 999999);
     const auto answer = [w](std::size_t move, std::int32_t score) {
         SolveResult result;
         result.Score = score;
@@ -325,14 +357,7 @@ TEST_F(TextFit, GameScreen) {
     w->Job = OAssemblerWindow::SolverJob::None;
     answer(111, 555555);
     ASSERT_TRUE(w->Review->Done());
-    // The move that gave away most, and one as good as the solver's.
-    for (const std::size_t at : {std::size_t{110}, std::size_t{109}}) {
-        w->ReviewAt = at;
-        w->ShowReviewStep();
-        Check(*w, "game simple, review of move " + std::to_string(at + 1), kGameAreas);
-    }
-    w->EndReview();
-    Check(*w, "game simple, after the review", kGameAreas);
+    CheckReviewSteps(*w, "game simple");
 }
 
 TEST_F(TextFit, SecondaryScreens) {
