@@ -165,7 +165,9 @@ public:
     // True while any animation phase runs.
     bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
 
-    GameSession Session;
+    // With the program's flood marks and random source, under the engine
+    // lock: the source is seeded once, when the screen is created.
+    GameSession Session{GameSession::Scratch::Shared};
     // Set when a game has ended; the next pointer move, button release or
     // key for the board opens the result screen and clears it.
     bool ResultDue = false;

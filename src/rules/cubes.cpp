@@ -15,11 +15,6 @@ std::uint8_t VisitMarks[BoardCells];
 
 namespace {
 
-std::mt19937& RandomSource() {
-    static std::mt19937 source(1u);
-    return source;
-}
-
 constexpr std::int32_t Row(std::int32_t cell) { return cell / BoardSide; }
 constexpr std::int32_t Column(std::int32_t cell) { return cell % BoardSide; }
 constexpr std::int32_t FloorCell(std::int32_t column) { return (BoardSide - 1) * BoardSide + column; }
@@ -51,11 +46,23 @@ void RemoveSortedCells(std::int8_t* board, const std::int32_t* cells, std::size_
 
 }  // namespace
 
-void ClearVisitMarks() { std::memset(VisitMarks, 0, sizeof VisitMarks); }
+BlockScan& BlockScan::Shared() {
+    static BlockScan shared(SharedMarks{});
+    return shared;
+}
 
-void SeedRandom(std::uint32_t seed) { RandomSource().seed(seed); }
+void BlockScan::Clear() { std::memset(Marks(), 0, BoardCells); }
 
-std::int32_t NextRandom() { return static_cast<std::int32_t>(RandomSource()() >> 1); }
+void ClearVisitMarks() { BlockScan::Shared().Clear(); }
+
+RandomSource& RandomSource::Shared() {
+    static RandomSource source;
+    return source;
+}
+
+void SeedRandom(std::uint32_t seed) { RandomSource::Shared().Seed(seed); }
+
+std::int32_t NextRandom() { return RandomSource::Shared().Next(); }
 
 std::int32_t ScoreForBlock(std::int32_t n, GameMode mode) {
     assert(n >= 0 && n <= BoardCells && "block size outside the board");
@@ -64,29 +71,30 @@ std::int32_t ScoreForBlock(std::int32_t n, GameMode mode) {
     return n * n * n / 3;
 }
 
-std::int32_t FloodBlock(Node& node, std::int32_t cell, std::int32_t colour) {
+std::int32_t FloodBlock(Node& node, std::int32_t cell, std::int32_t colour, BlockScan& scan) {
     assert(cell >= 0 && cell < BoardCells && "cell outside the board");
-    if (node.Board[cell] != colour || VisitMarks[cell] != 0) return 0;
-    VisitMarks[cell] = 1;
+    std::uint8_t* const marks = scan.Marks();
+    if (node.Board[cell] != colour || marks[cell] != 0) return 0;
+    marks[cell] = 1;
     node.Cells.push_back(cell);
     std::int32_t count = 1;
     const std::int32_t column = Column(cell);
     const std::int32_t row = Row(cell);
-    if (column < BoardSide - 1) count += FloodBlock(node, cell + 1, colour);
-    if (column > 0) count += FloodBlock(node, cell - 1, colour);
-    if (row < BoardSide - 1) count += FloodBlock(node, cell + BoardSide, colour);
-    if (row > 0) count += FloodBlock(node, cell - BoardSide, colour);
+    if (column < BoardSide - 1) count += FloodBlock(node, cell + 1, colour, scan);
+    if (column > 0) count += FloodBlock(node, cell - 1, colour, scan);
+    if (row < BoardSide - 1) count += FloodBlock(node, cell + BoardSide, colour, scan);
+    if (row > 0) count += FloodBlock(node, cell - BoardSide, colour, scan);
     return count;
 }
 
-std::int32_t CountMoves(Node& node) {
+std::int32_t CountMoves(Node& node, BlockScan& scan) {
     node.Cells.clear();
-    ClearVisitMarks();
+    scan.Clear();
     std::int32_t count = 0;
     for (std::int32_t cell = BoardCells - 1; cell >= 0; --cell) {
         const std::int32_t colour = node.Board[cell];
         if (colour == 0) continue;
-        const std::int32_t size = FloodBlock(node, cell, colour);
+        const std::int32_t size = FloodBlock(node, cell, colour, scan);
         if (size >= node.MinNumDel && size <= node.MaxNumDel) ++count;
     }
     node.Cells.clear();
@@ -98,7 +106,7 @@ void RemoveCells(Node& node) {
     RemoveSortedCells(node.Board, node.Cells.data(), node.Cells.size());
 }
 
-void NewGame(GameState& state, GameMode mode) { NewGame(state, mode, DrawBoardNumber()); }
+void NewGame(GameState& state, GameMode mode, RandomSource& random) { NewGame(state, mode, DrawBoardNumber(random)); }
 
 void NewGame(GameState& state, GameMode mode, std::uint32_t boardNumber) {
     state.Mode = mode;
@@ -117,7 +125,7 @@ void NewGame(GameState& state, GameMode mode, std::uint32_t boardNumber) {
     state.GameOver = false;
 }
 
-void CreditMove(GameState& state, std::int32_t n) {
+void CreditMove(GameState& state, std::int32_t n, BlockScan& scan) {
     Node& position = state.Position;
     assert(n >= position.MinNumDel && n <= position.MaxNumDel && "block size outside the block window");
     const std::int32_t points = ScoreForBlock(n, state.Mode);
@@ -128,7 +136,7 @@ void CreditMove(GameState& state, std::int32_t n) {
     }
     if (state.Mode == GameMode::Computer) position.MinNumDel = n + 1;
     RemoveCells(position);
-    ClearVisitMarks();
+    scan.Clear();
 }
 
 std::int32_t ClearBonus(std::int32_t movesMade) { return 50000 - 500 * movesMade; }
@@ -139,9 +147,9 @@ std::int32_t EndBonus(GameMode mode, std::int32_t piecesLeft, std::int32_t moves
     return mode == GameMode::Standard ? StandardClearBonus : 0;
 }
 
-void ResolveTurn(GameState& state, std::int32_t movesMade) {
+void ResolveTurn(GameState& state, std::int32_t movesMade, BlockScan& scan) {
     Node& position = state.Position;
-    std::int32_t moves = CountMoves(position);
+    std::int32_t moves = CountMoves(position, scan);
     if (state.Mode != GameMode::Computer) {
         if (moves > 0) return;
         std::int32_t piecesLeft = 0;
@@ -155,22 +163,22 @@ void ResolveTurn(GameState& state, std::int32_t movesMade) {
     position.MinNumDel = 2;
     position.MaxNumDel = static_cast<std::int32_t>(state.TurnCount / 2 + 2);
     state.PlayerToMove = !state.PlayerToMove;
-    moves = CountMoves(position);
+    moves = CountMoves(position, scan);
     if (moves > 0) return;
     if (state.ComputerScore <= state.PlayerScore) state.PlayerScore += state.ComputerScore;
     state.PlayerToMove = true;
     state.GameOver = true;
 }
 
-std::int32_t ExpandNode(Node& node) {
+std::int32_t ExpandNode(Node& node, BlockScan& scan) {
     Node scratch;
     std::memcpy(scratch.Board, node.Board, sizeof scratch.Board);
-    ClearVisitMarks();
+    scan.Clear();
     for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
         const std::int32_t colour = node.Board[cell];
         if (colour == 0) continue;
         scratch.Cells.clear();
-        const std::int32_t size = FloodBlock(scratch, cell, colour);
+        const std::int32_t size = FloodBlock(scratch, cell, colour, scan);
         if (size < node.MinNumDel || size > node.MaxNumDel) continue;
         Node child;
         std::memcpy(child.Board, node.Board, sizeof child.Board);
@@ -185,25 +193,25 @@ std::int32_t ExpandNode(Node& node) {
     return static_cast<std::int32_t>(node.Children.size());
 }
 
-std::int32_t EvaluateNode(Node& node, std::int32_t depthLimit) {
+std::int32_t EvaluateNode(Node& node, std::int32_t depthLimit, BlockScan& scan) {
     if (node.Depth > depthLimit) return node.Value;
-    if (ExpandNode(node) == 0) return node.Value;
+    if (ExpandNode(node, scan) == 0) return node.Value;
     std::int32_t best = 0;
-    for (Node& child : node.Children) best = std::max(best, EvaluateNode(child, depthLimit));
+    for (Node& child : node.Children) best = std::max(best, EvaluateNode(child, depthLimit, scan));
     return best;
 }
 
-FirstBlockRanking RankFirstBlocksPlain(const Node& position, std::int32_t depthLimit) {
+FirstBlockRanking RankFirstBlocksPlain(const Node& position, std::int32_t depthLimit, BlockScan& scan) {
     Node root = position;
     root.Value = 0;
     root.Depth = 0;
     root.Children.clear();
     root.Cells.clear();
     FirstBlockRanking ranking;
-    if (ExpandNode(root) == 0) return ranking;
+    if (ExpandNode(root, scan) == 0) return ranking;
     ranking.Best = -1000000000;
     for (Node& child : root.Children) {
-        const std::int32_t v = EvaluateNode(child, depthLimit);
+        const std::int32_t v = EvaluateNode(child, depthLimit, scan);
         if (v < ranking.Best) continue;
         if (v > ranking.Best) {
             ranking.Candidates.clear();
@@ -217,7 +225,10 @@ FirstBlockRanking RankFirstBlocksPlain(const Node& position, std::int32_t depthL
 FirstBlockRanking RankFirstBlocks(const Node& root, std::int32_t depthLimit) {
     // The packed search assumes a settled board, which every game position
     // is; a board arranged otherwise is ranked by the plain search.
-    if (!IsSettled(root.Board)) return RankFirstBlocksPlain(root, depthLimit);
+    if (!IsSettled(root.Board)) {
+        BlockScan scan;
+        return RankFirstBlocksPlain(root, depthLimit, scan);
+    }
     thread_local TurnSearch search;
     search.Start(root.MaxNumDel, depthLimit);
     const PackedBoard board = PackBoard(root.Board);
@@ -259,14 +270,14 @@ FirstBlockRanking RankFirstBlocks(const Node& root, std::int32_t depthLimit) {
     return ranking;
 }
 
-std::int32_t ChooseMove(Node& root, std::int32_t depthLimit) {
+std::int32_t ChooseMove(Node& root, std::int32_t depthLimit, RandomSource& random) {
     root.Value = 0;
     root.Depth = 0;
     root.Children.clear();
     root.Cells.clear();
     FirstBlockRanking ranking = RankFirstBlocks(root, depthLimit);
     if (ranking.Candidates.empty()) return 0;
-    const auto pick = static_cast<std::size_t>(NextRandom()) % ranking.Candidates.size();
+    const auto pick = static_cast<std::size_t>(random.Next()) % ranking.Candidates.size();
     root.Cells = std::move(ranking.Candidates[pick]);
     return ranking.Best;
 }

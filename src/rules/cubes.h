@@ -1,10 +1,13 @@
 #pragma once
 // The board, blocks, removal with gravity, scoring per mode, turns, and the
 // search that picks the computer's next block. Pure game state: no drawing,
-// no clock, no threads. Callers serialise access (the engine lock), since the
-// flood marks and the random source are shared.
+// no clock, no threads. The flood marks and the random source are the
+// program's own ones (VisitMarks, SeedRandom) unless a caller passes its own
+// (BlockScan, RandomSource): callers of the shared ones serialise access (the
+// engine lock); callers with their own may run on threads side by side.
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace brixel {
@@ -56,9 +59,41 @@ struct GameState {
 extern std::uint8_t VisitMarks[BoardCells];
 void ClearVisitMarks();
 
-// The one seedable pseudo-random source (deals and the computer's tie-break).
+// The scratch state of finding blocks: the marks of one scan. Shared() is
+// VisitMarks, which the game screen's callers serialise (the engine lock);
+// a session or a search that may run beside others owns one, and passes it
+// where the functions below take a scan. A copy has marks of its own.
+class BlockScan {
+public:
+    BlockScan() = default;
+    static BlockScan& Shared();
+    std::uint8_t* Marks() { return shared_ ? VisitMarks : own_; }
+    void Clear();
+
+private:
+    struct SharedMarks {};
+    explicit BlockScan(SharedMarks) : shared_(true) {}
+    bool shared_ = false;
+    std::uint8_t own_[BoardCells] = {};
+};
+
+// A seedable source of non-negative pseudo-random integers below 2^31.
+// Shared() is the program's one source (deals and the computer's
+// tie-break), seeded by SeedRandom; a session that may run beside others
+// owns one.
+class RandomSource {
+public:
+    explicit RandomSource(std::uint32_t seed = 1u) : engine_(seed) {}
+    static RandomSource& Shared();
+    void Seed(std::uint32_t seed) { engine_.seed(seed); }
+    std::int32_t Next() { return static_cast<std::int32_t>(engine_() >> 1); }
+
+private:
+    std::mt19937 engine_;
+};
+
+// The shared source: seeds it, and draws from it.
 void SeedRandom(std::uint32_t seed);
-// A non-negative pseudo-random integer below 2^31.
 std::int32_t NextRandom();
 
 // Points for removing n pieces at once: n * n * n / 3 (truncated) in
@@ -69,10 +104,10 @@ std::int32_t ScoreForBlock(std::int32_t n, GameMode mode);
 // Collects the block of `colour` containing `cell`: marks its cells in
 // VisitMarks, appends them to node.Cells in visiting order and returns their
 // number; 0 when the cell does not hold that colour or is marked already.
-std::int32_t FloodBlock(Node& node, std::int32_t cell, std::int32_t colour);
+std::int32_t FloodBlock(Node& node, std::int32_t cell, std::int32_t colour, BlockScan& scan = BlockScan::Shared());
 
 // Number of blocks whose size lies in the node's block window. Leaves Cells empty.
-std::int32_t CountMoves(Node& node);
+std::int32_t CountMoves(Node& node, BlockScan& scan = BlockScan::Shared());
 
 // Removes the pieces listed in node.Cells, lets the pieces above fall and
 // closes empty columns to the left. Leaves Cells sorted ascending.
@@ -81,16 +116,16 @@ void RemoveCells(Node& node);
 // Deals board `boardNumber` (rules/deal.h) and resets the rule state.
 void NewGame(GameState& state, GameMode mode, std::uint32_t boardNumber);
 // The same with a number drawn from the random source (DrawBoardNumber).
-void NewGame(GameState& state, GameMode mode);
+void NewGame(GameState& state, GameMode mode, RandomSource& random = RandomSource::Shared());
 
 // Books and carries out a removal of the n pieces in Position.Cells by the
 // side to move. n must lie in the block window.
-void CreditMove(GameState& state, std::int32_t n);
+void CreditMove(GameState& state, std::int32_t n, BlockScan& scan = BlockScan::Shared());
 
 // After a removal has been shown: the same side moves again, the turn passes,
 // or the game is over. movesMade is the number of moves made in the game
 // (the clear bonus in "Simple" mode shrinks by 500 per move).
-void ResolveTurn(GameState& state, std::int32_t movesMade);
+void ResolveTurn(GameState& state, std::int32_t movesMade, BlockScan& scan = BlockScan::Shared());
 
 // The clear bonus of "Simple" mode for a cleared board after m moves;
 // negative past 100 moves.
@@ -104,10 +139,10 @@ std::int32_t EndBonus(GameMode mode, std::int32_t piecesLeft, std::int32_t moves
 
 // Appends one child per removable block of the node, in row-major order of
 // each block's first cell, and returns the number of children.
-std::int32_t ExpandNode(Node& node);
+std::int32_t ExpandNode(Node& node, BlockScan& scan = BlockScan::Shared());
 
 // The best Value reachable from the node by building the tree below it.
-std::int32_t EvaluateNode(Node& node, std::int32_t depthLimit);
+std::int32_t EvaluateNode(Node& node, std::int32_t depthLimit, BlockScan& scan = BlockScan::Shared());
 
 // The removable first blocks of a position that open the richest rest of the
 // turn, each as its cells sorted ascending, in row-major order of the cell
@@ -124,11 +159,12 @@ FirstBlockRanking RankFirstBlocks(const Node& root, std::int32_t depthLimit);
 // The same ranking by the plain exhaustive search: the whole tree built with
 // ExpandNode and valued with EvaluateNode. The reference the fast ranking is
 // checked and measured against; NodesVisited stays 0.
-FirstBlockRanking RankFirstBlocksPlain(const Node& root, std::int32_t depthLimit);
+FirstBlockRanking RankFirstBlocksPlain(const Node& root, std::int32_t depthLimit,
+                                       BlockScan& scan = BlockScan::Shared());
 
 // Picks the computer's next block: puts its cells into root.Cells and returns
 // the best value of the rest of the turn; 0 with Cells empty when the root has
 // no removable block. Ties are broken uniformly at random.
-std::int32_t ChooseMove(Node& root, std::int32_t depthLimit);
+std::int32_t ChooseMove(Node& root, std::int32_t depthLimit, RandomSource& random = RandomSource::Shared());
 
 }  // namespace brixel

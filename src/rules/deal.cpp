@@ -21,14 +21,14 @@ static_assert(FirstRowIs(MaxBoardNumber, "225324153115345"));
 
 }  // namespace
 
-std::uint32_t DrawBoardNumber() {
-    // NextRandom is uniform below 2^31; drawing below the largest multiple of
+std::uint32_t DrawBoardNumber(RandomSource& random) {
+    // Next is uniform below 2^31; drawing below the largest multiple of
     // the range's size keeps every number equally likely.
     constexpr std::uint32_t kSpan = MaxBoardNumber - MinBoardNumber + 1;
     constexpr std::uint32_t kLimit = (std::uint32_t{1} << 31) / kSpan * kSpan;
     std::uint32_t value = 0;
     do {
-        value = static_cast<std::uint32_t>(NextRandom());
+        value = static_cast<std::uint32_t>(random.Next());
     } while (value >= kLimit);
     return MinBoardNumber + value % kSpan;
 }

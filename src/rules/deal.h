@@ -67,7 +67,7 @@ inline std::array<std::int8_t, BoardCells> DealtBoard(std::uint32_t number) {
 }
 
 // A board number drawn uniformly from MinBoardNumber to MaxBoardNumber out
-// of the seedable random source (NextRandom), for a fresh deal.
-std::uint32_t DrawBoardNumber();
+// of a seedable random source (by default the shared one), for a fresh deal.
+std::uint32_t DrawBoardNumber(RandomSource& random = RandomSource::Shared());
 
 }  // namespace brixel

@@ -20,7 +20,7 @@ Node Probe(const Node& position) {
 
 }  // namespace
 
-void GameSession::SeedDeals(std::uint32_t seed) { SeedRandom(seed); }
+void GameSession::SeedDeals(std::uint32_t seed) { Random().Seed(seed); }
 
 void GameSession::ForgetGame() {
     history_.clear();
@@ -29,7 +29,7 @@ void GameSession::ForgetGame() {
 }
 
 void GameSession::NewGame(GameMode mode) {
-    brixel::NewGame(state_, mode);
+    brixel::NewGame(state_, mode, Random());
     ForgetGame();
 }
 
@@ -75,8 +75,8 @@ BlockInfo GameSession::BlockAt(std::int32_t cell) const {
     const std::int32_t colour = state_.Position.Board[cell];
     if (colour == 0) return block;
     Node probe = Probe(state_.Position);
-    ClearVisitMarks();
-    const std::int32_t n = FloodBlock(probe, cell, colour);
+    Scan().Clear();
+    const std::int32_t n = FloodBlock(probe, cell, colour, Scan());
     block.Cells = std::move(probe.Cells);
     block.Removable = n >= probe.MinNumDel && n <= probe.MaxNumDel;
     block.Points = ScoreForBlock(n, state_.Mode);
@@ -85,7 +85,7 @@ BlockInfo GameSession::BlockAt(std::int32_t cell) const {
 
 std::int32_t GameSession::MovesLeft() const {
     Node probe = Probe(state_.Position);
-    return CountMoves(probe);
+    return CountMoves(probe, Scan());
 }
 
 std::optional<Removal> GameSession::Remove(std::int32_t cell) {
@@ -106,7 +106,7 @@ std::optional<Removal> GameSession::Remove(std::int32_t cell) {
     started_ = true;
     const auto n = static_cast<std::int32_t>(block.Cells.size());
     position.Cells = std::move(block.Cells);
-    CreditMove(state_, n);
+    CreditMove(state_, n, Scan());
     state_.ColourCounts[removal.Colour - 1] -= n;
     removal.Cells = std::move(position.Cells);
     position.Cells.clear();
@@ -121,7 +121,7 @@ MoveEnd GameSession::EndMove() {
     const bool cleared = std::all_of(std::begin(state_.ColourCounts), std::end(state_.ColourCounts),
                                      [](std::int32_t count) { return count == 0; });
     const std::int32_t scoreBefore = state_.PlayerScore;
-    ResolveTurn(state_, static_cast<std::int32_t>(history_.size()));
+    ResolveTurn(state_, static_cast<std::int32_t>(history_.size()), Scan());
     end.GameOver = state_.GameOver;
     end.TurnPassed = computer && !end.GameOver;
     end.Won = end.GameOver && (computer ? !behind : state_.Mode == GameMode::Simple && cleared);
@@ -134,7 +134,7 @@ MoveEnd GameSession::EndMove() {
 
 std::vector<std::int32_t> GameSession::ChooseBlock() {
     Node& position = state_.Position;
-    ChooseMove(position, position.MaxNumDel - position.MinNumDel + 1);
+    ChooseMove(position, position.MaxNumDel - position.MinNumDel + 1, Random());
     position.Children.clear();
     std::vector<std::int32_t> cells = std::move(position.Cells);
     position.Cells.clear();

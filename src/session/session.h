@@ -69,9 +69,16 @@ struct MoveEnd {
 
 class GameSession {
 public:
-    // Seeds the random source that deals and breaks the computer's ties, so
-    // that the games that follow are fixed. The source is shared by all
-    // sessions.
+    // Where the session finds blocks and draws its deals and the computer's
+    // tie-breaks: with scratch state and a random source of its own (so that
+    // sessions may run on threads side by side), or with the program's
+    // shared ones (rules/cubes.h: VisitMarks and the source SeedRandom
+    // seeds), as the game screen's session does under the engine lock.
+    enum class Scratch { Own, Shared };
+    explicit GameSession(Scratch scratch = Scratch::Own) : shared_(scratch == Scratch::Shared) {}
+
+    // Seeds the session's random source, which deals and breaks the
+    // computer's ties, so that the games that follow are fixed.
     void SeedDeals(std::uint32_t seed);
     // Deals a new board, its number drawn from that source, and forgets the
     // history; the second form seeds the source first.
@@ -123,10 +130,15 @@ public:
     std::size_t HistoryPos() const { return historyPos_; }
 
 private:
+    BlockScan& Scan() const { return shared_ ? BlockScan::Shared() : scan_; }
+    RandomSource& Random() { return shared_ ? RandomSource::Shared() : random_; }
     void Restore(const HistoryEntry& entry, bool position);
     void Recount();
     void ForgetGame();
 
+    bool shared_ = false;
+    mutable BlockScan scan_;
+    RandomSource random_;
     GameState state_;
     std::vector<HistoryEntry> history_;
     std::size_t historyPos_ = 0;

@@ -5,14 +5,15 @@
 
 namespace brixel {
 
-bool SameBlock(const Node& position, std::int32_t a, std::int32_t b) {
+bool SameBlock(const Node& position, std::int32_t a, std::int32_t b, BlockScan& scan) {
     if (a < 0 || b < 0 || a >= BoardCells || b >= BoardCells || position.Board[a] == 0) return false;
     if (a == b) return true;
     Node scratch;
-    ClearVisitMarks();
-    FloodBlock(scratch, a, position.Board[a]);
+    std::copy(std::begin(position.Board), std::end(position.Board), std::begin(scratch.Board));
+    scan.Clear();
+    FloodBlock(scratch, a, position.Board[a], scan);
     const bool same = std::find(scratch.Cells.begin(), scratch.Cells.end(), b) != scratch.Cells.end();
-    ClearVisitMarks();
+    scan.Clear();
     return same;
 }
 
@@ -48,7 +49,8 @@ void GameReview::TakeAnswer(const SolveResult& result) {
     for (const KnownLine* line : lines) {
         if (line->Line.empty()) continue;
         if (line->Score > best.Score || best.Line.empty()) best = *line;
-        if (SameBlock(move.Position, line->Line.front(), move.Cell) && (!followed || line->Score > followed->Score))
+        if (SameBlock(move.Position, line->Line.front(), move.Cell, scan_) &&
+            (!followed || line->Score > followed->Score))
             followed = line;
     }
     KnownLine rest;

@@ -92,6 +92,7 @@ private:
     std::vector<PlayedMove> moves_;
     GameMode mode_;
     std::vector<GameReply> replies_;
+    BlockScan scan_;  // a review's own: it may run on any thread
     std::size_t searched_ = 0;
     struct BestKnown {
         std::int32_t Cell = -1;  // its first move
@@ -105,10 +106,9 @@ private:
     std::vector<MoveValue> values_;
 };
 
-// Whether `a` and `b` are cells of the same block of `position`. It floods
-// with the rules' shared marks (rules/cubes.h): call it, and TakeAnswer,
-// where the rules' callers are serialised (the game's engine lock), never
-// on a solver thread.
-bool SameBlock(const Node& position, std::int32_t a, std::int32_t b);
+// Whether `a` and `b` are cells of the same block of `position`, found with
+// `scan` (by default the rules' shared marks, whose callers are serialised:
+// rules/cubes.h).
+bool SameBlock(const Node& position, std::int32_t a, std::int32_t b, BlockScan& scan = BlockScan::Shared());
 
 }  // namespace brixel

@@ -323,3 +323,34 @@ TEST(Review, AGameWithoutMovesIsDoneAtOnce) {
 
 }  // namespace
 }  // namespace brixel
+
+namespace brixel {
+namespace {
+
+// Any two cells of one block are the same block; cells of two blocks of a
+// colour, or an empty cell, are not.
+TEST(Review, SameBlockTellsCellsOfOneBlockFromOthers) {
+    Node position;
+    // Bottom row: 1 1 2 1; above it: 1 . . .
+    const std::int32_t floor = (BoardSide - 1) * BoardSide;
+    position.Board[floor] = position.Board[floor + 1] = position.Board[floor + 3] = 1;
+    position.Board[floor + 2] = 2;
+    position.Board[floor - BoardSide] = 1;
+    BlockScan scan;
+    struct Case {
+        std::int32_t a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {floor, floor + 1, true},          {floor + 1, floor - BoardSide, true}, {floor, floor, true},
+        {floor, floor + 3, false},         {floor + 1, floor + 2, false},        {floor - 1, floor - 1, false},
+        {floor + 4, floor, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SameBlock(position, c.a, c.b, scan), c.same) << c.a << " and " << c.b;
+        EXPECT_EQ(SameBlock(position, c.b, c.a), c.same) << c.b << " and " << c.a;
+    }
+}
+
+}  // namespace
+}  // namespace brixel
