@@ -220,6 +220,17 @@ TEST(BrixelSolve, BadOptionsAndUnreadableInputAreNamedWithTheirExitCodes) {
     // The largest board number is taken.
     EXPECT_EQ(RunSolve("--ms 0 --nodes 100 --board 999999999", "").Status, 0);
 
+    // Answers that cannot be written: the reason, and no more solving.
+    const SolveRun full = RunShell(std::string(SOLVE_PROGRAM) + " --ms 0 --nodes 100 --board 7 --board 8 > /dev/full");
+    EXPECT_EQ(full.Status, 4);
+    EXPECT_NE(full.Errors.find("brixel-solve: cannot write standard output: No space left on device"), std::string::npos)
+        << full.Errors;
+    EXPECT_EQ(full.Errors.find("cannot write", full.Errors.find("cannot write") + 1), std::string::npos)
+        << "one message: " << full.Errors;
+    const SolveRun piped = RunShell("printf '%s' '" + good.substr(0, BoardCells) + "' | " + SOLVE_PROGRAM +
+                                    " --ms 0 --nodes 100 > /dev/full");
+    EXPECT_EQ(piped.Status, 4);
+
     // A folder as standard input cannot be read.
     const SolveRun folder = RunShell(std::string(SOLVE_PROGRAM) + " --ms 0 --nodes 100 < /");
     EXPECT_EQ(folder.Status, 3);

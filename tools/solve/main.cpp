@@ -24,7 +24,9 @@
 // Exit codes: 1 when an input line is malformed (it is reported on standard
 // error with its number and skipped; a line longer than a board is not kept
 // whole); 2 for wrong options (reported, nothing solved); 3 when standard
-// input cannot be read (reported; the boards before are solved).
+// input cannot be read (reported; the boards before are solved); 4 when an
+// answer cannot be written to standard output (reported; nothing more is
+// solved).
 
 #include <algorithm>
 #include <cerrno>
@@ -179,7 +181,9 @@ bool ParseBoard(std::string line, brixel::Node& position) {
     return true;
 }
 
-void SolveAndPrint(const brixel::Node& position, const Options& options) {
+// False, with the reason on standard error, when the line could not be
+// written (a full disk, a closed pipe): nothing more can reach the reader.
+bool SolveAndPrint(const brixel::Node& position, const Options& options) {
     brixel::SolveRequest request;
     request.Position = position;
     request.Mode = options.Mode;
@@ -193,9 +197,18 @@ void SolveAndPrint(const brixel::Node& position, const Options& options) {
         out += ' ';
         out += std::to_string(cell);
     }
-    std::printf("%s\n", out.c_str());
-    std::fflush(stdout);
+    out += '\n';
+    errno = 0;
+    const bool written = std::fputs(out.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!written) {
+        std::fprintf(stderr, "brixel-solve: cannot write standard output: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
+    }
+    return written;
 }
+
+// Exit code when the answers cannot be written.
+constexpr int kWriteFailed = 4;
 
 }  // namespace
 
@@ -210,7 +223,7 @@ int main(int argc, char** argv) {
             brixel::Node position;
             const auto board = brixel::DealtBoard(number);
             std::copy(board.begin(), board.end(), position.Board);
-            SolveAndPrint(position, options);
+            if (!SolveAndPrint(position, options)) return kWriteFailed;
         }
         return 0;
     }
@@ -225,7 +238,7 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        SolveAndPrint(position, options);
+        if (!SolveAndPrint(position, options)) return kWriteFailed;
     }
     if (reader.Error() != 0) {
         std::fprintf(stderr, "brixel-solve: cannot read standard input: %s\n", std::strerror(reader.Error()));
