@@ -73,7 +73,8 @@ public:
     // switchable plays it in its own OnCommand instead.
     void SetSounds(const char* hoverFile, const char* clickFile);
 
-    // Fields, in the order of the object model.
+    // Fields, in the order of the object model (the engine's classes and
+    // fields as first laid down: ARCHITECTURE.md, Glossary).
     std::uint32_t LastState = 0;
     std::string HoverSound;
     std::string ClickSound;

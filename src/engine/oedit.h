@@ -39,7 +39,8 @@ public:
     // or a click drops the selection.
     void SelectAll();
 
-    // Fields, in the order of the object model.
+    // Fields, in the order of the object model (the engine's classes and
+    // fields as first laid down: ARCHITECTURE.md, Glossary).
     std::int32_t CaretIndex = 0;
     bool CaretDirty = true;
     OClip* CaretClip = nullptr;

@@ -93,8 +93,9 @@ public:
 
     bool IsDestroying() const { return (StateBits & StateDestroying) != 0; }
 
-    // Fields, in the order of the object model. Screen code sets Alignment,
-    // AnchorMode, AnchorX/Y, ColourKey and Tag directly; the rest is read-only
+    // Fields, in the order of the object model (the engine's classes and
+    // fields as first laid down: ARCHITECTURE.md, Glossary). Screen code sets
+    // Alignment, AnchorMode, AnchorX/Y, ColourKey and Tag directly; the rest is read-only
     // outside the engine.
     bool Persistent = false;
     OWindow* Window = nullptr;

@@ -68,7 +68,8 @@ public:
     std::int32_t GetSelectionEnd() const { return SelectionEnd; }
     bool HasSelection() const { return SelectionStart != SelectionEnd; }
 
-    // Fields, in the order of the object model.
+    // Fields, in the order of the object model (the engine's classes and
+    // fields as first laid down: ARCHITECTURE.md, Glossary).
     FontSpec Font;
     bool AutoSize = true;
     double MeasuredWidth = 0;
