@@ -13,6 +13,7 @@
 # folder. Adding a library folder is one line here.
 set(BRIXEL_LAYERS
   "budget:"
+  "layout:"
   "artformats:"
   "rules:"
   "solver: rules"
@@ -28,7 +29,7 @@ set(BRIXEL_LAYERS
   "platform/web: platform/common"
   "engine: platform budget artformats"
   "uikit: engine records rules"
-  "game: uikit session solver"
+  "game: uikit session solver layout"
   "screens: game"
   "app: screens platform/sdl platform/win32 platform/web"
 )

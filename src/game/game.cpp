@@ -32,13 +32,13 @@ namespace {
 
 // A label bitmap centred on (x, y), hidden until a game shows it. nullptr
 // when the file cannot be read.
-OBitmap* MakeLabel(OWindow& window, const char* file, double x, double y) {
+OBitmap* MakeLabel(OWindow& window, const char* file, layout::Place at) {
     auto* label = new OBitmap();
     if (!label->LoadFile(file)) {
         label->Release();
         return nullptr;
     }
-    wndlayout::AnchorAt(label, x, y);
+    wndlayout::AnchorAt(label, at.X, at.Y);
     label->SetVisible(false);
     window.AddGraph(label);
     return label;
@@ -61,13 +61,13 @@ bool OAssemblerWindow::OnCreate() {
     EngineGuard guard(EngineLock());
     wndlayout::AddBackground(*this, "CLP\\FORMS\\main.bmp");
 
-    ScoreLabel = MakeLabel(*this, "CLP\\LABELS\\score.bmp", 670, 343);
-    YourScoreLabel = MakeLabel(*this, "CLP\\LABELS\\y_score.bmp", 670, 343);
-    PointsLabel = MakeLabel(*this, "CLP\\LABELS\\points.bmp", 670, 424);
-    ComputerScoreLabel = MakeLabel(*this, "CLP\\LABELS\\c_score.bmp", 670, 424);
+    ScoreLabel = MakeLabel(*this, "CLP\\LABELS\\score.bmp", layout::ScoreLabel);
+    YourScoreLabel = MakeLabel(*this, "CLP\\LABELS\\y_score.bmp", layout::ScoreLabel);
+    PointsLabel = MakeLabel(*this, "CLP\\LABELS\\points.bmp", layout::PointsLabel);
+    ComputerScoreLabel = MakeLabel(*this, "CLP\\LABELS\\c_score.bmp", layout::PointsLabel);
 
-    StatusText = MakeText(18, 700, 0x0064FF);
-    StatusText->SetPosition(580, 564, 0);
+    StatusText = MakeText(layout::StatusHeight, 700, layout::StatusColour);
+    StatusText->SetPosition(layout::StatusLine.X, layout::StatusLine.Y, 0);
     AddGraph(StatusText);
 
     LoadSettings();
@@ -76,30 +76,34 @@ bool OAssemblerWindow::OnCreate() {
     HideButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\hide.clp");
     CloseButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\close.clp");
     // Title-bar buttons, packed right to left from the window's right edge.
-    const double closeX = LogicalWidth - CloseButton->Size.x - 6;
-    const double hideX = closeX - HideButton->Size.x - 6;
-    const double helpX = hideX - HelpButton->Size.x - 6;
-    CloseButton->SetPosition(closeX, 6, CloseButton->Relative.z);
-    HideButton->SetPosition(hideX, 6, HideButton->Relative.z);
-    HelpButton->SetPosition(helpX, 6, HelpButton->Relative.z);
+    const double gap = layout::TitleButtonGap, top = layout::TitleButtonTop;
+    const double closeX = LogicalWidth - CloseButton->Size.x - gap;
+    const double hideX = closeX - HideButton->Size.x - gap;
+    const double helpX = hideX - HelpButton->Size.x - gap;
+    CloseButton->SetPosition(closeX, top, CloseButton->Relative.z);
+    HideButton->SetPosition(hideX, top, HideButton->Relative.z);
+    HelpButton->SetPosition(helpX, top, HelpButton->Relative.z);
     AddGraph(HelpButton);
     AddGraph(HideButton);
     AddGraph(CloseButton);
 
-    ModeButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\widebtn.clp");
-    ModeButton->SetPosition(580, 269, ModeButton->Relative.z);
+    const auto place = [](OButton* button, layout::Place at) {
+        button->SetPosition(at.X, at.Y, button->Relative.z);
+    };
+    ModeButton = wndlayout::MakeButton("", layout::WideButtonArt);
+    place(ModeButton, layout::ModeButton);
     AddGraph(ModeButton);
 
-    NewButton = wndlayout::MakeButton("New", "CLP\\BUTTONS\\button.clp");
-    OptionsButton = wndlayout::MakeButton("Options", "CLP\\BUTTONS\\button.clp");
-    ScoresButton = wndlayout::MakeButton("Scores", "CLP\\BUTTONS\\button.clp");
-    GamesButton = wndlayout::MakeButton("Games", "CLP\\BUTTONS\\button.clp");
-    UndoButton = wndlayout::MakeButton("Undo", "CLP\\BUTTONS\\undo.clp");
-    NewButton->SetPosition(556, 32, NewButton->Relative.z);
-    OptionsButton->SetPosition(618, 80, OptionsButton->Relative.z);
-    ScoresButton->SetPosition(664, 128, ScoresButton->Relative.z);
-    GamesButton->SetPosition(682, 179, GamesButton->Relative.z);
-    UndoButton->SetPosition(550, 169, UndoButton->Relative.z);
+    NewButton = wndlayout::MakeButton("New", layout::ButtonArt);
+    OptionsButton = wndlayout::MakeButton("Options", layout::ButtonArt);
+    ScoresButton = wndlayout::MakeButton("Scores", layout::ButtonArt);
+    GamesButton = wndlayout::MakeButton("Games", layout::ButtonArt);
+    UndoButton = wndlayout::MakeButton("Undo", layout::UndoButtonArt);
+    place(NewButton, layout::NewButton);
+    place(OptionsButton, layout::OptionsButton);
+    place(ScoresButton, layout::ScoresButton);
+    place(GamesButton, layout::GamesButton);
+    place(UndoButton, layout::UndoButton);
     AddGraph(UndoButton);
     AddGraph(NewButton);
     AddGraph(ScoresButton);
@@ -107,20 +111,20 @@ bool OAssemblerWindow::OnCreate() {
     AddGraph(GamesButton);
     CreateSolverControls();
 
-    DragArea = {548, 0, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight)};
+    DragArea = {layout::PanelLeft, 0, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight)};
 
     Session.SeedDeals(FixedDealSeed ? *FixedDealSeed : platform::NowMs());
     TickRate = 12;
 
-    ScoreText = MakeText(24, 400, 0x32FF00);
-    wndlayout::AnchorAt(ScoreText, 670, 378);
+    ScoreText = MakeText(layout::FigureHeight, 400, layout::FigureColour);
+    wndlayout::AnchorAt(ScoreText, layout::ScoreFigure.X, layout::ScoreFigure.Y);
     AddGraph(ScoreText);
-    PointsText = MakeText(24, 400, 0x32FF00);
-    wndlayout::AnchorAt(PointsText, 670, 458);
+    PointsText = MakeText(layout::FigureHeight, 400, layout::FigureColour);
+    wndlayout::AnchorAt(PointsText, layout::PointsFigure.X, layout::PointsFigure.Y);
     AddGraph(PointsText);
     for (int i = 0; i < ColourCount; ++i) {
-        ColourCountTexts[i] = MakeText(24, 400, 0x9B9B9B);
-        wndlayout::AnchorAt(ColourCountTexts[i], 596 + 38 * i, 534);
+        ColourCountTexts[i] = MakeText(layout::FigureHeight, 400, layout::CountColour);
+        wndlayout::AnchorAt(ColourCountTexts[i], layout::CountX(i), layout::CountTop);
         AddGraph(ColourCountTexts[i]);
     }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/gamescreen.h"
 #include "engine/owindow.h"
 #include "game/solverworker.h"
 #include "session/session.h"
@@ -85,9 +86,9 @@ class OAssemblerWindow : public OWindow {
 public:
     // Board geometry in window units: cell (c, r) has its top-left corner at
     // (c * CellPitch + BoardLeft, r * CellPitch + BoardTop).
-    static constexpr int CellPitch = 35;
-    static constexpr int BoardLeft = 16;
-    static constexpr int BoardTop = 15;
+    static constexpr int CellPitch = layout::CellPitch;
+    static constexpr int BoardLeft = layout::BoardLeft;
+    static constexpr int BoardTop = layout::BoardTop;
     // A skin clip holds two frames per colour: 2k normal, 2k + 1 highlighted.
     static constexpr int FramesPerColour = 2;
     // The falling row while no fall runs.

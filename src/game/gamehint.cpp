@@ -59,9 +59,11 @@ OBitmap* MakeHintMark(bool top, bool right, bool bottom, bool left, bool gold) {
             const int row = data->Height > 0 ? side - 1 - y : y;
             std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(row) * data->Stride + 3 * x;
             const bool bar = depth >= 1 && depth <= 3;
-            p[0] = bar ? (gold ? 0x10 : 0xFF) : 0x20;  // blue
-            p[1] = bar ? (gold ? 0xC8 : 0xFF) : 0x20;  // green
-            p[2] = bar ? (gold ? 0xFF : 0xFF) : 0x20;  // red
+            const std::uint32_t colour =
+                bar ? (gold ? layout::SolverOutline : layout::PlayerOutline) : layout::OutlineEdge;
+            p[0] = layout::Blue(colour);
+            p[1] = layout::Green(colour);
+            p[2] = layout::Red(colour);
         }
     }
     mark->ColourKey = 0;
@@ -79,9 +81,10 @@ OBitmap* MakeSolverBar(int width, int height) {
         for (int x = 0; x < width; ++x) {
             const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
             std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(y) * data->Stride + 3 * x;
-            p[0] = edge ? 0xBC : 0xF3;  // blue
-            p[1] = edge ? 0x93 : 0xCD;  // green
-            p[2] = edge ? 0x6D : 0xA0;  // red
+            const std::uint32_t colour = edge ? layout::SolverBarEdge : layout::SolverBar;
+            p[0] = layout::Blue(colour);
+            p[1] = layout::Green(colour);
+            p[2] = layout::Red(colour);
         }
     }
     return bar;
@@ -91,8 +94,8 @@ OBitmap* MakeSolverBar(int width, int height) {
 
 void OAssemblerWindow::CreateSolverControls() {
     // Between the options and undo buttons, left of the scores button.
-    HintButton = new OButton("Hint", "CLP\\BUTTONS\\small.clp", 0, 1, 2, true, "CLP\\def_btn.clp");
-    HintButton->SetPosition(552, 130, HintButton->Relative.z);
+    HintButton = new OButton("Hint", layout::SmallButtonArt, 0, 1, 2, true, "CLP\\def_btn.clp");
+    HintButton->SetPosition(layout::HintButton.X, layout::HintButton.Y, HintButton->Relative.z);
     AddGraph(HintButton);
     // Over the swatches and the instructions under the board, shown only
     // while there is something to say.

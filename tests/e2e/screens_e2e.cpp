@@ -31,6 +31,7 @@
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
 #include "game/game.h"
+#include "layout/gamescreen.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "records/filekey.h"
@@ -190,8 +191,8 @@ std::vector<int> AfterMove(const std::vector<int>& board, int cell) {
 
 // The colour of the solver's outline bars and of the bar under the board
 // it writes on (0xRRGGBB).
-constexpr std::uint32_t kGold = 0xFFC810;
-constexpr std::uint32_t kSolverBar = 0xA0CDF3;
+constexpr std::uint32_t kGold = layout::SolverOutline;
+constexpr std::uint32_t kSolverBar = layout::SolverBar;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -988,8 +989,8 @@ TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
     EXPECT_TRUE(WaitFullBoard(SkinPalette(3))) << "the board is not in skin 3";
 
     // Mode: "Simple" -> "Advanced" -> "Computer".
-    ClickButtonAt(game_, 580, 269, wide);
-    ClickButtonAt(game_, 580, 269, wide);
+    ClickButtonAt(game_, layout::ModeButton.X, layout::ModeButton.Y, wide);
+    ClickButtonAt(game_, layout::ModeButton.X, layout::ModeButton.Y, wide);
     Quit();
 
     ApplySettingsText(TScoresTable().ReadProtected("state.dat"));
@@ -999,9 +1000,10 @@ TEST_F(ProgramTest, OptionsAndModeAreStoredOnQuitAndInEffectAtTheNextStart) {
 
     Start((dir_ / "second.raw").string());
     EXPECT_TRUE(WaitFullBoard(SkinPalette(3))) << "the skin was not kept";
-    EXPECT_GT(LabelShown("CLP\\LABELS\\y_score.bmp", 670, 343), 0.98) << "not in Computer mode";
-    EXPECT_GT(LabelShown("CLP\\LABELS\\c_score.bmp", 670, 424), 0.98) << "not in Computer mode";
-    EXPECT_LT(LabelShown("CLP\\LABELS\\score.bmp", 670, 343), 0.9) << "the other modes' label";
+    const auto shown = [this](const char* file, layout::Place at) { return LabelShown(file, at.X, at.Y); };
+    EXPECT_GT(shown("CLP\\LABELS\\y_score.bmp", layout::ScoreLabel), 0.98) << "not in Computer mode";
+    EXPECT_GT(shown("CLP\\LABELS\\c_score.bmp", layout::PointsLabel), 0.98) << "not in Computer mode";
+    EXPECT_LT(shown("CLP\\LABELS\\score.bmp", layout::ScoreLabel), 0.9) << "the other modes' label";
     HoverNewButton();
     Quit();
     EXPECT_FALSE(Heard((dir_ / "second.raw").string())) << "sound was switched off";

@@ -28,17 +28,18 @@ TEST_F(Layout, ButtonsSitWhereThePlayerExpectsThem) {
     struct Place {
         const char* name;
         OButton* button;
-        double x, y;
+        layout::Place at;
     };
     const Place places[] = {
-        {"mode", w_->ModeButton, 580, 269},   {"new", w_->NewButton, 556, 32},
-        {"options", w_->OptionsButton, 618, 80}, {"scores", w_->ScoresButton, 664, 128},
-        {"games", w_->GamesButton, 682, 179}, {"undo", w_->UndoButton, 550, 169},
+        {"mode", w_->ModeButton, layout::ModeButton},       {"new", w_->NewButton, layout::NewButton},
+        {"options", w_->OptionsButton, layout::OptionsButton}, {"scores", w_->ScoresButton, layout::ScoresButton},
+        {"games", w_->GamesButton, layout::GamesButton},    {"undo", w_->UndoButton, layout::UndoButton},
+        {"hint", w_->HintButton, layout::HintButton},
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.name);
-        EXPECT_EQ(p.button->Absolute.x, p.x);
-        EXPECT_EQ(p.button->Absolute.y, p.y);
+        EXPECT_EQ(p.button->Absolute.x, p.at.X);
+        EXPECT_EQ(p.button->Absolute.y, p.at.Y);
     }
     // Title-bar buttons packed from the right edge, 6 units apart.
     OButton* close = w_->CloseButton;

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "layout/gamescreen.h"
 #include "palette.h"
 #include "skins.h"
 
@@ -252,7 +253,10 @@ Image MainBackground() {
     SetColour(cr, Lighter(palette::Display, 0.16));
     cairo_stroke(cr);
     // Swatches above the piece counts, one per colour.
-    for (int k = 0; k < 5; ++k) DrawPiece(cr, kDefaultSkin, k, false, 596 + 38 * k - 10, 492, 20);
+    for (int k = 0; k < 5; ++k) {
+        DrawPiece(cr, kDefaultSkin, k, false, layout::CountX(k) - layout::SwatchSize / 2, layout::SwatchTop,
+                  layout::SwatchSize);
+    }
 
     return Flatten(c, palette::Sky, true);
 }

@@ -7,6 +7,7 @@
 
 #include "backgrounds.h"
 #include "buttons.h"
+#include "layout/gamescreen.h"
 #include "labels.h"
 #include "palette.h"
 #include "skins.h"
@@ -83,6 +84,21 @@ void Button(Image& dst, const std::string& clip, const std::string& caption, int
         GameText(dst, caption, x + frame.Width / 2.0, y + captionY, 20, true, kButtonFontColour, true);
 }
 
+// The score display: its two labels and their figures.
+void ScoreDisplay(Image& dst, const char* scoreLabel, const char* pointsLabel, const char* score, const char* points) {
+    BlitLabel(dst, scoreLabel, layout::ScoreLabel.X, layout::ScoreLabel.Y);
+    BlitLabel(dst, pointsLabel, layout::PointsLabel.X, layout::PointsLabel.Y);
+    GameText(dst, score, layout::ScoreFigure.X, layout::ScoreFigure.Y, layout::FigureHeight, false,
+             layout::FigureColour, true);
+    GameText(dst, points, layout::PointsFigure.X, layout::PointsFigure.Y, layout::FigureHeight, false,
+             layout::FigureColour, true);
+}
+
+void StatusText(Image& dst, const char* text) {
+    GameText(dst, text, layout::StatusLine.X, layout::StatusLine.Y, layout::StatusHeight, true, layout::StatusColour,
+             false);
+}
+
 std::uint32_t Lcg(std::uint32_t& s) {
     s = s * 1664525u + 1013904223u;
     return s >> 16;
@@ -114,44 +130,45 @@ Image MainMockup(int skin) {
         for (int r = 0; r < 15; ++r) {
             if (board[c][r] < 0) continue;
             const bool hi = block[c][r];
-            Blit(img, PieceFrame(skin, 2 * board[c][r] + (hi ? 1 : 0)), c * 35 + 16, r * 35 + 15, palette::ClipKey);
+            Blit(img, PieceFrame(skin, 2 * board[c][r] + (hi ? 1 : 0)), c * layout::CellPitch + layout::BoardLeft,
+                 r * layout::CellPitch + layout::BoardTop, palette::ClipKey);
         }
     }
     Button(img, "close.clp", "", 800 - kTitleWidth - 6, 6, Look::Normal);
     Button(img, "hide.clp", "", 800 - 2 * kTitleWidth - 12, 6, Look::Hover);
     Button(img, "help.clp", "", 800 - 3 * kTitleWidth - 18, 6, Look::Normal);
-    Button(img, "widebtn.clp", "Advanced", 580, 269, Look::Normal);
-    Button(img, "button.clp", "New", 556, 32, Look::Normal);
-    Button(img, "button.clp", "Options", 618, 80, Look::Hover);
-    Button(img, "button.clp", "Scores", 664, 128, Look::Pressed);
-    Button(img, "button.clp", "Games", 682, 179, Look::Normal);
-    Button(img, "undo.clp", "Undo", 550, 169, Look::Normal, 25);
-    Button(img, "small.clp", "Hint", 552, 130, Look::Normal, 19);
-    BlitLabel(img, "score.bmp", 670, 343);
-    BlitLabel(img, "points.bmp", 670, 424);
-    GameText(img, "23457", 670, 378, 24, false, 0x32FF00, true);
-    GameText(img, "243", 670, 458, 24, false, 0x32FF00, true);
+    const auto button = [&img](const char* file, const char* caption, layout::Place at, Look look,
+                               double captionY = 29) {
+        Button(img, file, caption, static_cast<int>(at.X), static_cast<int>(at.Y), look, captionY);
+    };
+    button("widebtn.clp", "Advanced", layout::ModeButton, Look::Normal);
+    button("button.clp", "New", layout::NewButton, Look::Normal);
+    button("button.clp", "Options", layout::OptionsButton, Look::Hover);
+    button("button.clp", "Scores", layout::ScoresButton, Look::Pressed);
+    button("button.clp", "Games", layout::GamesButton, Look::Normal);
+    button("undo.clp", "Undo", layout::UndoButton, Look::Normal, 25);
+    button("small.clp", "Hint", layout::HintButton, Look::Normal, 19);
+    ScoreDisplay(img, "score.bmp", "points.bmp", "23457", "243");
     const int counts[5] = {38, 41, 29, 44, 35};
-    for (int i = 0; i < 5; ++i)
-        GameText(img, std::to_string(counts[i]), 596 + 38 * i, 534, 24, false, 0x9B9B9B, true);
-    GameText(img, "Possible moves: 27", 580, 564, 18, true, 0x0064FF, false);
+    for (int i = 0; i < 5; ++i) {
+        GameText(img, std::to_string(counts[i]), layout::CountX(i), layout::CountTop, layout::FigureHeight, false,
+                 layout::CountColour, true);
+    }
+    StatusText(img, "Possible moves: 27");
     return img;
 }
 
 Image ComputerModeLabels() {
     Image img = MainBackground();
-    BlitLabel(img, "y_score.bmp", 670, 343);
-    BlitLabel(img, "c_score.bmp", 670, 424);
-    GameText(img, "1840", 670, 378, 24, false, 0x32FF00, true);
-    GameText(img, "2210", 670, 458, 24, false, 0x32FF00, true);
-    GameText(img, "Computer's turn", 580, 564, 18, true, 0x0064FF, false);
+    ScoreDisplay(img, "y_score.bmp", "c_score.bmp", "1840", "2210");
+    StatusText(img, "Computer's turn");
     Image crop;
     crop.Width = 252;
     crop.Height = 600;
     crop.Rgb.resize(3 * 252 * 600);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 252; ++x)
-            for (int ch = 0; ch < 3; ++ch) crop.At(x, y)[ch] = img.At(548 + x, y)[ch];
+            for (int ch = 0; ch < 3; ++ch) crop.At(x, y)[ch] = img.At(layout::PanelLeft + x, y)[ch];
     return crop;
 }
 
