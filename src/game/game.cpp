@@ -10,6 +10,7 @@
 #include "engine/oclip.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
+#include "rules/kinds.h"
 #include "platform/platform.h"
 #include "uikit/settings.h"
 #include "uikit/savenotice.h"
@@ -192,11 +193,7 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     } else if (sender == CloseButton) {
         OpenChild(SecondaryScreens.Exit, 400, 350);
     } else if (sender == ModeButton) {
-        switch (shared::GameMode) {
-            case GameMode::Simple: shared::GameMode = GameMode::Advanced; break;
-            case GameMode::Advanced: shared::GameMode = GameMode::Computer; break;
-            default: shared::GameMode = GameMode::Simple; break;
-        }
+        shared::GameMode = NextGameMode(shared::GameMode);
         TellSaveOutcome(*this, SavedData::Settings, SettingsFile, SaveSettingsEarly());
         NewGame();
     } else if (sender == NewButton) {

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/keytable.h"
 #include "rules/deal.h"
+#include "rules/kinds.h"
 #include "uikit/settings.h"
 #include "uikit/wndlayout.h"
 
@@ -119,9 +120,7 @@ bool OAssemblerWindow::LoadSkin() {
 void OAssemblerWindow::ShowModeLook() {
     const GameMode mode = shared::GameMode;
     if (IsLiveGraph(ModeButton)) {
-        ModeButton->SetCaption(mode == GameMode::Advanced   ? "Advanced"
-                               : mode == GameMode::Computer ? "Computer"
-                                                            : "Simple");
+        ModeButton->SetCaption(ModeName(mode));
     }
     const bool computer = mode == GameMode::Computer;
     if (IsLiveGraph(ScoreLabel)) ScoreLabel->SetVisible(!computer);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/owindow.h"
+#include "rules/kinds.h"
 
 namespace brixel {
 
@@ -23,9 +24,6 @@ public:
     // SkinTop + (PieceSize + RowGap) * k, its pieces from SkinLeft on, its
     // check box PieceSize left of them and its name (SkinNames) from
     // NameLeft on, all on the picture's card (x 30 to 370, y 126 to 426).
-    static constexpr int SkinCount = 7;
-    static constexpr const char* SkinNames[SkinCount] = {"Flat",  "Classic", "Marbles", "Symbols",
-                                                         "Candy", "Gems",    "Glossy"};
     static constexpr double SkinLeft = 90;
     static constexpr double NameLeft = 302;
     static constexpr double SkinTop = 130;

@@ -7,6 +7,7 @@
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "records/filekey.h"
+#include "rules/kinds.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -29,14 +30,6 @@ constexpr Bgr kChartBack{0xFC, 0xF6, 0xF0};
 constexpr Bgr kBar{0xD6, 0x8A, 0x3A};
 constexpr Bgr kBest{0x2E, 0xB8, 0xF5};
 constexpr Bgr kBaseline{0x5F, 0x34, 0x16};
-
-const char* ModeName(int mode) {
-    switch (mode) {
-        case 1: return "Advanced";
-        case 3: return "Computer";
-        default: return "Simple";
-    }
-}
 
 OText* MakeText(OWindow& window, const std::string& text, std::uint32_t colour, std::int32_t height,
                 std::int32_t weight) {
@@ -91,7 +84,7 @@ bool OWndStats::OnCreate() {
     const PlayerStatistics all = LoadStatistics(StatisticsFile, FileKey(), std::cout);
     if (const ModeStatistics* m = all.ForMode(Mode)) Figures = *m;
 
-    OText* mode = MakeText(*this, ModeName(Mode), kValueColour, 22, 700);
+    OText* mode = MakeText(*this, ModeName(static_cast<GameMode>(Mode)), kValueColour, 22, 700);
     wndlayout::AnchorAt(mode, LogicalWidth / 2, 90);
 
     const bool finished = Figures.Finished > 0;

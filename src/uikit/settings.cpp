@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "records/scorestable.h"
+#include "rules/kinds.h"
 
 namespace brixel {
 namespace {
@@ -33,11 +34,11 @@ void ApplySettingsText(const std::string& text) {
     std::size_t at = 0;
     if (const std::string field = NextField(text, at); !field.empty()) {
         const std::int32_t mode = LeadingInteger(field);
-        shared::GameMode = mode >= 1 && mode <= 3 ? static_cast<GameMode>(mode) : GameMode::Advanced;
+        shared::GameMode = GameModeNumbered(mode).value_or(GameMode::Advanced);
     }
     if (const std::string field = NextField(text, at); !field.empty()) {
         const std::int32_t skin = LeadingInteger(field);
-        shared::SkinNumber = skin >= 0 && skin <= 6 ? skin : 0;
+        shared::SkinNumber = skin >= 0 && skin < SkinCount ? skin : 0;
     }
     if (const std::string field = NextField(text, at); !field.empty()) {
         shared::SoundOn = LeadingInteger(field) != 0;

@@ -104,9 +104,9 @@ void HeadingBand(cairo_t* cr, int w, double h, const std::string& title, double 
     TitleText(cr, title, w / 2.0, h / 2.0 + 1, size, kWhite, Hex(0xCFE8FF), Hex(0x163D74));
 }
 
-// Five small pieces of the default skin in a row, one of each colour.
+// Small pieces of the default skin in a row, one of each colour.
 void PieceRow(cairo_t* cr, double x, double y, double size, double gap) {
-    for (int k = 0; k < 5; ++k) DrawPiece(cr, kDefaultSkin, k, false, x + k * (size + gap), y, size);
+    for (int k = 0; k < ColourCount; ++k) DrawPiece(cr, kDefaultSkin, k, false, x + k * (size + gap), y, size);
 }
 
 // A light card for reading, with a thin border and a soft shadow.
@@ -253,7 +253,7 @@ Image MainBackground() {
     SetColour(cr, Lighter(palette::Display, 0.16));
     cairo_stroke(cr);
     // Swatches above the piece counts, one per colour.
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < ColourCount; ++k) {
         DrawPiece(cr, kDefaultSkin, k, false, layout::CountX(k) - layout::SwatchSize / 2, layout::SwatchTop,
                   layout::SwatchSize);
     }
@@ -403,8 +403,8 @@ Image GeneralBackground() {
     cairo_save(cr);
     RoundedRect(cr, 12, 12, W - 24, 264, 12);
     cairo_clip(cr);
-    const double seg = (W - 24) / 5.0;
-    for (int k = 0; k < 5; ++k) {
+    const double seg = (W - 24) / static_cast<double>(ColourCount);
+    for (int k = 0; k < ColourCount; ++k) {
         cairo_rectangle(cr, 12 + k * seg, 12, seg + 0.5, 6);
         SetColour(cr, palette::Pieces[static_cast<std::size_t>(k)]);
         cairo_fill(cr);

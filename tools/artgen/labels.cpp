@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "palette.h"
+#include "rules/kinds.h"
 
 namespace brixel::artgen {
 namespace {
@@ -25,10 +26,10 @@ constexpr LabelSpec kLabels[] = {
     {"score.bmp", "Score", Style::Display, 21},
     {"points.bmp", "Points", Style::Display, 21},
     {"y_score.bmp", "Your score", Style::Display, 21},
-    {"c_score.bmp", "Computer", Style::Display, 21},
-    {"top10_c.bmp", "Advanced", Style::Title, 30},
-    {"top10_r.bmp", "Simple", Style::Title, 30},
-    {"top10_t.bmp", "Computer", Style::Title, 30},
+    {"c_score.bmp", ModeName(GameMode::Computer), Style::Display, 21},
+    {"top10_c.bmp", ModeName(GameMode::Advanced), Style::Title, 30},
+    {"top10_r.bmp", ModeName(GameMode::Simple), Style::Title, 30},
+    {"top10_t.bmp", ModeName(GameMode::Computer), Style::Title, 30},
     {"congrat.bmp", "Congratulations!", Style::Festive, 34},
     {"result.bmp", "Your score:", Style::Plain, 23},
     {"yourname.bmp", "Your name:", Style::Plain, 23},

@@ -141,7 +141,7 @@ Image MainMockup(int skin) {
                                double captionY = 29) {
         Button(img, file, caption, static_cast<int>(at.X), static_cast<int>(at.Y), look, captionY);
     };
-    button("widebtn.clp", "Advanced", layout::ModeButton, Look::Normal);
+    button("widebtn.clp", ModeName(GameMode::Advanced), layout::ModeButton, Look::Normal);
     button("button.clp", "New", layout::NewButton, Look::Normal);
     button("button.clp", "Options", layout::OptionsButton, Look::Hover);
     button("button.clp", "Scores", layout::ScoresButton, Look::Pressed);
@@ -149,8 +149,8 @@ Image MainMockup(int skin) {
     button("undo.clp", "Undo", layout::UndoButton, Look::Normal, 25);
     button("small.clp", "Hint", layout::HintButton, Look::Normal, 19);
     ScoreDisplay(img, "score.bmp", "points.bmp", "23457", "243");
-    const int counts[5] = {38, 41, 29, 44, 35};
-    for (int i = 0; i < 5; ++i) {
+    const int counts[ColourCount] = {38, 41, 29, 44, 35};
+    for (int i = 0; i < ColourCount; ++i) {
         GameText(img, std::to_string(counts[i]), layout::CountX(i), layout::CountTop, layout::FigureHeight, false,
                  layout::CountColour, true);
     }
@@ -177,7 +177,7 @@ Image OptionsMockup() {
     Button(img, "widebtn.clp", "Sound On", (400 - kWideWidth) / 2, 75, Look::Normal);
     for (int k = 0; k < kSkinCount; ++k) {
         const int y = 130 + 42 * k;
-        for (int i = 0; i < 5; ++i) Blit(img, PieceFrame(k, 2 * i), 90 + 41 * i, y, palette::ClipKey);
+        for (int i = 0; i < ColourCount; ++i) Blit(img, PieceFrame(k, 2 * i), 90 + 41 * i, y, palette::ClipKey);
         Blit(img, CheckFrame(k == kDefaultSkin, k == 2 ? Look::Hover : Look::Normal), 55,
              y + (35 - kCheckSize) / 2, palette::ClipKey);
         GameText(img, SkinName(k), 302, y + (35 - 14) / 2.0, 14, true, 0x63351B, false);

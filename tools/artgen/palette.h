@@ -6,6 +6,7 @@
 #include <array>
 
 #include "canvas.h"
+#include "rules/cubes.h"
 
 namespace brixel::artgen::palette {
 
@@ -25,8 +26,9 @@ inline const Rgb Band = Hex(0x24508F);
 // Dark blue ink for texts drawn into backgrounds and labels.
 inline const Rgb Ink = Hex(0x1B3563);
 
-// The five piece colours, colour index 0 to 4 (cell values 1 to 5).
-inline const std::array<Rgb, 5> Pieces = {
+// The piece colours, colour index 0 to ColourCount - 1 (cell values 1 to
+// ColourCount).
+inline const std::array<Rgb, ColourCount> Pieces = {
     Hex(0xE53946),  // red
     Hex(0xFFC21A),  // gold
     Hex(0x35BE5C),  // green

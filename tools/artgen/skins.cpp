@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kFramesPerColour = 2;
-constexpr int kColours = 5;
+constexpr int kColours = ColourCount;
 
 // Every drawing below works in a 34-unit square; DrawPiece scales it.
 constexpr double S = kPieceSize;
@@ -326,7 +326,6 @@ void DrawGlossy(cairo_t* cr, int colour, bool hi) {
 
 using DrawFn = void (*)(cairo_t*, int, bool);
 constexpr DrawFn kDrawers[kSkinCount] = {DrawFlat, DrawBevel, DrawMarble, DrawSymbols, DrawCandy, DrawGem, DrawGlossy};
-constexpr const char* kNames[kSkinCount] = {"Flat", "Classic", "Marbles", "Symbols", "Candy", "Gems", "Glossy"};
 
 }  // namespace
 
@@ -339,8 +338,6 @@ void DrawPiece(cairo_t* cr, int skin, int colour, bool highlighted, double x, do
     cairo_new_path(cr);
     cairo_restore(cr);
 }
-
-const char* SkinName(int skin) { return kNames[skin]; }
 
 Image PieceFrame(int skin, int frame) {
     Canvas canvas(kPieceSize, kPieceSize);

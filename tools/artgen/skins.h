@@ -6,18 +6,19 @@
 
 #include "canvas.h"
 #include "output.h"
+#include "rules/kinds.h"
 
 namespace brixel::artgen {
 
 inline constexpr int kPieceSize = 34;
-inline constexpr int kSkinCount = 7;
+inline constexpr int kSkinCount = SkinCount;
 inline constexpr int kDefaultSkin = 6;
 
 // Draws one piece into the square (x, y, size, size) of a context.
 void DrawPiece(cairo_t* cr, int skin, int colour, bool highlighted, double x, double y, double size);
 
 // A short name for each skin, shown beside its row on the options screen.
-const char* SkinName(int skin);
+inline const char* SkinName(int skin) { return SkinNames[skin]; }
 
 // The picture of one frame as the clip stores it (keyed against the well).
 Image PieceFrame(int skin, int frame);

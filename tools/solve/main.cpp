@@ -175,7 +175,7 @@ bool ParseBoard(std::string line, brixel::Node& position) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() != static_cast<std::size_t>(brixel::BoardCells)) return false;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] < '1' || line[i] > '5') return false;
+        if (line[i] < '1' || line[i] > '0' + brixel::ColourCount) return false;
         position.Board[i] = static_cast<std::int8_t>(line[i] - '0');
     }
     return true;
