@@ -1,5 +1,6 @@
 // Every text of every screen, in the states that show the longest values,
-// measured with the real fonts: no two drawn texts overlap, each lies
+// measured with the real fonts, and every label (a text painted into a
+// picture, by the letters it covers): no two drawn texts overlap, each lies
 // inside the window and inside the card, panel or control it is drawn on,
 // and figures are in one style.
 // With KEEP_SCREENS=DIR each checked state is kept there as NAME.bmp.
@@ -105,8 +106,66 @@ Box DrawnBox(const OText* text) {
             text->Absolute.y + std::max<double>(extent.Height, 1)};
 }
 
+// The labels: texts painted into pictures (the art generator's labels),
+// each with the box its letters cover within it.
+struct PaintedLabel {
+    std::string Name;
+    const OBitmap* Picture = nullptr;
+    Box Ink;  // from the picture's top-left corner
+};
+
+// The box of the pixels that differ from the corner's (the label's matte).
+Box InkOf(const BitmapData& data) {
+    const int width = data.Width, height = std::abs(data.Height);
+    const auto pixel = [&](int x, int y) {
+        const int row = data.Height > 0 ? height - 1 - y : y;
+        const std::uint8_t* p = data.Pixels.data() + static_cast<std::size_t>(row) * data.Stride + 3 * x;
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    };
+    const int matte = pixel(0, 0);
+    Box ink{static_cast<double>(width), static_cast<double>(height), 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixel(x, y) != matte) {
+                ink.Left = std::min<double>(ink.Left, x);
+                ink.Top = std::min<double>(ink.Top, y);
+                ink.Right = std::max<double>(ink.Right, x + 1);
+                ink.Bottom = std::max<double>(ink.Bottom, y + 1);
+            }
+    return ink;
+}
+
+bool SamePicture(const BitmapData& a, const BitmapData& b) {
+    return a.Width == b.Width && a.Height == b.Height && a.Pixels == b.Pixels;
+}
+
+// Every label file, loaded as the screens load them.
+const std::vector<PaintedLabel>& Labels() {
+    static const std::vector<PaintedLabel> labels = [] {
+        std::vector<PaintedLabel> out;
+        for (const char* name : {"score", "points", "y_score", "c_score", "top10_c", "top10_r", "top10_t", "congrat",
+                                 "result", "yourname", "quit"}) {
+            auto* picture = new OBitmap();
+            EXPECT_TRUE(picture->LoadFile(("CLP\\LABELS\\" + std::string(name) + ".bmp").c_str())) << name;
+            if (picture->Data()) out.push_back({std::string(name) + ".bmp", picture, InkOf(*picture->Data())});
+        }
+        return out;
+    }();
+    return labels;
+}
+
 void Collect(const OGraph* g, const OGraph* owner, std::vector<DrawnText>& out) {
     if (!IsLiveGraph(g) || !g->Visible) return;
+    if (const auto* bitmap = dynamic_cast<const OBitmap*>(g); bitmap && bitmap->Data()) {
+        for (const PaintedLabel& label : Labels()) {
+            if (!SamePicture(*bitmap->Data(), *label.Picture->Data())) continue;
+            const double x = g->Absolute.x, y = g->Absolute.y;
+            out.push_back({"the label " + label.Name,
+                           {x + label.Ink.Left, y + label.Ink.Top, x + label.Ink.Right, y + label.Ink.Bottom},
+                           owner});
+        }
+        return;
+    }
     if (const auto* text = dynamic_cast<const OText*>(g)) {
         const std::string& shown = text->GetText();
         if (shown.find_first_not_of(' ') != std::string::npos) out.push_back({shown, DrawnBox(text), owner});
