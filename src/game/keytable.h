@@ -1,8 +1,10 @@
 #pragma once
 // The game's keys: every key and chord a player can press, on which screen,
-// and what it does. The game screen and the intro look their keys up here,
-// the help screen's key line is written from it, and a test holds README.md
-// and the manual page to it, so the four never drift apart. The keys that
+// and what it does. The game screen and the intro look their keys up here
+// (the game screen carries out each action in one switch,
+// OAssemblerWindow::RunCommand), the help screen's key line is written from
+// it, and a test holds README.md and the manual page to it, so the four
+// never drift apart. The keys that
 // the engine handles on every window (Tab, Shift+Tab, Enter, Escape, Space
 // on a focused button, the edit field's keys) are rows too, for the
 // documents; their handling stays in the engine, which knows no game.
