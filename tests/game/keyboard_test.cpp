@@ -445,7 +445,11 @@ TEST_F(KeyRows, KeysOutsideTheTableDoNothing) {
             if (FindKeyAction(KeyScreen::Game, KeyEvent::Down, code, modifiers) != KeyAction::None ||
                 FindKeyAction(KeyScreen::Game, KeyEvent::Up, code, modifiers) != KeyAction::None)
                 continue;
-            SCOPED_TRACE("key " + std::to_string(code) + " with modifiers " + std::to_string(modifiers));
+            std::string trace = "key ";
+            trace += std::to_string(code);
+            trace += " with modifiers ";
+            trace += std::to_string(modifiers);
+            SCOPED_TRACE(trace);
             PressChord(code, modifiers);
             ++pressed;
             ASSERT_EQ(Look(), before);
