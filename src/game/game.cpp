@@ -179,12 +179,8 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     if (sender == UndoButton) {
         Undo();
     } else if (sender == HintButton) {
-        // After a game the same button opens the review.
-        if (Session.State().GameOver) {
-            StartReview();
-        } else {
-            RequestHint();
-        }
+        // After a game the same button opens the review, as R does.
+        RunCommand(Session.State().GameOver ? KeyAction::StartReview : KeyAction::Hint);
     } else if (sender == HelpButton) {
         WindowStyle = WindowScreenStyle;
         OpenChild(SecondaryScreens.Help, 700, 500);

@@ -21,6 +21,7 @@
 
 #include "layout/gamescreen.h"
 #include "engine/owindow.h"
+#include "game/keytable.h"
 #include "game/solverworker.h"
 #include "session/session.h"
 #include "solver/review.h"
@@ -162,6 +163,11 @@ public:
     // the focused one was not chosen (neither Tab gave it the focus nor is
     // the pointer on it), in which case its focus is dropped first.
     bool KeysToBoard();
+    // Carries out a command of the key table (game/keytable.h) on this
+    // screen, as a key or a button asks for it: the keys and buttons that
+    // do the same share it. Each command checks here whether it may act now
+    // (the board waits for a removal and for the computer's turn).
+    void RunCommand(KeyAction action);
 
     // True while any animation phase runs.
     bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
@@ -311,6 +317,22 @@ public:
     OBitmap* ReviewBar = nullptr;
 
 private:
+    // The three key messages the engine delivers (OnKeyDown, OnKeyUp,
+    // OnChar) all come to TakeKey.
+    enum class KeyMessage { Down, Up, Character };
+    // The one path of keys and pointer buttons: the focus rule, the
+    // engine's routing to the controls, the command (KeyCommand), the
+    // result due after a game, then RunCommand.
+    void TakeKey(KeyMessage message, std::uint32_t code, int x, int y);
+    // The command of `code` (a virtual key, or the left button) going down
+    // or coming up with the modifiers held now, as the screen stands: the
+    // review's keys during a review, the game screen's otherwise; while a
+    // chosen control has the keys (`toBoard` false) the game screen's.
+    KeyAction KeyCommand(KeyEvent event, std::uint32_t code, int x, int y, bool toBoard) const;
+    // Moving or giving back the focus and the board number's keys act
+    // while a control has the keys and whatever the board is doing.
+    static bool ActsWhereverTheFocusIs(KeyAction action);
+
     // Animation steps, one call per tick each while their phase runs.
     void BlinkStep();
     void VanishStep();

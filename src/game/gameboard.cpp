@@ -10,7 +10,6 @@
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "game/game.h"
-#include "game/keytable.h"
 #include "rules/deal.h"
 #include "rules/kinds.h"
 #include "uikit/settings.h"
@@ -398,22 +397,6 @@ void OAssemblerWindow::OnMouseLeave() {
     // The keyboard's cursor keeps its block lit; the pointer's goes out.
     if (CursorShown || Animating() || !Session.State().PlayerToMove) return;
     HoverAt(BoardLeft - CellPitch, BoardTop - CellPitch);
-}
-
-void OAssemblerWindow::OnKeyUp(std::uint32_t key, int x, int y) {
-    EngineGuard guard(EngineLock());
-    OWindow::OnKeyUp(key, x, y);
-    if (key == platform::KeyLeftButton && !ResultDue && OnBoardNumber(x, y)) {
-        OpenBoardNumberScreen();
-        return;
-    }
-    if (ResultDue) OpenResultScreen();
-    if (Reviewing || Animating() || !Session.State().PlayerToMove) return;
-    if (key == platform::KeyLeftButton) {
-        PerformMove();
-    } else if (FindKeyAction(KeyScreen::Game, KeyEvent::Up, key) == KeyAction::Redo) {
-        Redo();
-    }
 }
 
 }  // namespace brixel

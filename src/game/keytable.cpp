@@ -16,61 +16,51 @@ constexpr KeyScreen Dialog = KeyScreen::Dialog;
 constexpr KeyScreen Field = KeyScreen::Field;
 constexpr KeyEvent Down = KeyEvent::Down;
 constexpr KeyEvent Up = KeyEvent::Up;
-constexpr KeyEvent Character = KeyEvent::Character;
-
-// Virtual key of F2 (it redoes when it comes up).
-constexpr std::uint32_t kKeyF2 = 113;
-// Characters that Ctrl with a letter types (as Win32 reports them).
-constexpr std::uint32_t kCtrlC = 3;
-constexpr std::uint32_t kCtrlG = 7;
-constexpr std::uint32_t kCtrlY = 25;
-constexpr std::uint32_t kCtrlZ = 26;
+constexpr std::uint32_t Plain = 0;
+constexpr std::uint32_t Shift = platform::ModifierShift;
+constexpr std::uint32_t Ctrl = platform::ModifierControl;
+constexpr std::uint32_t kHeld = platform::ModifierShift | platform::ModifierControl;
 
 constexpr std::array kKeys = {
-    GameKey{Game, "Left", Down, platform::KeyLeft, false, A::CursorLeft, "cursor"},
-    GameKey{Game, "Right", Down, platform::KeyRight, false, A::CursorRight, "cursor"},
-    GameKey{Game, "Up", Down, platform::KeyUp, false, A::CursorUp, "cursor"},
-    GameKey{Game, "Down", Down, platform::KeyDown, false, A::CursorDown, "cursor"},
-    GameKey{Game, "Space", Down, platform::KeySpace, false, A::RemoveBlock, "remove"},
-    GameKey{Game, "Enter", Down, platform::KeyReturn, false, A::RemoveBlock, "remove"},
-    GameKey{Game, "Backspace", Down, platform::KeyBack, false, A::Undo, "undo"},
-    GameKey{Game, "Ctrl+Z", Character, kCtrlZ, false, A::Undo, "undo"},
-    GameKey{Game, "F2", Up, kKeyF2, false, A::Redo, "redo"},
-    GameKey{Game, "Ctrl+Y", Character, kCtrlY, false, A::Redo, "redo"},
-    GameKey{Game, "H", Down, 'H', false, A::Hint, "hint"},
-    GameKey{Game, "R", Down, 'R', false, A::StartReview, "review"},
-    GameKey{Game, "Tab", Down, platform::KeyTab, false, A::FocusNextButton, "buttons"},
-    GameKey{Game, "Shift+Tab", Down, platform::KeyTab, true, A::FocusPreviousButton,
+    GameKey{Game, "Left", Down, platform::KeyLeft, Plain, A::CursorLeft, "cursor"},
+    GameKey{Game, "Right", Down, platform::KeyRight, Plain, A::CursorRight, "cursor"},
+    GameKey{Game, "Up", Down, platform::KeyUp, Plain, A::CursorUp, "cursor"},
+    GameKey{Game, "Down", Down, platform::KeyDown, Plain, A::CursorDown, "cursor"},
+    GameKey{Game, "Space", Down, platform::KeySpace, Plain, A::RemoveBlock, "remove"},
+    GameKey{Game, "Enter", Down, platform::KeyReturn, Plain, A::RemoveBlock, "remove"},
+    GameKey{Game, "Backspace", Down, platform::KeyBack, Plain, A::Undo, "undo"},
+    GameKey{Game, "Ctrl+Z", Down, platform::KeyZ, Ctrl, A::Undo, "undo"},
+    // F2 redoes as it comes up.
+    GameKey{Game, "F2", Up, platform::KeyF2, Plain, A::Redo, "redo"},
+    GameKey{Game, "Ctrl+Y", Down, platform::KeyY, Ctrl, A::Redo, "redo"},
+    GameKey{Game, "H", Down, platform::KeyH, Plain, A::Hint, "hint"},
+    GameKey{Game, "R", Down, platform::KeyR, Plain, A::StartReview, "review"},
+    GameKey{Game, "Tab", Down, platform::KeyTab, Plain, A::FocusNextButton, "buttons"},
+    GameKey{Game, "Shift+Tab", Down, platform::KeyTab, Shift, A::FocusPreviousButton,
             "buttons"},
-    GameKey{Game, "Escape", Down, platform::KeyEscape, false, A::KeysToBoard,
-            "to the board"},
-    GameKey{Game, "Ctrl+G", Character, kCtrlG, false, A::PlayBoardNumber,
-            "choose a board"},
-    GameKey{Game, "Ctrl+C", Character, kCtrlC, false, A::CopyBoardNumber,
-            "copy its number"},
-    GameKey{Review, "Left", Down, platform::KeyLeft, false, A::ReviewStepBack,
-            "step"},
-    GameKey{Review, "Right", Down, platform::KeyRight, false, A::ReviewStepOn,
-            "step"},
-    GameKey{Review, "Escape", Down, platform::KeyEscape, false, A::ReviewEnd, "end"},
-    GameKey{Intro, "any key", Down, 0, false, A::SkipIntro, "skip the intro"},
-    GameKey{Dialog, "Enter", Down, platform::KeyReturn, false, A::DefaultButton,
+    GameKey{Game, "Escape", Down, platform::KeyEscape, Plain, A::KeysToBoard, "to the board"},
+    GameKey{Game, "Ctrl+G", Down, platform::KeyG, Ctrl, A::PlayBoardNumber, "choose a board"},
+    GameKey{Game, "Ctrl+C", Down, platform::KeyC, Ctrl, A::CopyBoardNumber, "copy its number"},
+    GameKey{Review, "Left", Down, platform::KeyLeft, Plain, A::ReviewStepBack, "step"},
+    GameKey{Review, "Right", Down, platform::KeyRight, Plain, A::ReviewStepOn, "step"},
+    GameKey{Review, "Escape", Down, platform::KeyEscape, Plain, A::ReviewEnd, "end"},
+    GameKey{Intro, "any key", Down, 0, Plain, A::SkipIntro, "skip the intro"},
+    GameKey{Dialog, "Enter", Down, platform::KeyReturn, Plain, A::DefaultButton,
             "the default button"},
-    GameKey{Dialog, "Escape", Down, platform::KeyEscape, false, A::CancelButton,
+    GameKey{Dialog, "Escape", Down, platform::KeyEscape, Plain, A::CancelButton,
             "the cancelling button"},
-    GameKey{Dialog, "Tab", Down, platform::KeyTab, false, A::FocusNextButton,
+    GameKey{Dialog, "Tab", Down, platform::KeyTab, Plain, A::FocusNextButton, "buttons"},
+    GameKey{Dialog, "Shift+Tab", Down, platform::KeyTab, Shift, A::FocusPreviousButton,
             "buttons"},
-    GameKey{Dialog, "Shift+Tab", Down, platform::KeyTab, true, A::FocusPreviousButton,
-            "buttons"},
-    GameKey{Dialog, "Space", Down, platform::KeySpace, false, A::PressFocused,
+    GameKey{Dialog, "Space", Down, platform::KeySpace, Plain, A::PressFocused,
             "press the focused button or tick the focused box"},
-    GameKey{Field, "Left", Down, platform::KeyLeft, false, A::CaretLeft, "move the caret"},
-    GameKey{Field, "Right", Down, platform::KeyRight, false, A::CaretRight, "move the caret"},
-    GameKey{Field, "Home", Down, platform::KeyHome, false, A::CaretHome, "move the caret"},
-    GameKey{Field, "End", Down, platform::KeyEnd, false, A::CaretEnd, "move the caret"},
-    GameKey{Field, "Backspace", Down, platform::KeyBack, false, A::DeleteBack,
+    GameKey{Field, "Left", Down, platform::KeyLeft, Plain, A::CaretLeft, "move the caret"},
+    GameKey{Field, "Right", Down, platform::KeyRight, Plain, A::CaretRight, "move the caret"},
+    GameKey{Field, "Home", Down, platform::KeyHome, Plain, A::CaretHome, "move the caret"},
+    GameKey{Field, "End", Down, platform::KeyEnd, Plain, A::CaretEnd, "move the caret"},
+    GameKey{Field, "Backspace", Down, platform::KeyBack, Plain, A::DeleteBack,
             "delete before the caret"},
-    GameKey{Field, "Delete", Down, platform::KeyDelete, false, A::DeleteForward,
+    GameKey{Field, "Delete", Down, platform::KeyDelete, Plain, A::DeleteForward,
             "delete after the caret"},
 };
 
@@ -114,12 +104,17 @@ const char* KeyScreenTitle(KeyScreen screen) {
     return "";
 }
 
-KeyAction FindKeyAction(KeyScreen screen, KeyEvent event, std::uint32_t code) {
+KeyAction FindKeyAction(KeyScreen screen, KeyEvent event, std::uint32_t code,
+                        std::uint32_t modifiers) {
+    const std::uint32_t held = modifiers & kHeld;
+    KeyAction plain = A::None;
     for (const GameKey& key : kKeys) {
-        if (key.Screen != screen || key.Event != event || key.Shift) continue;
-        if (key.Code == code || (event == Down && key.Code == 0)) return key.Action;
+        if (key.Screen != screen || key.Event != event) continue;
+        if (key.Code != code && !(event == Down && key.Code == 0)) continue;
+        if (key.Modifiers == held) return key.Action;
+        if (key.Modifiers == Plain && plain == A::None) plain = key.Action;
     }
-    return A::None;
+    return plain;
 }
 
 std::string HelpKeysLine() {

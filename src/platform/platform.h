@@ -178,11 +178,17 @@ enum class SizingEdge : std::uint8_t {
 
 enum class HitResult : std::uint8_t { Default, Caption };
 
-// Virtual-key codes: the Win32 values. Backends translate their own keys.
+// Virtual-key codes: the Win32 values, the same on every backend, which
+// translates its own keys to them. A letter key is its capital letter (as
+// the keyboard layout names it), with or without Shift or Ctrl held: Ctrl+Z
+// is KeyZ with ModifierControl.
 enum VirtualKey : std::uint32_t {
     KeyLeftButton = 1, KeyRightButton = 2, KeyMiddleButton = 4, KeyBack = 8, KeyTab = 9,
     KeyReturn = 13, KeyEscape = 27, KeySpace = 32, KeyEnd = 35, KeyHome = 36, KeyLeft = 37,
     KeyUp = 38, KeyRight = 39, KeyDown = 40, KeyDelete = 46,
+    KeyA = 'A', KeyB, KeyC, KeyD, KeyE, KeyF, KeyG, KeyH, KeyI, KeyJ, KeyK, KeyL, KeyM, KeyN,
+    KeyO, KeyP, KeyQ, KeyR, KeyS, KeyT, KeyU, KeyV, KeyW, KeyX, KeyY, KeyZ,
+    KeyF1 = 112, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyF9, KeyF10, KeyF11, KeyF12,
 };
 
 // Modifier keys held with a key (Message::Modifiers bits).

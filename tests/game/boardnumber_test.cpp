@@ -20,9 +20,6 @@
 namespace brixel::test {
 namespace {
 
-constexpr std::uint8_t kCtrlC = 3;
-constexpr std::uint8_t kCtrlG = 7;
-
 class BoardNumber : public GameTest {
 protected:
     PlayerStatistics Stored() {
@@ -94,7 +91,7 @@ TEST_F(BoardNumber, PlayBoardDealsInTheCurrentModeOrKeepsTheGame) {
 TEST_F(BoardNumber, CtrlGAndAClickOnTheNumberAskForABoardAndCtrlCCopiesIt) {
     Open();
     ASSERT_TRUE(w_->PlayBoard(1234567));
-    headless::Char(w_->Handle, kCtrlG);
+    PressCtrl(platform::KeyG);
     EXPECT_EQ(requests_, std::vector<std::string>{"board 400x350"});
 
     const OGraph* text = w_->BoardNumberText;
@@ -104,16 +101,16 @@ TEST_F(BoardNumber, CtrlGAndAClickOnTheNumberAskForABoardAndCtrlCCopiesIt) {
     ClickAt(static_cast<int>(text->Absolute.x + text->Size.x + 5), static_cast<int>(text->Absolute.y + 2));
     EXPECT_EQ(requests_.size(), 2u);
 
-    headless::Char(w_->Handle, kCtrlC);
+    PressCtrl(platform::KeyC);
     EXPECT_EQ(headless::ClipboardText(), "Brixel board 1234567");
     // The keys work while a button has the focus, too.
     headless::Key(w_->Handle, platform::KeyTab, true);
     headless::Key(w_->Handle, platform::KeyTab, false);
     ASSERT_NE(w_->FocusControl, nullptr);
     ASSERT_TRUE(w_->PlayBoard(77));
-    headless::Char(w_->Handle, kCtrlC);
+    PressCtrl(platform::KeyC);
     EXPECT_EQ(headless::ClipboardText(), "Brixel board 77");
-    headless::Char(w_->Handle, kCtrlG);
+    PressCtrl(platform::KeyG);
     EXPECT_EQ(requests_.size(), 3u);
 }
 
@@ -123,7 +120,7 @@ TEST_F(BoardNumber, AFinishedGameShowsItsResultBeforeTheNumberScreen) {
     ClickCell(0, 14);
     TickUntilIdle();
     ASSERT_TRUE(w_->ResultDue);
-    headless::Char(w_->Handle, kCtrlG);
+    PressCtrl(platform::KeyG);
     EXPECT_EQ(requests_, std::vector<std::string>{"result 400x350"});
 }
 

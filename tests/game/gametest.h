@@ -113,6 +113,17 @@ protected:
         headless::Button(w_->Handle, platform::KeyLeftButton, true, x, y);
         headless::Button(w_->Handle, platform::KeyLeftButton, false, x, y);
     }
+    // A key pressed and released with `modifiers` held, as every backend
+    // delivers it: going down, the control character that Ctrl with a letter
+    // types (Ctrl+Z 26), coming up.
+    void PressChord(std::uint32_t key, std::uint32_t modifiers) {
+        headless::Key(w_->Handle, key, true, modifiers);
+        if ((modifiers & platform::ModifierControl) && key >= platform::KeyA && key <= platform::KeyZ)
+            headless::Char(w_->Handle, static_cast<std::uint8_t>(key - platform::KeyA + 1));
+        headless::Key(w_->Handle, key, false, modifiers);
+    }
+    // Ctrl with a letter key (platform::KeyA ... KeyZ).
+    void PressCtrl(std::uint32_t letter) { PressChord(letter, platform::ModifierControl); }
     // Pointer over a cell, then a click there.
     void ClickCell(int column, int row) { ClickAt(CellX(column), CellY(row)); }
     void ClickButton(OControl* b) {

@@ -1,8 +1,19 @@
 // Playing the board from the keyboard: the cursor, removal, undo and redo,
-// and who gets the keys.
+// who gets the keys, and every row of the key table doing its command.
+
+#include <cctype>
+#include <functional>
+#include <ostream>
 
 #include "engine/obitmap.h"
+#include "game/keytable.h"
 #include "gametest.h"
+
+namespace brixel {
+
+void PrintTo(const GameKey& key, std::ostream* out) { *out << key.Name; }
+
+}  // namespace brixel
 
 namespace brixel::test {
 namespace {
@@ -66,16 +77,16 @@ TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
         const char* what;
         int column;               // where the cursor goes first
         std::uint32_t key;        // a virtual key, or 0
-        std::uint8_t character;   // else a character
+        std::uint32_t ctrlLetter; // else this letter with Ctrl
         std::int32_t score;
         std::int8_t second;       // the piece at (1, 14) afterwards
     };
     const std::int32_t pair = ScoreForBlock(2, GameMode::Advanced);
     const Step steps[] = {
         {"Enter removes", 1, platform::KeyReturn, 0, 2 * pair, 0},
-        {"Ctrl+Z undoes", 1, 0, 26, pair, 2},
+        {"Ctrl+Z undoes", 1, 0, platform::KeyZ, pair, 2},
         {"Backspace undoes", 1, platform::KeyBack, 0, 0, 1},
-        {"Ctrl+Y redoes", 1, 0, 25, pair, 2},
+        {"Ctrl+Y redoes", 1, 0, platform::KeyY, pair, 2},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -83,7 +94,7 @@ TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
         if (s.key)
             Press(s.key);
         else
-            headless::Char(w_->Handle, s.character);
+            PressCtrl(s.ctrlLetter);
         TickUntilIdle();
         EXPECT_EQ(w_->Session.State().PlayerScore, s.score);
         EXPECT_EQ(w_->Session.State().Position.Board[14 * BoardSide + 1], s.second);
@@ -227,12 +238,12 @@ TEST_F(Keyboard, AnUndoAtTheDealtBoardLeavesNoBlockLit) {
     SetBoard({"33", "22", "11"});
     ClickCell(0, 14);
     TickUntilIdle();
-    headless::Char(w_->Handle, 26);
+    PressCtrl(platform::KeyZ);
     ASSERT_EQ(w_->Session.HistoryPos(), 0u);
     MoveTo(CellX(5), CellY(5));
     MoveTo(CellX(0), CellY(14));
     ASSERT_EQ(Frame(0, 14) % 2, 1);
-    headless::Char(w_->Handle, 26);
+    PressCtrl(platform::KeyZ);
     MoveTo(CellX(5), CellY(5));
     for (int cell = 0; cell < BoardCells; ++cell) {
         if (w_->Sprites[cell]) {
@@ -257,6 +268,194 @@ TEST_F(Keyboard, KeysWaitForTheRemovalAndTheEndOpensTheResult) {
     EXPECT_TRUE(w_->ResultDue);
     Press(platform::KeyDown);
     EXPECT_EQ(requests_, (std::vector<std::string>{"result 400x350"}));
+}
+
+
+// What a key can change on the game screen, as far as the key table's
+// commands go.
+struct Seen {
+    bool cursor = false;
+    int column = 0;
+    int row = 0;
+    bool removing = false;  // a removal's phases run
+    std::size_t historyPos = 0;
+    const OControl* focus = nullptr;
+    std::vector<std::string> requests;
+    std::string clipboard;
+    bool hinting = false;  // the solver searches a hint
+    bool reviewing = false;
+    std::size_t reviewAt = 0;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* out) {
+    *out << "cursor " << s.cursor << " at " << s.column << "," << s.row << ", removing " << s.removing
+         << ", history at " << s.historyPos << ", focus " << s.focus << ", " << s.requests.size()
+         << " screens asked for, clipboard \"" << s.clipboard << "\", hinting " << s.hinting
+         << ", reviewing " << s.reviewing << " at " << s.reviewAt;
+}
+
+// The rows of the game screen and of its review, each a test of its own.
+std::vector<GameKey> BoardRows() {
+    std::vector<GameKey> rows;
+    for (const GameKey& key : GameKeys())
+        if (key.Screen == KeyScreen::Game || key.Screen == KeyScreen::Review) rows.push_back(key);
+    return rows;
+}
+
+class KeyRows : public GameTest, public ::testing::WithParamInterface<GameKey> {
+protected:
+    Seen Look() const {
+        Seen s;
+        s.cursor = w_->CursorShown;
+        s.column = w_->CursorColumn;
+        s.row = w_->CursorRow;
+        s.removing = w_->Animating();
+        s.historyPos = w_->Session.HistoryPos();
+        s.focus = w_->FocusControl;
+        s.requests = requests_;
+        s.clipboard = headless::ClipboardText();
+        s.hinting = w_->Job == OAssemblerWindow::SolverJob::Hint;
+        s.reviewing = w_->Reviewing;
+        s.reviewAt = w_->ReviewAt;
+        return s;
+    }
+    void AwaitSolver() {
+        w_->Solver.WaitIdle();
+        Tick();
+    }
+    // A game under way that every board command can act on: six moves made
+    // and three undone (so that a second undo or redo would show), the
+    // cursor shown on a removable block away from the board's edges.
+    void Played() {
+        Open(GameMode::Simple);
+        SetBoard({"33", "22", "11", "55", "44", "33", "22", "11"});
+        for (int i = 0; i < 6; ++i) {
+            ClickCell(0, 14);
+            TickUntilIdle();
+        }
+        for (int i = 0; i < 3; ++i) w_->Undo();
+        ASSERT_EQ(w_->Session.HistoryPos(), 3u);
+        w_->CursorColumn = 1;
+        w_->CursorRow = 13;
+        w_->ShowCursor(true);
+    }
+    // A finished "Advanced" game of two moves, with its par known and its
+    // result shown.
+    void Finished() {
+        Open(GameMode::Advanced);
+        SetBoard({"22", "11"});
+        for (int i = 0; i < 2; ++i) {
+            ClickCell(0, 14);
+            TickUntilIdle();
+        }
+        ASSERT_TRUE(w_->Session.State().GameOver);
+        AwaitSolver();
+        PressChord(platform::KeyDown, 0);  // the first key after a game shows the result
+        ASSERT_FALSE(w_->ResultDue);
+    }
+    // The review of that game, every position searched, at its first move.
+    void Reviewed() {
+        Finished();
+        w_->StartReview();
+        for (int i = 0; i < 10 && !w_->Review->Done(); ++i) AwaitSolver();
+        ASSERT_TRUE(w_->Review->Done());
+        ASSERT_EQ(w_->ReviewAt, 0u);
+    }
+
+    // Brings the screen to where `action` can act, and says what it then
+    // changes; an empty change for a command with no case here.
+    using Change = std::function<void(Seen&)>;
+    Change Prepare(KeyAction action) {
+        switch (action) {
+            case KeyAction::CursorLeft: Played(); return [](Seen& s) { s.column = 0; };
+            case KeyAction::CursorRight: Played(); return [](Seen& s) { s.column = 2; };
+            case KeyAction::CursorUp: Played(); return [](Seen& s) { s.row = 12; };
+            case KeyAction::CursorDown: Played(); return [](Seen& s) { s.row = 14; };
+            case KeyAction::RemoveBlock:
+                Played();
+                return [](Seen& s) {
+                    s.removing = true;
+                    s.historyPos = 4;
+                };
+            case KeyAction::Undo: Played(); return [](Seen& s) { s.historyPos = 2; };
+            case KeyAction::Redo: Played(); return [](Seen& s) { s.historyPos = 4; };
+            case KeyAction::Hint: Played(); return [](Seen& s) { s.hinting = true; };
+            case KeyAction::FocusNextButton:
+                Played();
+                return [this](Seen& s) { s.focus = w_->TabStops().front(); };
+            case KeyAction::FocusPreviousButton:
+                Played();
+                return [this](Seen& s) { s.focus = w_->TabStops().back(); };
+            case KeyAction::KeysToBoard:
+                Played();
+                PressChord(platform::KeyTab, 0);
+                return [](Seen& s) { s.focus = nullptr; };
+            case KeyAction::PlayBoardNumber:
+                Played();
+                return [](Seen& s) { s.requests.push_back("board 400x350"); };
+            case KeyAction::CopyBoardNumber:
+                Open();
+                EXPECT_TRUE(w_->PlayBoard(77));
+                return [](Seen& s) { s.clipboard = "Brixel board 77"; };
+            case KeyAction::StartReview: Finished(); return [](Seen& s) { s.reviewing = true; };
+            case KeyAction::ReviewStepBack:
+                Reviewed();
+                PressChord(platform::KeyRight, 0);
+                return [](Seen& s) { s.reviewAt = 0; };
+            case KeyAction::ReviewStepOn: Reviewed(); return [](Seen& s) { s.reviewAt = 1; };
+            case KeyAction::ReviewEnd: Reviewed(); return [](Seen& s) { s.reviewing = false; };
+            default: return {};
+        }
+    }
+};
+
+// Each key of the game screen and of the review, pressed as the backends
+// deliver it (Ctrl+Z also types its character, F2 goes down before it comes
+// up), does its command once and nothing else.
+TEST_P(KeyRows, DoesItsCommandOnceAndNothingElse) {
+    const GameKey& key = GetParam();
+    const Change change = Prepare(key.Action);
+    ASSERT_TRUE(change) << key.Name << ": a command without a case here";
+    Seen want = Look();
+    change(want);
+    PressChord(key.Code, key.Modifiers);
+    EXPECT_EQ(Look(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameScreen, KeyRows, ::testing::ValuesIn(BoardRows()),
+                         [](const ::testing::TestParamInfo<GameKey>& info) {
+                             std::string name =
+                                 info.param.Screen == KeyScreen::Review ? "Review" : "Game";
+                             for (const char* p = info.param.Name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+// Every other key, alone or with Shift, Ctrl or both, does nothing on a game
+// where every command could act.
+TEST_F(KeyRows, KeysOutsideTheTableDoNothing) {
+    Played();
+    const Seen before = Look();
+    const std::uint32_t held[] = {0, platform::ModifierShift, platform::ModifierControl,
+                                  platform::ModifierShift | platform::ModifierControl};
+    int pressed = 0;
+    for (std::uint32_t code = platform::KeyBack; code < 256; ++code) {
+        for (const std::uint32_t modifiers : held) {
+            if (FindKeyAction(KeyScreen::Game, KeyEvent::Down, code, modifiers) != KeyAction::None ||
+                FindKeyAction(KeyScreen::Game, KeyEvent::Up, code, modifiers) != KeyAction::None)
+                continue;
+            std::string trace = "key ";
+            trace += std::to_string(code);
+            trace += " with modifiers ";
+            trace += std::to_string(modifiers);
+            SCOPED_TRACE(trace);
+            PressChord(code, modifiers);
+            ++pressed;
+            ASSERT_EQ(Look(), before);
+        }
+    }
+    EXPECT_GT(pressed, 500) << "the letters, digits and function keys were tried";
 }
 
 }  // namespace

@@ -256,8 +256,8 @@ TEST_F(TurnFlow, UndoAndRedo) {
     auto floor = [this] { return static_cast<int>(w_->Session.State().Position.Board[14 * 15]); };
     auto undo = [this] { ClickButton(w_->UndoButton); };
     auto redo = [this] {
-        headless::Key(w_->Handle, 113, true);
-        headless::Key(w_->Handle, 113, false);
+        headless::Key(w_->Handle, platform::KeyF2, true);
+        headless::Key(w_->Handle, platform::KeyF2, false);
     };
 
     struct Case {

@@ -5,9 +5,11 @@
 namespace brixel::sdl {
 
 std::uint32_t VirtualKeyOf(SDL_Keycode key, SDL_Scancode position) {
-    if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<std::uint32_t>(key - SDLK_a);
+    if (key >= SDLK_a && key <= SDLK_z)
+        return platform::KeyA + static_cast<std::uint32_t>(key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<std::uint32_t>(key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + static_cast<std::uint32_t>(key - SDLK_F1);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return platform::KeyF1 + static_cast<std::uint32_t>(key - SDLK_F1);
     switch (key) {
         case SDLK_BACKSPACE: return platform::KeyBack;
         case SDLK_TAB: return platform::KeyTab;
@@ -45,7 +47,7 @@ std::uint32_t VirtualKeyOf(SDL_Keycode key, SDL_Scancode position) {
     // Layouts whose letter keys carry other scripts still give the engine
     // the letter printed at that position on a Latin keyboard.
     if (position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z)
-        return 'A' + static_cast<std::uint32_t>(position - SDL_SCANCODE_A);
+        return platform::KeyA + static_cast<std::uint32_t>(position - SDL_SCANCODE_A);
     if (position >= SDL_SCANCODE_1 && position <= SDL_SCANCODE_9)
         return '1' + static_cast<std::uint32_t>(position - SDL_SCANCODE_1);
     if (position == SDL_SCANCODE_0) return '0';
@@ -53,8 +55,8 @@ std::uint32_t VirtualKeyOf(SDL_Keycode key, SDL_Scancode position) {
 }
 
 std::uint8_t ControlCharacterOf(std::uint32_t virtualKey, bool ctrl) {
-    if (ctrl && virtualKey >= 'A' && virtualKey <= 'Z')
-        return static_cast<std::uint8_t>(virtualKey - 'A' + 1);
+    if (ctrl && virtualKey >= platform::KeyA && virtualKey <= platform::KeyZ)
+        return static_cast<std::uint8_t>(virtualKey - platform::KeyA + 1);
     switch (virtualKey) {
         case platform::KeyBack: return 8;
         case platform::KeyTab: return 9;

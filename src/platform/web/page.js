@@ -726,6 +726,9 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     var x = Math.floor((e.clientX - r.left) / scale), y = Math.floor((e.clientY - r.top) / scale);
     Module._brixel_web_input(windowAt(e), kind, x, y, key >>> 0);
   }
+  // The engine's virtual-key codes (platform.h's VirtualKey, the Win32
+  // values): a letter key as its capital (KeyZ 90, with Ctrl too), F1 to F12
+  // as 112 to 123.
   var VK = { Backspace: 8, Tab: 9, Enter: 13, NumpadEnter: 13, Escape: 27, Space: 32, PageUp: 33,
              PageDown: 34, End: 35, Home: 36, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39,
              ArrowDown: 40, Insert: 45, Delete: 46, ShiftLeft: 16, ShiftRight: 16,

@@ -21,6 +21,17 @@ namespace {
 using platform::Message;
 using platform::MessageKind;
 
+// The contract's key codes are the system's virtual keys, which therefore
+// pass unchanged.
+static_assert(platform::KeyBack == VK_BACK && platform::KeyTab == VK_TAB &&
+              platform::KeyReturn == VK_RETURN && platform::KeyEscape == VK_ESCAPE &&
+              platform::KeySpace == VK_SPACE && platform::KeyEnd == VK_END &&
+              platform::KeyHome == VK_HOME && platform::KeyLeft == VK_LEFT &&
+              platform::KeyUp == VK_UP && platform::KeyRight == VK_RIGHT &&
+              platform::KeyDown == VK_DOWN && platform::KeyDelete == VK_DELETE);
+static_assert(platform::KeyA == 'A' && platform::KeyZ == 'Z' && platform::KeyF1 == VK_F1 &&
+              platform::KeyF2 == VK_F2 && platform::KeyF12 == VK_F12);
+
 PlatformWindow* Capture = nullptr;  // UI thread only
 
 std::atomic<bool> QuitPending{false};

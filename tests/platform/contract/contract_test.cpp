@@ -207,16 +207,27 @@ TEST_F(ContractTest, ClicksReachTheHandlerAtTheirClientPosition) {
     }
 }
 
-TEST_F(ContractTest, KeysSayWhetherShiftWasHeld) {
+// Letters come as their own codes whatever the modifiers (Ctrl+Z is KeyZ
+// with Ctrl, not a character), function keys as theirs, and each key says
+// which of Shift and Ctrl were held.
+TEST_F(ContractTest, KeysArriveAsTheirCodesWithTheModifiersHeld) {
     Recorder recorder;
     WindowHandle w = Make(recorder);
     ASSERT_NE(w, nullptr);
     contract::Click(w, 17, 23);  // the window takes the keys
     Pump();
-    for (const bool shift : {true, false}) {
-        SCOPED_TRACE(shift ? "Shift+Tab" : "Tab");
+    struct Case {
+        const char* name;
+        std::uint32_t key;
+        std::uint32_t modifiers;
+    };
+    for (const Case& c : {Case{"Shift+Tab", KeyTab, ModifierShift}, Case{"Tab", KeyTab, 0},
+                          Case{"H", KeyH, 0}, Case{"Shift+H", KeyH, ModifierShift},
+                          Case{"Ctrl+Z", KeyZ, ModifierControl}, Case{"Ctrl+Y", KeyY, ModifierControl},
+                          Case{"F2", KeyF2, 0}}) {
+        SCOPED_TRACE(c.name);
         recorder.Messages.clear();
-        contract::PressTab(w, shift);
+        contract::PressKey(w, c.key, c.modifiers);
         Pump();
         std::vector<Message> keys;
         for (const Message& m : recorder.Messages)
@@ -225,8 +236,8 @@ TEST_F(ContractTest, KeysSayWhetherShiftWasHeld) {
         EXPECT_EQ(keys[0].Kind, MessageKind::KeyDown);
         EXPECT_EQ(keys[1].Kind, MessageKind::KeyUp);
         for (const Message& m : keys) {
-            EXPECT_EQ(m.Key, KeyTab);
-            EXPECT_EQ(m.Modifiers & ModifierShift, shift ? ModifierShift : 0u);
+            EXPECT_EQ(m.Key, c.key);
+            EXPECT_EQ(m.Modifiers & (ModifierShift | ModifierControl), c.modifiers);
         }
     }
 }

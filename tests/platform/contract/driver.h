@@ -21,9 +21,11 @@ bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colo
 // A left button press and release at a client position, as the system
 // delivers them (queued; Pump dispatches them).
 void Click(platform::WindowHandle window, int x, int y);
-// The Tab key pressed and released on the window, with Shift held or not,
-// as the system delivers them (queued; Pump dispatches them).
-void PressTab(platform::WindowHandle window, bool shift);
+// A key pressed and released on the window with the modifier keys
+// (platform::Modifier* bits) held, as the system delivers them (queued; Pump
+// dispatches them). `key` is Tab, a letter or a function key
+// (platform::VirtualKey).
+void PressKey(platform::WindowHandle window, std::uint32_t key, std::uint32_t modifiers);
 // Hides (false) or shows the program as its system would: a page's tab put
 // in the background or brought back. False where a test cannot do that
 // (the program is then always visible).

@@ -23,10 +23,10 @@ void Click(platform::WindowHandle window, int x, int y) {
     headless::Post(window, m);
 }
 
-void PressTab(platform::WindowHandle window, bool shift) {
+void PressKey(platform::WindowHandle window, std::uint32_t key, std::uint32_t modifiers) {
     platform::Message m;
-    m.Key = platform::KeyTab;
-    m.Modifiers = shift ? platform::ModifierShift : 0;
+    m.Key = key;
+    m.Modifiers = modifiers;
     m.Kind = platform::MessageKind::KeyDown;
     headless::Post(window, m);
     m.Kind = platform::MessageKind::KeyUp;

@@ -30,15 +30,27 @@ void Click(platform::WindowHandle window, int x, int y) {
     }
 }
 
-void PressTab(platform::WindowHandle window, bool shift) {
+void PressKey(platform::WindowHandle window, std::uint32_t key, std::uint32_t modifiers) {
+    SDL_Scancode position = SDL_SCANCODE_TAB;
+    SDL_Keycode symbol = SDLK_TAB;
+    if (key >= platform::KeyA && key <= platform::KeyZ) {
+        position = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (key - platform::KeyA));
+        symbol = static_cast<SDL_Keycode>(SDLK_a + (key - platform::KeyA));
+    } else if (key >= platform::KeyF1 && key <= platform::KeyF12) {
+        position = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (key - platform::KeyF1));
+        symbol = static_cast<SDL_Keycode>(SDLK_F1 + (key - platform::KeyF1));
+    }
+    std::uint16_t mod = KMOD_NONE;
+    if (modifiers & platform::ModifierShift) mod |= KMOD_LSHIFT;
+    if (modifiers & platform::ModifierControl) mod |= KMOD_LCTRL;
     for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event e{};
         e.type = type;
         e.key.windowID = window->SdlId;
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = SDL_SCANCODE_TAB;
-        e.key.keysym.sym = SDLK_TAB;
-        e.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+        e.key.keysym.scancode = position;
+        e.key.keysym.sym = symbol;
+        e.key.keysym.mod = mod;
         SDL_PushEvent(&e);
     }
 }

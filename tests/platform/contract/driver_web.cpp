@@ -24,14 +24,26 @@ void Click(platform::WindowHandle window, int x, int y) {
     MAIN_THREAD_EM_ASM({ BrixelPage.click($0, $1, $2); }, web::PageId(window), x, y);
 }
 
-// Key events go to the page's window, where the page listens for them.
-void PressTab(platform::WindowHandle, bool shift) {
+// Key events go to the page's window, where the page listens for them; the
+// browser names a key by its place on the keyboard ("Tab", "KeyZ", "F2")
+// and by what it types ("z", "Z", "F2").
+void PressKey(platform::WindowHandle, std::uint32_t key, std::uint32_t modifiers) {
+    std::string code = "Tab", name = "Tab";
+    if (key >= platform::KeyA && key <= platform::KeyZ) {
+        const char letter = static_cast<char>(key);
+        code = std::string("Key") + letter;
+        const bool shift = (modifiers & platform::ModifierShift) != 0;
+        name = std::string(1, shift ? letter : static_cast<char>(letter - 'A' + 'a'));
+    } else if (key >= platform::KeyF1 && key <= platform::KeyF12) {
+        code = name = "F" + std::to_string(key - platform::KeyF1 + 1);
+    }
     MAIN_THREAD_EM_ASM(
         {
             for (const type of ['keydown', 'keyup'])
-                window.dispatchEvent(new KeyboardEvent(type, { code: 'Tab', key: 'Tab', shiftKey: !!$0 }));
+                window.dispatchEvent(new KeyboardEvent(type, { code: UTF8ToString($0), key: UTF8ToString($1),
+                                                               shiftKey: !!($2 & 1), ctrlKey: !!($2 & 2) }));
         },
-        shift ? 1 : 0);
+        code.c_str(), name.c_str(), static_cast<int>(modifiers));
 }
 
 // The page's own visibility state is replaced by the one asked for and the

@@ -31,15 +31,17 @@ void Click(platform::WindowHandle window, int x, int y) {
     PostMessageW(window->Hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
-// Posted key messages leave the thread's key state alone: Shift is set in
-// it as the system sets it for typed keys, and stays until the next call.
-void PressTab(platform::WindowHandle window, bool shift) {
+// Posted key messages leave the thread's key state alone: Shift and Ctrl
+// are set in it as the system sets them for typed keys, and stay until the
+// next call. The virtual keys are the system's own.
+void PressKey(platform::WindowHandle window, std::uint32_t key, std::uint32_t modifiers) {
     BYTE state[256] = {};
     GetKeyboardState(state);
-    state[VK_SHIFT] = state[VK_LSHIFT] = shift ? 0x80 : 0;
+    state[VK_SHIFT] = state[VK_LSHIFT] = (modifiers & platform::ModifierShift) ? 0x80 : 0;
+    state[VK_CONTROL] = state[VK_LCONTROL] = (modifiers & platform::ModifierControl) ? 0x80 : 0;
     SetKeyboardState(state);
-    PostMessageW(window->Hwnd, WM_KEYDOWN, VK_TAB, 1);
-    PostMessageW(window->Hwnd, WM_KEYUP, VK_TAB, 1 | (3u << 30));
+    PostMessageW(window->Hwnd, WM_KEYDOWN, key, 1);
+    PostMessageW(window->Hwnd, WM_KEYUP, key, 1 | (3u << 30));
 }
 
 // A test cannot minimise the desktop away; the backend answers visible.
