@@ -12,7 +12,7 @@
 #include "engine/otext.h"
 #include "platform/platform.h"
 #include "uikit/settings.h"
-#include "uikit/savenotice.h"
+#include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -53,7 +53,7 @@ OText* MakeText(std::int32_t height, std::int32_t weight, std::uint32_t colour) 
 
 }  // namespace
 
-OAssemblerWindow::OAssemblerWindow(OWindow* parent) : OWindow(parent) {}
+OAssemblerWindow::OAssemblerWindow(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
 
 OAssemblerWindow::~OAssemblerWindow() = default;
 
@@ -69,8 +69,6 @@ bool OAssemblerWindow::OnCreate() {
     StatusText = MakeText(18, 700, 0x0064FF);
     StatusText->SetPosition(580, 564, 0);
     AddGraph(StatusText);
-
-    LoadSettings();
 
     HelpButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\help.clp");
     HideButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\hide.clp");
@@ -156,7 +154,7 @@ bool OAssemblerWindow::OnClose() {
     return OWindow::OnClose();
 }
 
-void OAssemblerWindow::OnEndSession() { SaveSettings(); }
+void OAssemblerWindow::OnEndSession() { Store.SaveSettings(); }
 
 void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     const OControl* buttons[] = {UndoButton,  CloseButton,   HideButton,
@@ -193,7 +191,7 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
             case GameMode::Advanced: shared::GameMode = GameMode::Computer; break;
             default: shared::GameMode = GameMode::Simple; break;
         }
-        TellSaveOutcome(*this, SavedData::Settings, SettingsFile, SaveSettingsEarly());
+        Store.SaveSettingsEarly();
         NewGame();
     } else if (sender == NewButton) {
         NewGame();

@@ -27,6 +27,7 @@
 namespace brixel {
 
 class OAssemblerWindow;
+class PlayerStore;
 class OBitmap;
 class OButton;
 class OClip;
@@ -93,7 +94,9 @@ public:
     // The falling row while no fall runs.
     static constexpr std::int32_t NoFallingRow = 1000;
 
-    explicit OAssemblerWindow(OWindow* parent);
+    // `store` holds the player's files (uikit/store.h); it outlives the
+    // screen, and the screens opened from here save and read through it.
+    OAssemblerWindow(OWindow* parent, PlayerStore& store);
     ~OAssemblerWindow() override;
 
     bool OnCreate() override;
@@ -165,6 +168,7 @@ public:
     // True while any animation phase runs.
     bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
 
+    PlayerStore& Store;
     GameSession Session;
     // Set when a game has ended; the next pointer move, button release or
     // key for the board opens the result screen and clears it.

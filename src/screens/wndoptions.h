@@ -14,6 +14,7 @@
 
 namespace brixel {
 
+class PlayerStore;
 class OButton;
 class OCheckbox;
 
@@ -38,7 +39,10 @@ public:
         std::int32_t Skin = 0;
     };
 
-    explicit OWndOptions(OWindow* parent);
+    // `store` holds the player's files and outlives the screen.
+    OWndOptions(OWindow* parent, PlayerStore& store);
+
+    PlayerStore& Store;
 
     bool OnCreate() override;
     bool OnClose() override;
