@@ -154,7 +154,12 @@ bool OAssemblerWindow::OnClose() {
     return OWindow::OnClose();
 }
 
-void OAssemblerWindow::OnEndSession() { Store.SaveSettings(); }
+// The system may end the process as soon as this returns (a Windows log-off
+// does), so the save is waited for here; the writer needs no engine lock.
+void OAssemblerWindow::OnEndSession() {
+    Store.SaveSettings();
+    Store.WaitForSaves();
+}
 
 void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     const OControl* buttons[] = {UndoButton,  CloseButton,   HideButton,
