@@ -25,6 +25,7 @@
 #include "screens/wndhelp.h"
 #include "screens/wndintro.h"
 #include "screens/wndopen.h"
+#include "uikit/store.h"
 
 namespace brixel {
 namespace {
@@ -103,6 +104,13 @@ int Run() {
     WireSecondaryScreens();
     ChooseWindowScale();
 
+    // The player's files: the settings are read now, before any window
+    // (and so the tick thread) exists; saves run on the store's writer,
+    // whose finished saves wake this loop to be told.
+    PlayerStore store;
+    store.SetWake([] { platform::PostWake(); });
+    store.LoadSettings();
+
     WindowBackground = 0x000000;
     WindowWidth = 400;
     WindowHeight = 400;
@@ -126,6 +134,7 @@ int Run() {
     platform::WindowHandle gameHandle = nullptr;
     int quitCode = 0;
     while (platform::WaitAndDispatch(quitCode)) {
+        store.Deliver();
         if (stage == Stage::Intro) {
             // A window closed by the window manager is gone already; it
             // counts as finished.
@@ -142,7 +151,7 @@ int Run() {
             WindowWidth = kGameWidth;
             WindowHeight = kGameHeight;
             WindowStyle = WindowScreenStyle;
-            game = new OAssemblerWindow(nullptr);
+            game = new OAssemblerWindow(nullptr, store);
             if (game->CreateFailed) {
                 game->Destroy();
                 return WindowFailed();
@@ -155,19 +164,30 @@ int Run() {
             }
             game->Redraw();
             gameHandle = game->Handle;
+            store.SetNoticeOwner(game);
         } else if (stage == Stage::Game && game) {
             // Destroyed through the window manager: the quit message is on
             // its way and the object is gone.
             if (!platform::IsWindow(gameHandle)) {
+                store.SetNoticeOwner(nullptr);
                 game = nullptr;
                 stage = Stage::Final;
             } else if (game->Stopped) {
+                // Quitting: the saves still queued (the settings among them)
+                // reach the disk, and a failure is told over the game screen.
+                store.Finish();
+                store.SetNoticeOwner(nullptr);
                 game->Destroy();
                 game = nullptr;
                 stage = Stage::Final;
             }
         }
     }
+    // The program ends without its screens (the system ended the session,
+    // or the window manager the game screen): the saves still queued reach
+    // the disk, with no box that would hold the end up.
+    store.SetNoticeOwner(nullptr);
+    store.WaitForSaves();
     return quitCode;
 }
 

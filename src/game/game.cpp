@@ -13,7 +13,7 @@
 #include "rules/kinds.h"
 #include "platform/platform.h"
 #include "uikit/settings.h"
-#include "uikit/savenotice.h"
+#include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -54,7 +54,7 @@ OText* MakeText(std::int32_t height, std::int32_t weight, std::uint32_t colour) 
 
 }  // namespace
 
-OAssemblerWindow::OAssemblerWindow(OWindow* parent) : OWindow(parent) {}
+OAssemblerWindow::OAssemblerWindow(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
 
 OAssemblerWindow::~OAssemblerWindow() = default;
 
@@ -70,8 +70,6 @@ bool OAssemblerWindow::OnCreate() {
     StatusText = MakeText(layout::StatusHeight, 700, layout::StatusColour);
     StatusText->SetPosition(layout::StatusLine.X, layout::StatusLine.Y, 0);
     AddGraph(StatusText);
-
-    LoadSettings();
 
     HelpButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\help.clp");
     HideButton = wndlayout::MakeButton("", "CLP\\BUTTONS\\hide.clp");
@@ -161,7 +159,12 @@ bool OAssemblerWindow::OnClose() {
     return OWindow::OnClose();
 }
 
-void OAssemblerWindow::OnEndSession() { SaveSettings(); }
+// The system may end the process as soon as this returns (a Windows log-off
+// does), so the save is waited for here; the writer needs no engine lock.
+void OAssemblerWindow::OnEndSession() {
+    Store.SaveSettings();
+    Store.WaitForSaves();
+}
 
 void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     const OControl* buttons[] = {UndoButton,  CloseButton,   HideButton,
@@ -190,7 +193,7 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
         OpenChild(SecondaryScreens.Exit, 400, 350);
     } else if (sender == ModeButton) {
         shared::GameMode = NextGameMode(shared::GameMode);
-        TellSaveOutcome(*this, SavedData::Settings, SettingsFile, SaveSettingsEarly());
+        Store.SaveSettingsEarly();
         NewGame();
     } else if (sender == NewButton) {
         NewGame();

@@ -29,6 +29,7 @@
 namespace brixel {
 
 class OAssemblerWindow;
+class PlayerStore;
 class OBitmap;
 class OButton;
 class OClip;
@@ -95,7 +96,9 @@ public:
     // The falling row while no fall runs.
     static constexpr std::int32_t NoFallingRow = 1000;
 
-    explicit OAssemblerWindow(OWindow* parent);
+    // `store` holds the player's files (uikit/store.h); it outlives the
+    // screen, and the screens opened from here save and read through it.
+    OAssemblerWindow(OWindow* parent, PlayerStore& store);
     ~OAssemblerWindow() override;
 
     bool OnCreate() override;
@@ -172,6 +175,7 @@ public:
     // True while any animation phase runs.
     bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
 
+    PlayerStore& Store;
     // With the program's flood marks and random source, under the engine
     // lock: the source is seeded once, when the screen is created.
     GameSession Session{GameSession::Scratch::Shared};

@@ -11,7 +11,7 @@
 #include "records/filekey.h"
 #include "records/statsfile.h"
 #include "session/statistics.h"
-#include "uikit/savenotice.h"
+#include "uikit/store.h"
 
 namespace brixel {
 namespace {
@@ -125,13 +125,16 @@ void OAssemblerWindow::CopyBoardNumber() {
 }
 
 void OAssemblerWindow::CountGameStart() {
-    TellSaveOutcome(*this, SavedData::Statistics, StatisticsFile,
-                    BookGameStart(StatisticsFile, FileKey(), Session.State().Mode, std::cout));
+    const GameMode mode = Session.State().Mode;
+    Store.UpdateStatistics([mode](const std::string& fileName) {
+        return BookGameStart(fileName, FileKey(), mode, std::cout);
+    });
 }
 
 void OAssemblerWindow::CountGameEnd(const MoveEnd& end) {
-    TellSaveOutcome(*this, SavedData::Statistics, StatisticsFile,
-                    BookGameEnd(StatisticsFile, FileKey(), Session.State(), end, std::cout));
+    Store.UpdateStatistics([state = Session.State(), end](const std::string& fileName) {
+        return BookGameEnd(fileName, FileKey(), state, end, std::cout);
+    });
 }
 
 }  // namespace brixel

@@ -23,8 +23,6 @@
 
 namespace brixel {
 
-// The statistics file, in the working directory.
-inline constexpr const char* StatisticsFile = "stats.dat";
 // The finished scores kept per mode, newest last.
 inline constexpr std::size_t LastScoresKept = 20;
 // The game modes' numbers run from 1 to this.

@@ -1,13 +1,12 @@
 #include "screens/wndexit.h"
 
 #include "engine/ocontrol.h"
-#include "uikit/settings.h"
-#include "uikit/savenotice.h"
+#include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
 
-OWndExit::OWndExit(OWindow* parent) : OWindow(parent) {}
+OWndExit::OWndExit(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
 
 bool OWndExit::OnCreate() {
     EngineGuard guard(EngineLock());
@@ -38,8 +37,9 @@ void OWndExit::OnCommand(OControl* sender, std::uint16_t code) {
     }
     if (code != OControl::NotifyClick) return;
     if (sender == YesButton) {
-        TellSaveOutcome(*this, SavedData::Settings, SettingsFile, SaveSettings());
-        // The shell polls the game screen's flag and ends the program.
+        // The shell polls the game screen's flag, waits for the store's saves
+        // (this one told as they are) and ends the program.
+        Store.SaveSettings();
         if (Parent) Parent->Stopped = true;
     }
     Close();

@@ -12,11 +12,15 @@
 
 namespace brixel {
 
+class PlayerStore;
 class OButton;
 
 class OWndExit : public OWindow {
 public:
-    explicit OWndExit(OWindow* parent);
+    // `store` holds the player's files and outlives the screen.
+    OWndExit(OWindow* parent, PlayerStore& store);
+
+    PlayerStore& Store;
 
     bool OnCreate() override;
     bool OnClose() override;

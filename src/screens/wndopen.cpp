@@ -13,12 +13,12 @@
 namespace brixel {
 
 void InstallScreenOpeners(SecondaryScreenOpeners& openers) {
-    openers.Exit = [](OAssemblerWindow& parent) -> OWindow* { return new OWndExit(&parent); };
+    openers.Exit = [](OAssemblerWindow& parent) -> OWindow* { return new OWndExit(&parent, parent.Store); };
     openers.Options = [](OAssemblerWindow& parent) -> OWindow* {
-        return new OWndOptions(&parent);
+        return new OWndOptions(&parent, parent.Store);
     };
     openers.Scores = [](OAssemblerWindow& parent) -> OWindow* {
-        auto* scores = new OWndScores(&parent);
+        auto* scores = new OWndScores(&parent, parent.Store);
         scores->ModeText = std::to_string(static_cast<int>(shared::GameMode));
         return scores;
     };
@@ -26,7 +26,7 @@ void InstallScreenOpeners(SecondaryScreenOpeners& openers) {
         return new OWndBoardNumber(&parent);
     };
     openers.Result = [](OAssemblerWindow& parent) -> OWindow* {
-        auto* result = new OWndResult(&parent);
+        auto* result = new OWndResult(&parent, parent.Store);
         result->Score = parent.Session.State().PlayerScore;
         result->Mode = static_cast<std::int32_t>(parent.Session.State().Mode);
         result->HintsUsed = parent.HintsUsed;

@@ -8,7 +8,7 @@
 #include "engine/otext.h"
 #include "game/game.h"
 #include "uikit/settings.h"
-#include "uikit/savenotice.h"
+#include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -25,7 +25,7 @@ std::string SkinFile(int skin) { return "CLP\\SKINS\\" + std::to_string(skin) + 
 
 }  // namespace
 
-OWndOptions::OWndOptions(OWindow* parent) : OWindow(parent) {}
+OWndOptions::OWndOptions(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
 
 bool OWndOptions::OnCreate() {
     EngineGuard guard(EngineLock());
@@ -120,7 +120,7 @@ void OWndOptions::OnCommand(OControl* sender, std::uint16_t code) {
 
     if (sender == OkButton) {
         if (auto* game = dynamic_cast<OAssemblerWindow*>(Parent)) game->LoadSkin();
-        TellSaveOutcome(*this, SavedData::Settings, SettingsFile, SaveSettingsEarly());
+        Store.SaveSettingsEarly();
         Close();
     } else if (sender == CancelButton) {
         shared::SoundOn = SavedSoundOn;

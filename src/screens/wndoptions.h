@@ -15,6 +15,7 @@
 
 namespace brixel {
 
+class PlayerStore;
 class OButton;
 class OCheckbox;
 
@@ -36,7 +37,10 @@ public:
         std::int32_t Skin = 0;
     };
 
-    explicit OWndOptions(OWindow* parent);
+    // `store` holds the player's files and outlives the screen.
+    OWndOptions(OWindow* parent, PlayerStore& store);
+
+    PlayerStore& Store;
 
     bool OnCreate() override;
     bool OnClose() override;

@@ -8,7 +8,7 @@
 #include "engine/oedit.h"
 #include "engine/otext.h"
 #include "records/scorestable.h"
-#include "uikit/savenotice.h"
+#include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -27,7 +27,7 @@ std::string TodayText() {
            std::to_string(local.tm_mday);
 }
 
-OWndResult::OWndResult(OWindow* parent) : OWindow(parent) {}
+OWndResult::OWndResult(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
 
 bool OWndResult::OnCreate() {
     EngineGuard guard(EngineLock());
@@ -151,8 +151,7 @@ void OWndResult::OnCommand(OControl* sender, std::uint16_t code) {
 
 void OWndResult::PrefillName() {
     if (!LastPlayerName.empty()) return;
-    TScoresTable table;
-    table.Load(wndlayout::RecordsFile);
+    const TScoresTable table = Store.LoadRecords();
     const std::string mode = std::to_string(Mode);
     for (const auto& [score, rec] : table.Descending()) {
         if (rec.mode == mode) {
@@ -164,11 +163,7 @@ void OWndResult::PrefillName() {
 
 void OWndResult::StoreRecord() {
     LastPlayerName = NameField->GetCaption();
-    TScoresTable table;
-    const std::string line =
-        TodayText() + "\t" + LastPlayerName + "\t" + std::to_string(Mode) + "\t" + std::to_string(Score);
-    const SaveOutcome outcome = table.Update(wndlayout::RecordsFile, [&] { table.AddRecordLine(line); });
-    TellSaveOutcome(*this, SavedData::Record, wndlayout::RecordsFile, outcome);
+    Store.AddRecord(TodayText() + "\t" + LastPlayerName + "\t" + std::to_string(Mode) + "\t" + std::to_string(Score));
 }
 
 }  // namespace brixel

@@ -21,6 +21,7 @@
 
 namespace brixel {
 
+class PlayerStore;
 class OButton;
 class OEdit;
 class OText;
@@ -39,7 +40,10 @@ std::string TodayText();
 
 class OWndResult : public OWindow {
 public:
-    explicit OWndResult(OWindow* parent);
+    // `store` holds the player's files and outlives the screen.
+    OWndResult(OWindow* parent, PlayerStore& store);
+
+    PlayerStore& Store;
 
     bool OnCreate() override;
     bool OnClose() override;

@@ -7,6 +7,7 @@
 #include "engine/otext.h"
 #include "screens/wndscoresclear.h"
 #include "screens/wndstats.h"
+#include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -32,7 +33,7 @@ void SetNarrowed(OText* graph, const std::string& text, double limit) {
 
 }  // namespace
 
-OWndScores::OWndScores(OWindow* parent) : OWindow(parent) {}
+OWndScores::OWndScores(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
 
 bool OWndScores::OnCreate() {
     EngineGuard guard(EngineLock());
@@ -74,7 +75,7 @@ bool OWndScores::OnCreate() {
         ScoreTexts[i] = score;
     }
 
-    Table.Load(wndlayout::RecordsFile);
+    Table = Store.LoadRecords();
     int row = 0;
     for (const auto& [score, rec] : Table.Descending()) {
         if (row == Rows) break;
@@ -107,14 +108,14 @@ void OWndScores::OnCommand(OControl* sender, std::uint16_t code) {
     if (sender == StatsButton) {
         WindowWidth = 450;
         WindowHeight = 500;
-        auto* stats = new OWndStats(this);
+        auto* stats = new OWndStats(this, Store);
         stats->Mode = std::atoi(ModeText.c_str());
         if (stats->CreateFailed || !stats->OnCreate()) stats->Destroy();
         return;
     }
     WindowWidth = 400;
     WindowHeight = 350;
-    auto* question = new OWndScoresClear(this);
+    auto* question = new OWndScoresClear(this, Store);
     question->ModeText = ModeText;
     if (question->CreateFailed || !question->OnCreate()) question->Destroy();
 }

@@ -16,6 +16,7 @@
 
 namespace brixel {
 
+class PlayerStore;
 class OButton;
 class OText;
 
@@ -26,7 +27,10 @@ public:
     static constexpr double NameWidth = 166;
     static constexpr double ScoreWidth = 95;
 
-    explicit OWndScores(OWindow* parent);
+    // `store` holds the player's files and outlives the screen.
+    OWndScores(OWindow* parent, PlayerStore& store);
+
+    PlayerStore& Store;
 
     bool OnCreate() override;
     bool OnClose() override;

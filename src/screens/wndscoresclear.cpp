@@ -4,12 +4,12 @@
 #include "engine/olongtext.h"
 #include "records/scorestable.h"
 #include "screens/wndscores.h"
-#include "uikit/savenotice.h"
+#include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
 
-OWndScoresClear::OWndScoresClear(OWindow* parent) : OWindow(parent) {}
+OWndScoresClear::OWndScoresClear(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
 
 bool OWndScoresClear::OnCreate() {
     EngineGuard guard(EngineLock());
@@ -52,12 +52,14 @@ void OWndScoresClear::OnCommand(OControl* sender, std::uint16_t code) {
 }
 
 void OWndScoresClear::ClearRecords() {
-    TScoresTable table;
-    const SaveOutcome outcome = table.Update(wndlayout::RecordsFile, [&] { table.RemoveMode(ModeText); });
-    TellSaveOutcome(*this, SavedData::Clearing, wndlayout::RecordsFile, outcome);
-    // Records that could not be removed from the file are still shown.
-    if (!outcome.Saved()) return;
-    if (auto* scores = dynamic_cast<OWndScores*>(Parent)) scores->ClearRows();
+    // Records that could not be removed from the file are still shown. The
+    // screen waits for the answer (the game screen behind it is still), so
+    // that the rows it clears are those of a screen still open.
+    auto* scores = dynamic_cast<OWndScores*>(Parent);
+    Store.ClearRecords(ModeText, [scores](const SaveOutcome& outcome) {
+        if (outcome.Saved() && scores) scores->ClearRows();
+    });
+    Store.Finish();
 }
 
 }  // namespace brixel

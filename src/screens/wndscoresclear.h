@@ -13,11 +13,15 @@
 
 namespace brixel {
 
+class PlayerStore;
 class OButton;
 
 class OWndScoresClear : public OWindow {
 public:
-    explicit OWndScoresClear(OWindow* parent);
+    // `store` holds the player's files and outlives the screen.
+    OWndScoresClear(OWindow* parent, PlayerStore& store);
+
+    PlayerStore& Store;
 
     bool OnCreate() override;
     bool OnClose() override;

@@ -6,8 +6,8 @@
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
-#include "records/filekey.h"
 #include "rules/kinds.h"
+#include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -75,13 +75,13 @@ int DrawScoreChart(OBitmap& chart, const std::vector<std::int32_t>& scores, int 
     return best;
 }
 
-OWndStats::OWndStats(OWindow* parent) : OWindow(parent) {}
+OWndStats::OWndStats(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
 
 bool OWndStats::OnCreate() {
     EngineGuard guard(EngineLock());
     wndlayout::AddBackground(*this, "CLP\\FORMS\\stats.bmp");
 
-    const PlayerStatistics all = LoadStatistics(StatisticsFile, FileKey(), std::cout);
+    const PlayerStatistics all = Store.LoadStatistics();
     if (const ModeStatistics* m = all.ForMode(Mode)) Figures = *m;
 
     OText* mode = MakeText(*this, ModeName(static_cast<GameMode>(Mode)), kValueColour, 22, 700);

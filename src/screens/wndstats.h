@@ -18,6 +18,7 @@
 
 namespace brixel {
 
+class PlayerStore;
 class OBitmap;
 class OButton;
 class OText;
@@ -34,7 +35,10 @@ public:
     static constexpr int ChartWidth = 390;
     static constexpr int ChartHeight = 100;
 
-    explicit OWndStats(OWindow* parent);
+    // `store` holds the player's files and outlives the screen.
+    OWndStats(OWindow* parent, PlayerStore& store);
+
+    PlayerStore& Store;
 
     bool OnCreate() override;
     bool OnClose() override;

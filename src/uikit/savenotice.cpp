@@ -83,15 +83,19 @@ std::string SaveNoticeText(SavedData what, const std::string& fileName, const Sa
     return text;
 }
 
-void TellSaveOutcome(OWindow& owner, SavedData what, const std::string& fileName, const SaveOutcome& outcome) {
-    if (outcome.Saved() && outcome.DamagedCopy.empty()) return;
+std::string SaveNoticeToTell(SavedData what, const std::string& fileName, const SaveOutcome& outcome) {
+    if (outcome.Saved() && outcome.DamagedCopy.empty()) return {};
     if (!outcome.Saved() && outcome.DamagedCopy.empty()) {
         const std::lock_guard<std::mutex> lock(toldLock);
-        if (!told.emplace(what, outcome.Error).second) return;
+        if (!told.emplace(what, outcome.Error).second) return {};
     }
-    owner.RunOnUiThread([&owner, text = SaveNoticeText(what, fileName, outcome)] {
-        platform::ShowMessage(owner.Handle, text);
-    });
+    return SaveNoticeText(what, fileName, outcome);
+}
+
+void TellSaveOutcome(OWindow& owner, SavedData what, const std::string& fileName, const SaveOutcome& outcome) {
+    std::string text = SaveNoticeToTell(what, fileName, outcome);
+    if (text.empty()) return;
+    owner.RunOnUiThread([&owner, text = std::move(text)] { platform::ShowMessage(owner.Handle, text); });
 }
 
 void ForgetToldSaveFailures() {

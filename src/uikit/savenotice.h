@@ -27,6 +27,11 @@ enum class SavedData : std::uint8_t {
 // breaks lines.
 std::string SaveNoticeText(SavedData what, const std::string& fileName, const SaveOutcome& outcome);
 
+// The message to show now for that save, or an empty text: a damaged file
+// kept aside is told every time, a failure once a run for each kind of data
+// and reason (the first call for one counts it as told).
+std::string SaveNoticeToTell(SavedData what, const std::string& fileName, const SaveOutcome& outcome);
+
 // Shows that message in a box owned by `owner`, from the UI thread (from any
 // thread the box is queued to it). A damaged file kept aside is told every
 // time; a failure once a run for each kind of data and reason, so that a full

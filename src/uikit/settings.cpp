@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "platform/platform.h"
 #include "records/scorestable.h"
 #include "rules/kinds.h"
+#include "uikit/store.h"
 
 namespace brixel {
 namespace {
@@ -45,17 +45,14 @@ void ApplySettingsText(const std::string& text) {
     }
 }
 
-SaveOutcome SaveSettings() {
-    return UpdateUnderLock(SettingsFile, [] {
+SaveOutcome StoreSettingsText(const std::string& text) {
+    return UpdateUnderLock(SettingsFile, [&text] {
         TScoresTable table;
-        return table.WriteProtected(SettingsFile, SettingsText(), MaxSettingsFileBytes);
+        return table.WriteProtected(SettingsFile, text, MaxSettingsFileBytes);
     });
 }
 
-SaveOutcome SaveSettingsEarly() {
-    if (!platform::EndsWithoutNotice()) return {};
-    return SaveSettings();
-}
+SaveOutcome SaveSettings() { return StoreSettingsText(SettingsText()); }
 
 // An allocation failure keeps the settings not yet applied, like a damaged file.
 void LoadSettings() try {

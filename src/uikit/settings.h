@@ -1,8 +1,8 @@
 #pragma once
 // The three settings every screen shares (game mode, skin and sound switch)
 // and their saving. They are kept between runs in the protected file
-// "state.dat" (working directory) as three decimal numbers, each followed by
-// one tab, e.g. "2\t6\t1\t".
+// "state.dat" (SettingsFile, store.h) as three decimal numbers, each
+// followed by one tab, e.g. "2\t6\t1\t".
 
 #include <cstdint>
 #include <string>
@@ -32,18 +32,13 @@ std::string SettingsText();
 // means on.
 void ApplySettingsText(const std::string& text);
 
-// The settings file, in the working directory.
-inline constexpr const char* SettingsFile = "state.dat";
-
-// Writes "state.dat" (under its lock: see UpdateUnderLock); a failed write
-// keeps the previous file, and a damaged one is kept under its damaged name.
-// The outcome says which, for telling the player.
+// Writes `text` as "state.dat" (under its lock: see UpdateUnderLock); a
+// failed write keeps the previous file, and a damaged one is kept under its
+// damaged name. The outcome says which, for telling the player. The game
+// saves through its store (store.h), which runs this on its writer.
+SaveOutcome StoreSettingsText(const std::string& text);
+// The same for the current shared settings, on the caller's thread.
 SaveOutcome SaveSettings();
-// Stores the settings now where the program may end without its exit screen
-// (a browser page), so that a change the player made is not lost there; on
-// desktops they are stored when quitting is confirmed, as the player expects
-// of a game ended any other way (killed, crashed) to come back as it was.
-SaveOutcome SaveSettingsEarly();
 // Reads "state.dat" into the shared settings; no file or a damaged one keeps
 // what cannot be read.
 void LoadSettings();

@@ -34,8 +34,6 @@ namespace wndlayout {
 inline constexpr const char* ButtonArt = "CLP\\BUTTONS\\button.clp";
 inline constexpr const char* DefaultButtonArt = "CLP\\def_btn.clp";
 inline constexpr const char* HoverSound = "WAV\\over.wav";
-// The records file, in the working directory.
-inline constexpr const char* RecordsFile = "table.dat";
 
 // Reads a background picture and adds it at (0, 0) with depth 1000 behind
 // everything; a picture that cannot be read is not added.

@@ -41,6 +41,7 @@
 #include "rules/deal.h"
 #include "solver/solver.h"
 #include "uikit/settings.h"
+#include "uikit/store.h"
 
 namespace brixel::test {
 namespace {

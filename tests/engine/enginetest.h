@@ -142,8 +142,8 @@ protected:
 
     // A created window; destroyed at the end of the test unless the test did.
     template <typename W = OWindow>
-    W* NewWindow(OWindow* parent = nullptr) {
-        auto* w = new W(parent);
+    W* NewWindow(OWindow* parent = nullptr, auto&... more) {
+        auto* w = new W(parent, more...);
         EXPECT_FALSE(w->CreateFailed);
         EXPECT_TRUE(w->OnCreate());
         windows_.push_back(w);

@@ -23,6 +23,7 @@ namespace {
 class BoardNumber : public GameTest {
 protected:
     PlayerStatistics Stored() {
+        Settle();
         std::ostringstream report;
         PlayerStatistics stats = LoadStatistics(StatisticsFile, FileKey(), report);
         EXPECT_EQ(report.str(), "");
@@ -189,6 +190,7 @@ TEST_F(BoardNumber, ADamagedStatisticsFileIsKeptAsideAtTheFirstRemoval) {
         ::testing::internal::CaptureStdout();
         ClickCell(0, 13);
         TickUntilIdle();
+        Settle();
         ::testing::internal::GetCapturedStdout();
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(DamagedCopyName(StatisticsFile))));
         EXPECT_EQ(Stored().ForMode(2)->Played, 1u);

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,8 +22,69 @@
 #include "platform/headless/headless.h"
 #include "uikit/savenotice.h"
 #include "uikit/settings.h"
+#include "uikit/store.h"
 
 namespace brixel::test {
+
+// The store's disk in these tests: each save passes through as the program's
+// does, unless the test holds saves (a save then waits on the writer thread
+// until Release) or makes them fail with a reason, the file untouched.
+class ScriptedDisk : public StoreDisk {
+public:
+    SaveOutcome Save(const std::string& fileName, const std::function<SaveOutcome()>& save) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++started_;
+        changed_.notify_all();
+        if (holdFor_.count() > 0)
+            changed_.wait_for(lock, holdFor_, [this] { return !held_; });
+        else
+            changed_.wait(lock, [this] { return !held_; });
+        SaveOutcome outcome;
+        outcome.Error = failure_;
+        lock.unlock();
+        if (outcome.Saved()) outcome = StoreDisk::Save(fileName, save);
+        lock.lock();
+        ++finished_;
+        changed_.notify_all();
+        return outcome;
+    }
+
+    // Holds each save until Release, or for `most` when given.
+    void Hold(std::chrono::milliseconds most = std::chrono::milliseconds(0)) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        held_ = true;
+        holdFor_ = most;
+    }
+    void Release() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+    void FailWith(fsio::FileError error) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = error;
+    }
+    // Waits until `count` saves have begun.
+    void WaitStarted(int count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return started_ >= count; });
+    }
+    int Finished() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return finished_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    std::chrono::milliseconds holdFor_{0};
+    fsio::FileError failure_ = fsio::FileError::None;
+    int started_ = 0;
+    int finished_ = 0;
+};
 
 class GameTest : public ::testing::Test {
 protected:
@@ -68,6 +133,10 @@ protected:
     void TearDown() override {
         if (w_ && headless::Exists(w_->Handle)) w_->Destroy();
         w_ = nullptr;
+        store_.SetNoticeOwner(nullptr);
+        // The saves still queued go to this test's folder, not the next one's.
+        disk_.Release();
+        store_.WaitForSaves();
         SecondaryScreens = {};
         FixedDealSeed.reset();
         std::filesystem::current_path(previous_);
@@ -77,7 +146,8 @@ protected:
 
     OAssemblerWindow* Open(GameMode mode = GameMode::Simple) {
         shared::GameMode = mode;
-        w_ = new OAssemblerWindow(nullptr);
+        w_ = new OAssemblerWindow(nullptr, store_);
+        store_.SetNoticeOwner(w_);
         EXPECT_FALSE(w_->CreateFailed);
         EXPECT_TRUE(w_->OnCreate());
         headless::ClearCalls();
@@ -197,6 +267,11 @@ protected:
         return out;
     }
 
+    // Writes the saves queued so far and tells them, as the program's loop does.
+    void Settle() { store_.Finish(); }
+
+    ScriptedDisk disk_;
+    PlayerStore store_{disk_};
     OAssemblerWindow* w_ = nullptr;
     std::uint32_t now_ = 1000;
     std::vector<std::string> requests_;

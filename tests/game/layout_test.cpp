@@ -151,6 +151,7 @@ TEST_F(Layout, EndOfSessionStoresTheSettings) {
     platform::Message m;
     m.Kind = platform::MessageKind::EndSession;
     headless::Send(w_->Handle, m);
+    Settle();
     shared::GameMode = GameMode::Simple;
     shared::SkinNumber = 6;
     shared::SoundOn = true;

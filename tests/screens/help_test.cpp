@@ -11,6 +11,7 @@
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "game/game.h"
+#include "uikit/store.h"
 #include "platform/headless/headless.h"
 #include "game/keytable.h"
 #include "screens/wndhelp.h"
@@ -47,7 +48,7 @@ protected:
             help_ = new OWndHelp(&parent);
             return help_;
         };
-        game_ = new OAssemblerWindow(nullptr);
+        game_ = new OAssemblerWindow(nullptr, store_);
         ASSERT_TRUE(game_->OnCreate());
     }
     void TearDown() override {
@@ -74,6 +75,7 @@ protected:
         return words;
     }
 
+    PlayerStore store_;
     OAssemblerWindow* game_ = nullptr;
     OWndHelp* help_ = nullptr;
     std::filesystem::path dir_;

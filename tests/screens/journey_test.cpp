@@ -74,11 +74,11 @@ TEST_F(JourneyTest, EachScreenHoldsTheGameScreenUntilItCloses) {
     };
     const Case cases[] = {
         {"scores", [&] { return OpenFromGame<OWndScores>(game_->ScoresButton); },
-         [](OWindow* w) { Click(w, static_cast<OWndScores*>(w)->CloseButton); }},
+         [this](OWindow* w) { Click(w, static_cast<OWndScores*>(w)->CloseButton); }},
         {"options", [&] { return OpenFromGame<OWndOptions>(game_->OptionsButton); },
-         [](OWindow* w) { Click(w, static_cast<OWndOptions*>(w)->CancelButton); }},
+         [this](OWindow* w) { Click(w, static_cast<OWndOptions*>(w)->CancelButton); }},
         {"exit", [&] { return OpenFromGame<OWndExit>(game_->CloseButton); },
-         [](OWindow* w) { Click(w, static_cast<OWndExit*>(w)->NoButton); }},
+         [this](OWindow* w) { Click(w, static_cast<OWndExit*>(w)->NoButton); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,13 +157,13 @@ TEST_F(JourneyTest, SoundOffSilencesEveryScreensHoverSound) {
     const Case cases[] = {
         {"scores", [&] { return OpenFromGame<OWndScores>(game_->ScoresButton); },
          [](OWindow* w) { return static_cast<OWndScores*>(w)->ClearButton; },
-         [](OWindow* w) { Click(w, static_cast<OWndScores*>(w)->CloseButton); }},
+         [this](OWindow* w) { Click(w, static_cast<OWndScores*>(w)->CloseButton); }},
         {"options", [&] { return OpenFromGame<OWndOptions>(game_->OptionsButton); },
          [](OWindow* w) { return static_cast<OWndOptions*>(w)->SoundButton; },
-         [](OWindow* w) { Click(w, static_cast<OWndOptions*>(w)->CancelButton); }},
+         [this](OWindow* w) { Click(w, static_cast<OWndOptions*>(w)->CancelButton); }},
         {"exit", [&] { return OpenFromGame<OWndExit>(game_->CloseButton); },
          [](OWindow* w) { return static_cast<OWndExit*>(w)->YesButton; },
-         [](OWindow* w) { Click(w, static_cast<OWndExit*>(w)->NoButton); }},
+         [this](OWindow* w) { Click(w, static_cast<OWndExit*>(w)->NoButton); }},
     };
     for (const bool sound : {true, false}) {
         for (const Case& c : cases) {

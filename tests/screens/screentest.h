@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "screens/wndresult.h"
 #include "uikit/savenotice.h"
 #include "uikit/settings.h"
+#include "uikit/store.h"
 
 namespace brixel::test {
 
@@ -63,7 +65,8 @@ protected:
         for (int k = 0; k < 7; ++k) WriteSkin(k);
         WindowWidth = 800;
         WindowHeight = 600;
-        game_ = NewWindow<OAssemblerWindow>();
+        game_ = NewWindow<OAssemblerWindow>(nullptr, store_);
+        store_.SetNoticeOwner(game_);
         headless::ClearCalls();
     }
 
@@ -73,6 +76,9 @@ protected:
         for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
             if (headless::Exists(it->second)) it->first->Destroy();
         EngineTest::TearDown();
+        store_.SetNoticeOwner(nullptr);
+        // The saves still queued go to this test's folder, not the next one's.
+        store_.WaitForSaves();
         FixedDealSeed.reset();
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(dir_);
@@ -151,8 +157,10 @@ protected:
         table.Save("table.dat");
     }
 
-    // The records of "table.dat", best first, as "name/mode/score".
-    static std::vector<std::string> StoredRecords() {
+    // The records of "table.dat", best first, as "name/mode/score", once the
+    // saves queued so far are written.
+    std::vector<std::string> StoredRecords() {
+        store_.WaitForSaves();
         TScoresTable table;
         table.Load("table.dat");
         std::vector<std::string> out;
@@ -167,7 +175,11 @@ protected:
     W* Open(int width, int height, Setup setup, OWindow* parent = nullptr) {
         WindowWidth = width;
         WindowHeight = height;
-        auto* w = new W(parent ? parent : game_);
+        W* w = nullptr;
+        if constexpr (std::is_constructible_v<W, OWindow*, PlayerStore&>)
+            w = new W(parent ? parent : game_, store_);
+        else
+            w = new W(parent ? parent : game_);
         setup(*w);
         EXPECT_FALSE(w->CreateFailed);
         EXPECT_TRUE(w->OnCreate());
@@ -176,10 +188,11 @@ protected:
     }
 
     // Moves the pointer onto the control's middle, presses and releases the
-    // left button there, then lets queued messages (close requests) run.
+    // left button there, then lets queued messages (close requests) run and
+    // the saves the click queued finish and be told.
     // The pointer arrives in two moves, as from a real mouse: the first move
     // over a new control only takes the capture from the control it left.
-    static void Click(OWindow* w, const OGraph* control) {
+    void Click(OWindow* w, const OGraph* control) {
         const int x = static_cast<int>(control->Absolute.x + control->Size.x / 2);
         const int y = static_cast<int>(control->Absolute.y + control->Size.y / 2);
         headless::MovePointer(w->Handle, x - 1, y);
@@ -187,6 +200,7 @@ protected:
         headless::Button(w->Handle, kLeft, true, x, y);
         headless::Button(w->Handle, kLeft, false, x, y);
         headless::DispatchPending();
+        store_.Finish();
     }
 
     static void Hover(OWindow* w, const OGraph* control) {
@@ -213,6 +227,8 @@ protected:
         return {g->Absolute.x + g->Size.x / 2, g->Absolute.y + g->Size.y / 2};
     }
 
+    // Before the windows, which hold it.
+    PlayerStore store_;
     std::vector<std::pair<OWindow*, platform::WindowHandle>> opened_;
     std::filesystem::path previous_;
     std::filesystem::path dir_;

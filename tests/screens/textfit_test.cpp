@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "screens/wndstats.h"
 #include "solver/review.h"
 #include "uikit/settings.h"
+#include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
@@ -274,7 +276,11 @@ protected:
     W* OpenScreen(int width, int height, Setup setup, OWindow* parent = nullptr) {
         WindowWidth = width;
         WindowHeight = height;
-        auto* w = new W(parent ? parent : w_);
+        W* w = nullptr;
+        if constexpr (std::is_constructible_v<W, OWindow*, PlayerStore&>)
+            w = new W(parent ? parent : w_, store_);
+        else
+            w = new W(parent ? parent : w_);
         setup(*w);
         EXPECT_TRUE(!w->CreateFailed && w->OnCreate());
         opened_.emplace_back(w, w->Handle);
@@ -457,7 +463,7 @@ TEST_F(TextFit, SecondaryScreens) {
         for (int i = 0; i < OWndScores::Rows; ++i)
             table.AddRecordLine("2026-12-31\tWWWWWWWWWWWWWWWWWWWW\t" + std::to_string(mode) + "\t" +
                                 std::to_string(999999 - i));
-    table.Save(wndlayout::RecordsFile);
+    table.Save(RecordsFile);
     for (const char* mode : {"1", "2", "3"}) {
         OWndScores* scores = OpenScreen<OWndScores>(450, 500, [mode](OWndScores& s) { s.ModeText = mode; });
         Check(*scores, std::string("top ten of mode ") + mode, kTopTenAreas);
