@@ -20,6 +20,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,6 +243,51 @@ ReadResult ReadWholeFile(const std::string& fileName, std::size_t maxBytes) {
 
 std::string ProcessTempName(const std::string& fileName) {
     return fileName + "." + std::to_string(ProcessNumber()) + ".tmp";
+}
+
+namespace {
+
+// Whether process `number` may still run: one the system will not tell
+// about counts as running.
+bool ProcessRuns(unsigned long number) {
+#if defined(__EMSCRIPTEN__)
+    // One page runs the game: every other number is of a page gone.
+    return number == ProcessNumber();
+#elif defined(_WIN32)
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(number));
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return !ended;
+#else
+    return kill(static_cast<pid_t>(number), 0) == 0 || errno != ESRCH;
+#endif
+}
+
+}  // namespace
+
+void RemoveStaleTempNames(const std::string& fileName) {
+    const std::size_t slash = fileName.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string(".") : fileName.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? fileName : fileName.substr(slash + 1)) + ".";
+    const std::string suffix = ".tmp";
+    std::error_code error;
+    std::filesystem::directory_iterator entries(NativeName(folder), error);
+    if (error) return;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::u8string leaf8 = entry.path().filename().u8string();
+        const std::string leaf(leaf8.begin(), leaf8.end());
+        if (leaf.size() <= prefix.size() + suffix.size() || leaf.compare(0, prefix.size(), prefix) != 0 ||
+            leaf.compare(leaf.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string digits = leaf.substr(prefix.size(), leaf.size() - prefix.size() - suffix.size());
+        if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const unsigned long number = std::stoul(digits);
+        if (number == ProcessNumber() || ProcessRuns(number)) continue;
+        std::error_code ignored;
+        std::filesystem::remove(entry.path(), ignored);
+    }
 }
 
 FileError AtomicReplace(const std::string& fileName, const std::string& tempName,

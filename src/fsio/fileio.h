@@ -40,6 +40,12 @@ ReadResult ReadWholeFile(const std::string& fileName, std::size_t maxBytes);
 // with this process's number, as "table.dat.1234.tmp".
 std::string ProcessTempName(const std::string& fileName);
 
+// Removes the temporary names of `fileName` (ProcessTempName's) that were
+// left by processes that no longer run (a crash, a power cut between the
+// write and the move); those of running processes, and every other file,
+// stay. Failures are ignored: a file left is only space.
+void RemoveStaleTempNames(const std::string& fileName);
+
 // Replaces `fileName` with exactly `bytes` so that the file on disk is always
 // either the old one or the new one: the bytes are written whole to
 // `tempName`, flushed to the disk and the file is then moved over

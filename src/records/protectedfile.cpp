@@ -180,6 +180,7 @@ SaveOutcome WriteProtectedFile(const std::string& fileName, const std::string& t
                          (old.Health == FileHealth::Whole && isWhole != nullptr && !isWhole(old.Text));
     SaveOutcome outcome;
     if (damaged) outcome.DamagedCopy = DamagedCopyName(fileName);
+    fsio::RemoveStaleTempNames(fileName);
     bool oldMoved = false;
     outcome.Error =
         fsio::AtomicReplace(fileName, fsio::ProcessTempName(fileName), bytes, outcome.DamagedCopy, &oldMoved);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -666,6 +667,28 @@ TEST(ProtectedFile, APipeReadsAsDamagedWithoutWaiting) {
     EXPECT_EQ(read.Text, "");
     EXPECT_EQ(fsio::ReadWholeFile(name, 100).Error, fsio::FileError::NotAFile);
     EXPECT_EQ(fsio::ReadWholeFile(dir.File(""), 100).Error, fsio::FileError::Folder);
+}
+
+// A save removes the temporary names its file's writers left when they
+// ended without moving them in; those of running processes (this one's,
+// its parent's) and files of other names stay.
+TEST(ProtectedFile, ASaveRemovesTheTemporaryFilesOfEndedProcesses) {
+    test::ScratchDir dir;
+    const std::string name = dir.File("table.dat");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const auto temp = [&name](const std::string& owner) { return name + "." + owner + ".tmp"; };
+    const std::string ended = temp(std::to_string(child));
+    const std::vector<std::string> kept = {temp(std::to_string(getppid())), temp("x12"), temp(""),
+                                           dir.File("stats.dat." + std::to_string(child) + ".tmp")};
+    for (const std::string& file : kept) std::ofstream(file) << "left";
+    std::ofstream(ended) << "left";
+    EXPECT_EQ(WriteProtectedFile(name, "text", TestKey).Error, fsio::FileError::None);
+    EXPECT_FALSE(std::filesystem::exists(ended));
+    for (const std::string& file : kept) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_FALSE(std::filesystem::exists(fsio::ProcessTempName(name)));
 }
 
 // Another process holding a file's lock keeps an update waiting, and the
