@@ -70,9 +70,7 @@ void ChooseWindowScale() {
 }
 
 void WireSecondaryScreens() {
-    SecondaryScreens.Help = [](OAssemblerWindow& parent) -> OWindow* {
-        return new OWndHelp(&parent);
-    };
+    SecondaryScreens.Help = [](GameLink& game) -> OWindow* { return new OWndHelp(game.Window()); };
     InstallScreenOpeners(SecondaryScreens);
 }
 

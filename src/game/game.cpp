@@ -227,6 +227,18 @@ void OAssemblerWindow::OpenChild(const ScreenOpener& opener, int width, int heig
     if (child->CreateFailed || !child->OnCreate()) child->Destroy();
 }
 
+FinishedGame OAssemblerWindow::Finished() const {
+    const GameState& state = Session.State();
+    FinishedGame game;
+    game.Score = state.PlayerScore;
+    game.Mode = state.Mode;
+    game.HintsUsed = HintsUsed;
+    game.Outcome = Outcome;
+    game.PlayerPoints = state.PlayerScore - EndBonus;
+    game.ComputerPoints = state.ComputerScore;
+    return game;
+}
+
 void OAssemblerWindow::OpenResultScreen() {
     ResultDue = false;
     OpenChild(SecondaryScreens.Result, 400, 350);

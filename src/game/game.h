@@ -19,9 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "layout/gamescreen.h"
 #include "engine/owindow.h"
+#include "game/gamelink.h"
 #include "game/keytable.h"
+#include "layout/gamescreen.h"
 #include "game/solverworker.h"
 #include "session/session.h"
 #include "solver/review.h"
@@ -36,35 +37,12 @@ class OClip;
 class OText;
 class OGraph;
 
-// Builds one secondary screen as a child of the game screen: constructs it
-// with `parent` as its parent (the window settings are already set) and hands
-// it its inputs. Returns the constructed window, or nullptr when none could
-// be made. The game screen then runs its OnCreate and destroys it when
-// CreateFailed is set or OnCreate fails.
-using ScreenOpener = std::function<OWindow*(OAssemblerWindow& parent)>;
-
-// The secondary screens build on the game screen, so the program fills these
-// in. An empty opener opens nothing: the request is simply dropped.
-struct SecondaryScreenOpeners {
-    ScreenOpener Help;     // 700 x 500
-    ScreenOpener Exit;     // 400 x 350
-    ScreenOpener Options;  // 400 x 500
-    ScreenOpener Scores;   // 450 x 500; shows the records of shared::GameMode
-    ScreenOpener Result;   // 400 x 350; takes the session's PlayerScore and Mode
-    ScreenOpener BoardNumber;  // 400 x 350; asks for a board number to play
-};
-extern SecondaryScreenOpeners SecondaryScreens;
 
 // The address the games button opens unless BRIXEL_GAMES_URL names another.
 extern const char* const DefaultGamesPageAddress;
 // BRIXEL_GAMES_URL when set and not empty, else DefaultGamesPageAddress.
 std::string GamesPageAddress();
 
-// Who won a finished "Computer" game; None for a game of another mode or one
-// not finished.
-enum class ComputerOutcome { None, PlayerWon, ComputerWon, Draw };
-// "You won", "The computer won", "A draw"; empty for None.
-std::string ComputerOutcomeWords(ComputerOutcome outcome);
 // The outcome of a game that ended as `end` says, in `mode`.
 ComputerOutcome OutcomeOf(const MoveEnd& end, GameMode mode);
 
@@ -78,13 +56,10 @@ std::string ComputerTurnText(const GameState& state, ComputerOutcome outcome);
 // BRIXEL_SEED test aid.
 extern std::optional<std::uint32_t> FixedDealSeed;
 
-// A board number as the footer shows it: "Board 1 234 567" (digits in
-// groups of three); empty for 0, a board without a number.
-std::string BoardNumberCaption(std::uint32_t number);
 // What Ctrl+C puts on the clipboard: "Brixel board 1234567".
 std::string BoardNumberClipText(std::uint32_t number);
 
-class OAssemblerWindow : public OWindow {
+class OAssemblerWindow : public OWindow, public GameLink {
 public:
     // Board geometry in window units: cell (c, r) has its top-left corner at
     // (c * CellPitch + BoardLeft, r * CellPitch + BoardTop).
@@ -118,7 +93,14 @@ public:
     void NewGame();
     // A new game of board `number` in shared::GameMode; false, and the game
     // in progress kept, for a number outside the range.
-    bool PlayBoard(std::uint32_t number);
+    bool PlayBoard(std::uint32_t number) override;
+
+    // The screens' side (game/gamelink.h).
+    OWindow* Window() override { return this; }
+    PlayerStore& Files() override { return Store; }
+    FinishedGame Finished() const override;
+    void SkinChosen() override { LoadSkin(); }
+    std::uint32_t BoardNumber() const override { return Session.State().BoardNumber; }
     // Ctrl+G or a click on the board number: asks for a number to play.
     void OpenBoardNumberScreen();
     // Ctrl+C: the board's number on the clipboard (BoardNumberClipText).

@@ -6,7 +6,6 @@
 #include "engine/oedit.h"
 #include "engine/olongtext.h"
 #include "engine/otext.h"
-#include "game/game.h"
 #include "rules/deal.h"
 #include "uikit/wndlayout.h"
 
@@ -46,8 +45,7 @@ std::optional<std::uint32_t> ReadBoardNumber(const std::string& digits, std::str
     return static_cast<std::uint32_t>(value);
 }
 
-OWndBoardNumber::OWndBoardNumber(OWindow* parent)
-    : OWindow(parent), game_(dynamic_cast<OAssemblerWindow*>(parent)) {}
+OWndBoardNumber::OWndBoardNumber(GameLink& game) : OWindow(game.Window()), game_(game) {}
 
 bool OWndBoardNumber::OnCreate() {
     EngineGuard guard(EngineLock());
@@ -66,7 +64,7 @@ bool OWndBoardNumber::OnCreate() {
     writer.Colour = 0xC80000;
     writer.Write("Play board number");
 
-    const std::uint32_t current = game_ ? game_->Session.State().BoardNumber : 0;
+    const std::uint32_t current = game_.BoardNumber();
     NumberField = wndlayout::MakeEditField(current ? std::to_string(current) : std::string(), LogicalWidth / 2,
                                            kFieldTop);
 
@@ -123,15 +121,15 @@ void OWndBoardNumber::OnCommand(OControl* sender, std::uint16_t code) {
 void OWndBoardNumber::Confirm() {
     std::string why;
     const std::optional<std::uint32_t> number = ReadBoardNumber(NumberField->GetCaption(), why);
-    if (!number || !game_) {
+    if (!number) {
         if (IsLiveGraph(ProblemText)) ProblemText->SetText(why);
         SetFocusControl(NumberField);
         return;
     }
     // Closing first gives the game screen back its input before the deal.
-    OAssemblerWindow* game = game_;
+    GameLink& game = game_;
     Close();
-    game->PlayBoard(*number);
+    game.PlayBoard(*number);
 }
 
 }  // namespace brixel

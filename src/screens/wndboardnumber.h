@@ -14,10 +14,10 @@
 #include <string>
 
 #include "engine/owindow.h"
+#include "game/gamelink.h"
 
 namespace brixel {
 
-class OAssemblerWindow;
 class OButton;
 class OEdit;
 class OText;
@@ -32,8 +32,9 @@ public:
     // number, so that a number too large is seen and refused, not cut.
     static constexpr std::size_t MaxDigits = 10;
 
-    // `parent` is the game screen, whose board a confirmed number replaces.
-    explicit OWndBoardNumber(OWindow* parent);
+    // Opens over the game screen `game`, whose board a confirmed number
+    // replaces.
+    explicit OWndBoardNumber(GameLink& game);
 
     bool OnCreate() override;
     bool OnClose() override;
@@ -51,7 +52,7 @@ private:
     // Deals the typed board and closes, or shows why not.
     void Confirm();
 
-    OAssemblerWindow* game_;
+    GameLink& game_;
 };
 
 }  // namespace brixel

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/game.h"
+#include "game/gamelink.h"
 #include "screens/wndboardnumber.h"
 #include "screens/wndexit.h"
 #include "screens/wndoptions.h"
@@ -13,26 +13,23 @@
 namespace brixel {
 
 void InstallScreenOpeners(SecondaryScreenOpeners& openers) {
-    openers.Exit = [](OAssemblerWindow& parent) -> OWindow* { return new OWndExit(&parent, parent.Store); };
-    openers.Options = [](OAssemblerWindow& parent) -> OWindow* {
-        return new OWndOptions(&parent, parent.Store);
-    };
-    openers.Scores = [](OAssemblerWindow& parent) -> OWindow* {
-        auto* scores = new OWndScores(&parent, parent.Store);
+    openers.Exit = [](GameLink& game) -> OWindow* { return new OWndExit(game.Window(), game.Files()); };
+    openers.Options = [](GameLink& game) -> OWindow* { return new OWndOptions(game); };
+    openers.Scores = [](GameLink& game) -> OWindow* {
+        auto* scores = new OWndScores(game.Window(), game.Files());
         scores->ModeText = std::to_string(static_cast<int>(shared::GameMode));
         return scores;
     };
-    openers.BoardNumber = [](OAssemblerWindow& parent) -> OWindow* {
-        return new OWndBoardNumber(&parent);
-    };
-    openers.Result = [](OAssemblerWindow& parent) -> OWindow* {
-        auto* result = new OWndResult(&parent, parent.Store);
-        result->Score = parent.Session.State().PlayerScore;
-        result->Mode = static_cast<std::int32_t>(parent.Session.State().Mode);
-        result->HintsUsed = parent.HintsUsed;
-        result->Outcome = parent.Outcome;
-        result->PlayerPoints = parent.Session.State().PlayerScore - parent.EndBonus;
-        result->ComputerPoints = parent.Session.State().ComputerScore;
+    openers.BoardNumber = [](GameLink& game) -> OWindow* { return new OWndBoardNumber(game); };
+    openers.Result = [](GameLink& game) -> OWindow* {
+        auto* result = new OWndResult(game);
+        const FinishedGame finished = game.Finished();
+        result->Score = finished.Score;
+        result->Mode = static_cast<std::int32_t>(finished.Mode);
+        result->HintsUsed = finished.HintsUsed;
+        result->Outcome = finished.Outcome;
+        result->PlayerPoints = finished.PlayerPoints;
+        result->ComputerPoints = finished.ComputerPoints;
         return result;
     };
 }

@@ -6,7 +6,6 @@
 #include "engine/ocheckbox.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
-#include "game/game.h"
 #include "uikit/settings.h"
 #include "uikit/store.h"
 #include "uikit/wndlayout.h"
@@ -25,7 +24,7 @@ std::string SkinFile(int skin) { return "CLP\\SKINS\\" + std::to_string(skin) + 
 
 }  // namespace
 
-OWndOptions::OWndOptions(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
+OWndOptions::OWndOptions(GameLink& game) : OWindow(game.Window()), Store(game.Files()), game_(game) {}
 
 bool OWndOptions::OnCreate() {
     EngineGuard guard(EngineLock());
@@ -119,7 +118,7 @@ void OWndOptions::OnCommand(OControl* sender, std::uint16_t code) {
     if (code != OControl::NotifyClick) return;
 
     if (sender == OkButton) {
-        if (auto* game = dynamic_cast<OAssemblerWindow*>(Parent)) game->LoadSkin();
+        game_.SkinChosen();
         Store.SaveSettingsEarly();
         Close();
     } else if (sender == CancelButton) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/owindow.h"
+#include "game/gamelink.h"
 #include "rules/kinds.h"
 
 namespace brixel {
@@ -37,8 +38,9 @@ public:
         std::int32_t Skin = 0;
     };
 
-    // `store` holds the player's files and outlives the screen.
-    OWndOptions(OWindow* parent, PlayerStore& store);
+    // Opens over the game screen `game`, which takes a new skin at once; the
+    // settings are saved through its player's files.
+    explicit OWndOptions(GameLink& game);
 
     PlayerStore& Store;
 
@@ -58,6 +60,7 @@ public:
     std::int32_t SavedSkinNumber = 0;
 
 private:
+    GameLink& game_;
     void AddSkinRows();
 };
 

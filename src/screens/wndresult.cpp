@@ -27,7 +27,7 @@ std::string TodayText() {
            std::to_string(local.tm_mday);
 }
 
-OWndResult::OWndResult(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
+OWndResult::OWndResult(GameLink& game) : OWindow(game.Window()), Store(game.Files()) {}
 
 bool OWndResult::OnCreate() {
     EngineGuard guard(EngineLock());

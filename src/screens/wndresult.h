@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/owindow.h"
-#include "game/game.h"
+#include "game/gamelink.h"
 
 namespace brixel {
 
@@ -40,8 +40,9 @@ std::string TodayText();
 
 class OWndResult : public OWindow {
 public:
-    // `store` holds the player's files and outlives the screen.
-    OWndResult(OWindow* parent, PlayerStore& store);
+    // Opens over the game screen `game`; records are stored through its
+    // player's files.
+    explicit OWndResult(GameLink& game);
 
     PlayerStore& Store;
 

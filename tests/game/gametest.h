@@ -115,10 +115,10 @@ protected:
         requests_.clear();
         SecondaryScreens = {};
         auto record = [this](const char* name) {
-            return [this, name](OAssemblerWindow& parent) -> OWindow* {
+            return [this, name](GameLink& game) -> OWindow* {
                 requests_.push_back(std::string(name) + " " + std::to_string(WindowWidth) + "x" +
                                     std::to_string(WindowHeight));
-                lastResultScore_ = parent.Session.State().PlayerScore;
+                lastResultScore_ = game.Finished().Score;
                 return nullptr;
             };
         };

@@ -121,8 +121,8 @@ public:
 TEST_F(Layout, FailingChildScreenIsDestroyed) {
     Open();
     platform::WindowHandle child = nullptr;
-    SecondaryScreens.Help = [&child](OAssemblerWindow& parent) -> OWindow* {
-        auto* screen = new FailingScreen(&parent);
+    SecondaryScreens.Help = [&child](GameLink& game) -> OWindow* {
+        auto* screen = new FailingScreen(game.Window());
         child = screen->Handle;
         return screen;
     };

@@ -44,8 +44,8 @@ protected:
         shared::SkinNumber = 6;
         shared::GameMode = GameMode::Simple;
         SecondaryScreens = {};
-        SecondaryScreens.Help = [this](OAssemblerWindow& parent) -> OWindow* {
-            help_ = new OWndHelp(&parent);
+        SecondaryScreens.Help = [this](GameLink& game) -> OWindow* {
+            help_ = new OWndHelp(game.Window());
             return help_;
         };
         game_ = new OAssemblerWindow(nullptr, store_);

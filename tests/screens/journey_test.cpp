@@ -29,8 +29,8 @@ protected:
         // Keep hold of every screen the game screen opens.
         for (ScreenOpener* hook : {&SecondaryScreens.Exit, &SecondaryScreens.Options,
                                    &SecondaryScreens.Scores, &SecondaryScreens.Result}) {
-            *hook = [this, open = *hook](OAssemblerWindow& parent) {
-                OWindow* w = open(parent);
+            *hook = [this, open = *hook](GameLink& game) {
+                OWindow* w = open(game);
                 screen_ = w;
                 opened_.emplace_back(w, w->Handle);
                 return w;

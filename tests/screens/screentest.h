@@ -176,7 +176,9 @@ protected:
         WindowWidth = width;
         WindowHeight = height;
         W* w = nullptr;
-        if constexpr (std::is_constructible_v<W, OWindow*, PlayerStore&>)
+        if constexpr (std::is_constructible_v<W, GameLink&>)
+            w = new W(*game_);
+        else if constexpr (std::is_constructible_v<W, OWindow*, PlayerStore&>)
             w = new W(parent ? parent : game_, store_);
         else
             w = new W(parent ? parent : game_);
