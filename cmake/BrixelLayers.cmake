@@ -13,9 +13,9 @@
 # folder. Adding a library folder is one line here.
 set(BRIXEL_LAYERS
   "budget:"
-  "layout:"
   "artformats:"
   "rules:"
+  "layout: rules"
   "solver: rules"
   "fsio:"
   "records: budget fsio"

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "rules/cubes.h"
+
 namespace brixel::layout {
 
 struct Place {
@@ -48,15 +50,17 @@ inline constexpr Place PointsFigure{670, 458};
 inline constexpr int FigureHeight = 24;
 inline constexpr std::uint32_t FigureColour = 0x32FF00;
 
-// The colour counts, centred at (CountLeft + CountPitch * k, CountTop) for
-// colour k + 1, each under a swatch of SwatchSize at SwatchTop.
-inline constexpr double CountLeft = 596;
-inline constexpr double CountPitch = 38;
+// The colour counts, centred at (CountX(k), CountTop) for colour k + 1, each
+// under a swatch of SwatchSize at SwatchTop: a row centred on the score
+// display, CountPitch apart, as many as there are colours in CountRow.
+inline constexpr double CountRowMiddle = 672;
+inline constexpr double CountRow = 190;
+inline constexpr double CountPitch = CountRow / ColourCount;
 inline constexpr double CountTop = 534;
 inline constexpr std::uint32_t CountColour = 0x9B9B9B;
 inline constexpr double SwatchTop = 492;
 inline constexpr double SwatchSize = 20;
-constexpr double CountX(int k) { return CountLeft + CountPitch * k; }
+constexpr double CountX(int k) { return CountRowMiddle + CountPitch * (k - (ColourCount - 1) / 2.0); }
 
 // The status line ("Possible moves: 27"), its left end.
 inline constexpr Place StatusLine{580, 564};

@@ -204,7 +204,9 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
         EXPECT_EQ(Text(w_->ReviewText), step.values);
         EXPECT_EQ(Text(w_->ScoreText), step.score);
         EXPECT_EQ(Text(w_->PointsText), step.points);
-        for (int k = 0; k < ColourCount; ++k) EXPECT_EQ(Text(w_->ColourCountTexts[k]), step.counts[k]) << k;
+        // The colours the board has; the others count 0.
+        for (std::size_t k = 0; k < ColourCount; ++k)
+            EXPECT_EQ(Text(w_->ColourCountTexts[k]), k < step.counts.size() ? step.counts[k] : "0") << k;
         // The board shows the position before the move.
         const Node& shown = w_->Review->Moves()[step.at].Position;
         for (std::int32_t cell = 0; cell < BoardCells; ++cell) {

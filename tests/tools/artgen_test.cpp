@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/kinds.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -237,8 +239,9 @@ TEST_F(ArtgenTest, ClipsHaveTheirFramesSizesAndKeyedCorners) {
         {"CLP/def_edit.clp", 1, 200, 280, 24, 40, false},
         {"CLP/def_cbox.clp", 6, 16, 32, 16, 32, true},
     };
-    for (int skin = 0; skin < 7; ++skin)
-        cases.push_back({nullptr, 10, 32, 35, 32, 35, true});
+    // Two frames a colour: its normal and its highlighted look.
+    for (int skin = 0; skin < brixel::SkinCount; ++skin)
+        cases.push_back({nullptr, 2 * brixel::ColourCount, 32, 35, 32, 35, true});
     int skin = 0;
     for (const Case& c : cases) {
         const std::string path = c.Path ? c.Path : "CLP/SKINS/" + std::to_string(skin++) + ".clp";

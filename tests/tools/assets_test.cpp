@@ -8,6 +8,7 @@
 #include "engine/obitmap.h"
 #include "engine/oclip.h"
 #include "platform/headless/headless.h"
+#include "rules/kinds.h"
 
 namespace brixel {
 namespace {
@@ -69,8 +70,8 @@ TEST_F(Assets, ClipsLoadWithTheFrameCountsTheScreensUse) {
         {"CLP\\EDIT\\edit.clp", 1, 250, 30},      {"CLP\\def_btn.clp", 3, 60, 30},
         {"CLP\\def_edit.clp", 1, 100, 20},        {"CLP\\def_cbox.clp", 6, 16, 16},
     };
-    for (int skin = 0; skin <= 6; ++skin) {
-        cases.push_back({"CLP\\SKINS\\" + std::to_string(skin) + ".clp", 10, 30, 30});
+    for (int skin = 0; skin < SkinCount; ++skin) {
+        cases.push_back({"CLP\\SKINS\\" + std::to_string(skin) + ".clp", 2 * ColourCount, 30, 30});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -143,7 +143,10 @@ TEST(BrixelSolve, ThreadsGiveTheSameLineEachTimeAtANodeBudget) {
 
 TEST(BrixelSolve, BadLinesAreSkippedWithTheirNumbers) {
     const std::string good = Digits(DealtBoard(8));
-    const std::string input = good.substr(1) + "\n" + good.substr(0, 224) + "6\n" + good + "\n\n" + good + "1\n";
+    // A digit one past the colours is no piece.
+    const char noColour = static_cast<char>('1' + ColourCount);
+    const std::string input =
+        good.substr(1) + "\n" + good.substr(0, 224) + noColour + "\n" + good + "\n\n" + good + "1\n";
     const SolveRun run = RunSolve("--ms 0 --nodes 500", input);
     EXPECT_EQ(run.Status, 1);
     ASSERT_EQ(run.Lines.size(), 1u) << "only the good board is solved";
