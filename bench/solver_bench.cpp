@@ -29,10 +29,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "positionfile.h"
 #include "rules/deal.h"
 #include "solver/solver.h"
 
@@ -100,22 +100,11 @@ bool ReadOptions(int argc, char** argv, Options& options) {
 // The boards of `path`, one a line of 225 digits 1 to 5; false (with the
 // line reported) on a line that is not.
 bool ReadPositions(const std::string& path, std::vector<brixel::Node>& boards) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "solver_bench: cannot read %s\n", path.c_str());
-        return false;
-    }
-    long number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const bool digits = std::all_of(line.begin(), line.end(), [](char c) { return c >= '1' && c <= '5'; });
-        if (line.size() != static_cast<std::size_t>(brixel::BoardCells) || !digits) {
-            std::fprintf(stderr, "solver_bench: %s line %ld is not 225 digits 1 to 5\n", path.c_str(), number);
-            return false;
-        }
+    std::vector<std::string> lines;
+    if (!benchfiles::ReadPositionLines(path, "solver_bench", lines)) return false;
+    for (const std::string& line : lines) {
         brixel::Node board;
-        for (std::int32_t i = 0; i < brixel::BoardCells; ++i) board.Board[i] = static_cast<std::int8_t>(line[i] - '0');
+        for (std::int32_t i = 0; i < brixel::BoardCells; ++i) board.Board[i] = static_cast<std::int8_t>(line[static_cast<std::size_t>(i)] - '0');
         boards.push_back(board);
     }
     return !boards.empty();
