@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* kSoundOnCaption = "Sound On";
 constexpr const char* kSoundOffCaption = "Sound Off";
-// A skin clip holds a normal and a highlighted frame for each of 5 colours.
-constexpr std::int32_t kSkinFrames = 10;
+// A skin clip holds a normal and a highlighted frame for each colour.
+constexpr std::int32_t kSkinFrames = 2 * ColourCount;
 // The skins' names in the card's ink (0x00BBGGRR).
 constexpr std::uint32_t kNameColour = 0x63351B;
 
@@ -71,8 +71,8 @@ void OWndOptions::AddSkinRows() {
         clip->StopAtFrame(0, true);
         clip->SetPosition(SkinLeft, y, clip->Relative.z);
         AddGraph(clip);
-        // Frames 0, 2, 4, 6, 8: the normal look of the five colours.
-        for (int i = 1; i <= 4; ++i) {
+        // Frames 0, 2, 4 ...: the normal look of each colour.
+        for (int i = 1; i < ColourCount; ++i) {
             auto* piece = dynamic_cast<OClip*>(clip->Clone());
             if (!piece) continue;
             piece->StopAtFrame(2 * i, true);

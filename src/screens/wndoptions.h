@@ -27,11 +27,12 @@ public:
     // check box PieceSize left of them and its name (SkinNames) from
     // NameLeft on, all on the picture's card (x 30 to 370, y 126 to 426).
     static constexpr double SkinLeft = 90;
-    static constexpr double NameLeft = 302;
     static constexpr double SkinTop = 130;
     static constexpr double PieceGap = 6;
     static constexpr double RowGap = 7;
     static constexpr double PieceSize = 35;
+    // A row gap after the last piece's pitch.
+    static constexpr double NameLeft = SkinLeft + ColourCount * (PieceSize + PieceGap) + RowGap;
 
     struct SkinBox {
         OCheckbox* Box = nullptr;

@@ -178,7 +178,7 @@ TEST(NewGame, DealsAFullBoardAndResetsTheRuleState) {
         std::int32_t counted[ColourCount] = {};
         for (std::int8_t v : state.Position.Board) {
             ASSERT_GE(v, 1);
-            ASSERT_LE(v, 5);
+            ASSERT_LE(v, ColourCount);
             ++counted[v - 1];
         }
         for (std::int32_t k = 0; k < ColourCount; ++k) {

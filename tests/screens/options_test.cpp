@@ -56,8 +56,11 @@ TEST_F(OptionsTest, OneRowPerReadableSkinAtItsOwnPlace) {
     for (const auto& entry : w->SkinBoxes) rows.push_back(entry.Skin);
     EXPECT_EQ(rows, (std::vector<int>{0, 1, 3, 4, 6}));
 
-    // Row k: five samples showing frames 0, 2, 4, 6, 8 of skin k from x 90
-    // in steps of 41, and its box 35 to the left, centred on the row.
+    // Row k: a sample of each colour showing frames 0, 2, 4 ... of skin k
+    // from x 90 in steps of 41, and its box 35 to the left, centred on the
+    // row.
+    std::vector<std::pair<double, int>> expected;
+    for (int colour = 0; colour < ColourCount; ++colour) expected.emplace_back(90 + 41 * colour, 2 * colour);
     for (const auto& entry : w->SkinBoxes) {
         SCOPED_TRACE("skin " + std::to_string(entry.Skin));
         const double top = 130 + 42.0 * entry.Skin;
@@ -68,8 +71,7 @@ TEST_F(OptionsTest, OneRowPerReadableSkinAtItsOwnPlace) {
             EXPECT_EQ(SkinShown(clip, clip->Current), entry.Skin);
             samples.emplace_back(clip->Relative.x, clip->Current);
         }
-        EXPECT_EQ(samples, (std::vector<std::pair<double, int>>{
-                               {90, 0}, {131, 2}, {172, 4}, {213, 6}, {254, 8}}));
+        EXPECT_EQ(samples, expected);
         EXPECT_DOUBLE_EQ(entry.Box->Absolute.x, 55);
         EXPECT_DOUBLE_EQ(entry.Box->Absolute.y, top + (35 - kBoxSide) / 2.0);
     }

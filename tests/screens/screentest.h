@@ -105,11 +105,11 @@ protected:
         WriteClip("CLP/BUTTONS/check2.clp", 3, side, side);
     }
 
-    // Skin k: 10 frames of 34 x 34; frame i is SkinColour(k, i).
+    // Skin k: two frames a colour of 34 x 34; frame i is SkinColour(k, i).
     static std::uint32_t SkinColour(int k, int i) {
         return 0x200000u * static_cast<std::uint32_t>(k + 1) + 0x10u * static_cast<std::uint32_t>(i + 1);
     }
-    void WriteSkin(int k, int frames = 10) {
+    void WriteSkin(int k, int frames = 2 * ColourCount) {
         ClipFileContent content;
         content.FrameRate = 10;
         for (int i = 0; i < frames; ++i) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rules/board_fixture.h"
+#include "rules/deal.h"
 #include "session/session.h"
 
 namespace brixel {
@@ -308,7 +309,9 @@ TEST(PlayBoard, DealsTheNumberedBoardInTheModeAndRefusesNumbersOutOfRange) {
     EXPECT_EQ(session.State().Mode, GameMode::Advanced);
     EXPECT_EQ(session.State().PlayerScore, 0);
     EXPECT_TRUE(session.History().empty());
-    EXPECT_EQ(RowsOf(session.State().Position, BoardSide).front(), "213253323533422");
+    // The numbered board itself (its pieces are the deal's tests' to know).
+    const auto dealt = DealtBoard(1234567);
+    EXPECT_TRUE(std::equal(dealt.begin(), dealt.end(), std::begin(session.State().Position.Board)));
     // A fresh deal draws its number from the seeded source.
     GameSession again;
     again.NewGame(GameMode::Simple, 3);
