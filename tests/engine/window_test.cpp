@@ -151,19 +151,24 @@ TEST_F(WindowTest, AHiddenProgramTicksNothingAndResumesWhereItStopped) {
     }
 }
 
-// A control that starts a clip when pressed (a screen's animation begun by
-// input).
+// A control that moves a clip by a pixel when the pointer moves over it and
+// starts it when pressed (a screen's change and animation begun by input).
 class StartButton : public OControl {
 public:
     explicit StartButton(OClip* clip) : Clip(clip) { SetSize(20, 20, 0); }
+    void OnMouseMove(int x, int y) override {
+        OControl::OnMouseMove(x, y);  // takes the pointer
+        Clip->MoveBy(1, 0, 0);
+    }
     void OnKeyDown(std::uint32_t, int, int) override { Clip->GoToFrame(1, false); }
     OClip* Clip;
 };
 
-// Nothing moving, a pass asks for no timer; a press that starts a clip wakes
-// the ticks, the clip steps at its own rate from the press, and once it stops
-// (command 1 on its last frame) the ticks sleep again. A message that starts
-// nothing leaves them asleep.
+// Nothing moving, a pass asks for no timer. A message that changes nothing
+// leaves the ticks asleep; one that changes the picture wakes them until a
+// tick has drawn it; a press that starts a clip wakes them, the clip steps at
+// its own rate from the press, and once it stops (command 1 on its last
+// frame) the ticks sleep again.
 TEST_F(WindowTest, TicksSleepWhileNothingMovesAndInputThatStartsAClipWakesThem) {
     headless::SetNow(1000);
     auto* w = NewWindow<CountingWindow>();  // 50 ticks a second
@@ -178,9 +183,17 @@ TEST_F(WindowTest, TicksSleepWhileNothingMovesAndInputThatStartsAClipWakesThem) 
 
     EXPECT_EQ(RunTickPass(1000), TickWaitForWork);
     EXPECT_TRUE(TicksAwaitWork());
-    headless::SetNow(5000);
+    EXPECT_EQ(w->PixelAt(50, 50), 0xFF0000u);
+    headless::SetNow(4000);
     headless::MovePointer(w->Handle, 60, 60);  // over the clip, not the button
     EXPECT_TRUE(TicksAwaitWork());
+    headless::MovePointer(w->Handle, 5, 5);
+    EXPECT_FALSE(TicksAwaitWork());
+    EXPECT_EQ(RunTickPass(4000), TickWaitForWork);
+    EXPECT_NE(w->PixelAt(50, 50), 0xFF0000u) << "the move is drawn";
+    EXPECT_TRUE(TicksAwaitWork());
+
+    headless::SetNow(5000);
 
     headless::Button(w->Handle, platform::KeyLeftButton, true, 5, 5);
     EXPECT_FALSE(TicksAwaitWork());
