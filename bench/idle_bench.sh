@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Wake-ups and CPU of the game at rest: starts the optimised program in an X
-# session of its own (tests/e2e/lib/xsession.sh) with SDL's dummy audio
-# driver, waits for the game screen, moves the pointer off the window and
+# session of its own (tests/e2e/lib/xsession.sh) with SDL's disk audio
+# driver (so that what was played can be told), waits for the game screen, moves the pointer off the window and
 # counts, over SECONDS seconds, the context switches of all the process's
 # threads (/proc/PID/task/*/status) and its CPU time (/proc/PID/stat); then
 # clicks a block (which plays sounds), lets the removal end and counts again.
@@ -23,7 +23,7 @@ fi
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
-SDL_AUDIODRIVER=dummy HOME="$work" "$program" >/dev/null 2>&1 &
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" HOME="$work" "$program" >/dev/null 2>&1 &
 pid=$!
 
 # The game screen: the window named "Brixel" of the game's size, after the intro.
@@ -64,13 +64,18 @@ measure() {
 read -r idle_w idle_c < <(measure)
 echo "at rest: $idle_w wake-ups/s, $idle_c % CPU"
 
-# The bottom-left cell always holds a piece: a click removes its block (if
-# it is one) and the removal plays its sounds.
+# The bottom row always holds pieces: the cells are clicked from the left
+# until one is a block, whose removal plays its sounds.
 eval "$(xdotool getwindowgeometry --shell "$game")"
-xdotool mousemove $((X + 33)) $((Y + 15 + 14 * 35 + 17)) click 1
-sleep 0.3
+for column in $(seq 0 14); do
+  xdotool mousemove $((X + 16 + column * 35 + 17)) $((Y + 15 + 14 * 35 + 17)) click 1
+  sleep 1.5
+  [ "$(stat -c %s "$work/played.raw" 2>/dev/null || echo 0)" -gt 0 ] && break
+done
 xdotool mousemove 2040 1530
-sleep 4  # the removal, the last sound and the device's closing
+sleep 3  # the removal's end, the last sound and the device's closing
+played=$(stat -c %s "$work/played.raw" 2>/dev/null || echo 0)
+[ "$played" -gt 0 ] || echo "no sound was played: the click found no block"
 read -r sound_w sound_c < <(measure)
-echo "after a sound: $sound_w wake-ups/s, $sound_c % CPU"
+echo "after a sound ($played bytes played): $sound_w wake-ups/s, $sound_c % CPU"
 echo "wakeups_per_s=$idle_w cpu_percent=$idle_c after_sound_wakeups_per_s=$sound_w after_sound_cpu_percent=$sound_c"
