@@ -1,12 +1,13 @@
 // Hint latency under load: the game screen's way of asking for a hint (its
-// SolverWorker thread, answers taken on a 12 Hz tick), with busy threads
-// taking the processors the whole time.
+// SolverWorker thread, whose answer wakes the tick that takes it), with busy
+// threads taking the processors the whole time.
 //   hint_bench [--hints N] [--load L] [--seed S]
-// A tick thread runs at the game screen's rate (12 a second) and takes the
-// answers; hints are asked for positions along seeded games of all three
-// modes, each a random part of a tick after the tick before. Latency is from
-// the request to the tick that takes the answer; a tick is late by the time
-// it starts after its due time.
+// A tick thread stands for the engine's while the board is at rest: it
+// sleeps with no timer and the answer wakes it (a tick still due at the
+// game screen's pace, 12 a second, comes too). Hints are asked for
+// positions along seeded games of all three modes, each a random part of a
+// tick after the tick before. Latency is from the request to the tick that
+// takes the answer; a tick is late by the time it starts after its due time.
 // Last line: hints=N asked=A load=L p50_ms=... p99_ms=... max_ms=... late_ticks=... worst_tick_late_ms=...
 // hints counts the answers taken, asked the requests; late_ticks counts
 // ticks that started more than one tick period late.
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +62,14 @@ int main(int argc, char** argv) {
         });
     }
 
-    SolverWorker worker;
+    std::mutex wakeMutex;
+    std::condition_variable wakeEvent;
+    bool woken = false;
+    SolverWorker worker([&] {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        woken = true;
+        wakeEvent.notify_all();
+    });
     std::mutex mutex;  // the engine lock's part: requests and ticks never interleave
     std::uint64_t wanted = 0;
     std::uint64_t answered = 0;
@@ -72,12 +81,17 @@ int main(int argc, char** argv) {
     std::thread tick([&] {
         auto due = Clock::now() + kTick;
         while (ticking.load()) {
-            std::this_thread::sleep_until(due);
+            bool byAnswer = false;
+            {
+                std::unique_lock<std::mutex> wake(wakeMutex);
+                byAnswer = wakeEvent.wait_until(wake, due, [&] { return woken; });
+                woken = false;
+            }
             const auto start = Clock::now();
             const double late = std::chrono::duration<double, std::milli>(start - due).count();
             std::lock_guard<std::mutex> lock(mutex);
-            worstLate = std::max(worstLate, late);
-            if (start - due > kTick) ++lateTicks;
+            if (!byAnswer) worstLate = std::max(worstLate, late);
+            if (!byAnswer && start - due > kTick) ++lateTicks;
             if (auto answer = worker.Take(); answer && answer->Ticket == wanted) {
                 latencies.push_back(std::chrono::duration<double, std::milli>(start - askedAt).count());
                 answered = answer->Ticket;

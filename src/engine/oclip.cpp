@@ -318,7 +318,9 @@ void OClip::GoToFrame(std::int32_t index, bool now) {
         if (ValidIndex(index) && IsLiveGraph(Frames[index])) Frames[index]->SetVisible(true);
     }
     Current = index;
-    LastStep = LastTick;
+    // The step is timed from the last tick; while the ticks sleep for want
+    // of work that tick is long past, and now stands for it.
+    LastStep = TicksAwaitWork() ? platform::NowMs() : LastTick;
     EnterFrame();
 }
 

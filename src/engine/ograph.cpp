@@ -1,8 +1,10 @@
 #include "engine/ograph.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
-#include <set>
+#include <unordered_set>
 
 #include "engine/oclip.h"
 #include "engine/owindow.h"
@@ -10,13 +12,31 @@
 namespace brixel {
 namespace {
 
-// The live-graph registry. It has its own small lock because graphs may be
-// constructed on one thread while the other tests a link under EngineLock.
-struct Registry {
+// The live-graph registry: the address of every graph that exists. It is
+// split into shards by address, each a hash set under a small lock of its
+// own, so that a test is one hash lookup and graphs made on one thread never
+// wait for a test of a link on the other. A released graph leaves its shard
+// in its destructor; an address reused by a new graph is inserted again by
+// that graph's constructor, so it is live again only as the new graph.
+constexpr std::size_t kShards = 64;
+
+struct Shard {
     std::mutex Mutex;
-    std::set<const OGraph*> Graphs;
-    std::uint64_t NextSerial = 1;
+    std::unordered_set<const OGraph*> Graphs;
 };
+
+struct Registry {
+    Shard Shards[kShards];
+    std::atomic<std::uint64_t> NextSerial{1};
+
+    Shard& Of(const OGraph* p) {
+        // Heap blocks are at least 8-byte aligned; the multiplier spreads
+        // the remaining bits over the top six.
+        const std::uint64_t a = reinterpret_cast<std::uintptr_t>(p) >> 3;
+        return Shards[(a * 0x9E3779B97F4A7C15ull) >> 58];
+    }
+};
+static_assert(kShards == 64, "the shard index takes the top 6 bits of the hash");
 
 Registry& Live() {
     static Registry registry;
@@ -44,19 +64,22 @@ bool PixelJump(const OPoint3& from, const OPoint3& to) {
 
 bool IsLiveGraph(const OGraph* p) {
     if (!p) return false;
-    std::lock_guard lock(Live().Mutex);
-    return Live().Graphs.count(p) != 0;
+    Shard& shard = Live().Of(p);
+    std::lock_guard lock(shard.Mutex);
+    return shard.Graphs.count(p) != 0;
 }
 
 OGraph::OGraph() {
-    std::lock_guard lock(Live().Mutex);
-    Live().Graphs.insert(this);
-    Serial = Live().NextSerial++;
+    Serial = Live().NextSerial.fetch_add(1, std::memory_order_relaxed);
+    Shard& shard = Live().Of(this);
+    std::lock_guard lock(shard.Mutex);
+    shard.Graphs.insert(this);
 }
 
 OGraph::~OGraph() {
-    std::lock_guard lock(Live().Mutex);
-    Live().Graphs.erase(this);
+    Shard& shard = Live().Of(this);
+    std::lock_guard lock(shard.Mutex);
+    shard.Graphs.erase(this);
 }
 
 void OGraph::Unload() {}

@@ -11,8 +11,10 @@
 #include <optional>
 #include <thread>
 
+#include "engine/oclip.h"
 #include "engine/ocontrol.h"
 #include "engine/oedit.h"
+#include "engine/ogroup.h"
 
 namespace brixel {
 
@@ -43,6 +45,17 @@ struct EngineState {
     // Nothing of the program can be seen: no ticks until it can. Written on
     // the UI thread from platform::AppVisible; under QuitMutex.
     bool Hidden = false;
+    // The last pass found no work (TickWaitForWork) and nothing has woken
+    // the ticks since; set and cleared by passes, under the engine lock and
+    // QuitMutex. WorkArrived ends the thread's sleep, under QuitMutex.
+    bool AwaitingWork = false;
+    bool WorkArrived = false;
+    // When the last pass's pace would bring the next one (platform clock).
+    std::uint32_t NextDue = 0;
+    // The tick list as the pass began, kept when a window leaves during it.
+    bool PassRunning = false;
+    bool TickListKept = false;
+    std::vector<OWindow*> TickListAtPass;
     bool ThreadFinished = false;
     std::thread Thread;
     bool ThreadExists = false;
@@ -91,6 +104,16 @@ struct EngineState {
         std::lock_guard l(QuitMutex);
         if (Hidden == hidden) return;
         Hidden = hidden;
+        if (!hidden) WorkArrived = true;
+        QuitEvent.notify_all();
+    }
+
+    // Ends a sleep for work, or the one that follows the pass running now
+    // (which may have looked for the work before it came). A thread ticking
+    // at its pace ignores it. Caller holds QuitMutex.
+    void Wake() {
+        AwaitingWork = false;
+        WorkArrived = true;
         QuitEvent.notify_all();
     }
 };
@@ -121,14 +144,25 @@ void TickThreadMain() {
     platform::ThreadStarted();
     EngineState& e = Engine();
     std::uint32_t wait = 0;
+    const auto timedWait = [&e](std::unique_lock<std::mutex>& l, std::uint32_t ms) {
+        e.QuitEvent.wait_for(l, std::chrono::milliseconds(ms),
+                             [&e] { return e.QuitSignalled || e.TickListGrew; });
+    };
     for (;;) {
         {
             std::unique_lock l(e.QuitMutex);
-            if (wait == TickWaitUntilShown)
-                e.QuitEvent.wait(l, [&e] { return e.QuitSignalled || !e.Hidden; });
-            else
-                e.QuitEvent.wait_for(l, std::chrono::milliseconds(wait),
-                                     [&e] { return e.QuitSignalled || e.TickListGrew; });
+            if (wait == TickWaitUntilShown || wait == TickWaitForWork) {
+                // No timer: a hidden program or nothing to tick.
+                e.QuitEvent.wait(l, [&e] { return e.QuitSignalled || e.TickListGrew || e.WorkArrived; });
+                // Work that starts soon after the last pass waits for the
+                // pass its pace was due to bring, as if the thread had never
+                // slept: the same ticks as without the sleep.
+                const auto early = static_cast<std::int32_t>(e.NextDue - platform::NowMs());
+                if (wait == TickWaitForWork && !e.QuitSignalled && !e.TickListGrew && early > 0)
+                    timedWait(l, static_cast<std::uint32_t>(early));
+            } else {
+                timedWait(l, wait);
+            }
             if (e.QuitSignalled) break;
             e.TickListGrew = false;
         }
@@ -147,6 +181,42 @@ void StopTickThread() {
     e.EndThread();
     std::lock_guard l(e.QuitMutex);
     if (!e.Thread.joinable()) e.ThreadExists = false;
+}
+
+// Whether a tick of g would change anything: a clip that steps (a running
+// clip with frames and a frame rate, inside its window) or a group that
+// steps children of that kind. A stopped clip ticks nothing below it.
+bool GraphHasTickWork(const OGraph* g) {
+    if (!IsLiveGraph(g)) return false;
+    if (auto* group = dynamic_cast<const OGroup*>(g)) {
+        if (group->FrameRate <= 0) return false;
+        return std::any_of(group->Frames.begin(), group->Frames.end(), GraphHasTickWork);
+    }
+    auto* clip = dynamic_cast<const OClip*>(g);
+    if (!clip || clip->Stopped || !clip->Window || clip->FrameRate <= 0 || clip->Count == 0) return false;
+    if (clip->Count > 1 || !clip->PendingCommands.empty()) return true;
+    // One frame steps to itself: only its commands or its own ticks act.
+    const OGraph* only = clip->Frames.empty() ? nullptr : clip->Frames.front();
+    return IsLiveGraph(only) && (!only->Commands.empty() || GraphHasTickWork(only));
+}
+
+// Whether a window of the tick list that ticks has work. Engine lock held.
+bool AnyTickWork(const EngineState& e) {
+    return std::any_of(e.TickList.begin(), e.TickList.end(),
+                       [](OWindow* w) { return !w->ModalBlocked && w->HasTickWork(); });
+}
+
+// Wakes a tick thread asleep for work when a window now has some. Engine
+// lock held.
+void WakeTicksIfWork() {
+    EngineState& e = Engine();
+    {
+        std::lock_guard l(e.QuitMutex);
+        if (!e.AwaitingWork) return;
+    }
+    if (!AnyTickWork(e)) return;
+    std::lock_guard l(e.QuitMutex);
+    e.Wake();
 }
 
 // Position of the pointer relative to a control's top-left corner.
@@ -213,6 +283,18 @@ int FittingScale(int wanted, int width, int height, std::uint32_t windowStyle) {
     return scale;
 }
 
+void WakeTicks() {
+    EngineState& e = Engine();
+    std::lock_guard l(e.QuitMutex);
+    e.Wake();
+}
+
+bool TicksAwaitWork() {
+    EngineState& e = Engine();
+    std::lock_guard l(e.QuitMutex);
+    return e.AwaitingWork;
+}
+
 bool TickThreadRunning() {
     std::lock_guard l(Engine().QuitMutex);
     return Engine().ThreadExists && !Engine().ThreadFinished;
@@ -225,18 +307,35 @@ std::uint32_t RunTickPass(std::uint32_t now) {
         // Read under the engine lock, which the Visibility message's handler
         // holds: a pass that began before the program was hidden is the last.
         std::lock_guard l(e.QuitMutex);
+        e.AwaitingWork = false;
+        e.WorkArrived = false;
         if (e.Hidden) return TickWaitUntilShown;
     }
     int rate = 1;
-    const std::vector<OWindow*> windows = e.TickList;
-    for (OWindow* w : windows) {
-        if (!Listed(e.TickList, w)) continue;  // destroyed during this pass
+    // The list is read in place; a window destroyed during the pass (Unlist
+    // in Destroy) makes Destroy keep the list as it was, and the pass goes on
+    // over that copy.
+    e.PassRunning = true;
+    const std::size_t count = e.TickList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::vector<OWindow*>& windows = e.TickListKept ? e.TickListAtPass : e.TickList;
+        OWindow* w = windows[i];
+        if (e.TickListKept && !Listed(e.TickList, w)) continue;  // destroyed during this pass
         if (!w->ModalBlocked) w->OnTick(now);
-        if (Listed(e.TickList, w)) rate = std::max(rate, w->TickRate);
+        if (!e.TickListKept || Listed(e.TickList, w)) rate = std::max(rate, w->TickRate);
     }
+    e.PassRunning = false;
+    e.TickListKept = false;
+    e.TickListAtPass.clear();
+    const bool work = AnyTickWork(e);
     const std::uint32_t t1 = platform::NowMs();
     const double wait = 1000.0 / rate - static_cast<double>(t1 - now);
-    return wait > 0 ? static_cast<std::uint32_t>(wait) : 0;
+    const std::uint32_t paced = wait > 0 ? static_cast<std::uint32_t>(wait) : 0;
+    std::lock_guard l(e.QuitMutex);
+    e.NextDue = t1 + paced;
+    if (work) return paced;
+    e.AwaitingWork = true;
+    return TickWaitForWork;
 }
 
 OWindow::OWindow(OWindow* parent) : Parent(parent) {
@@ -373,14 +472,41 @@ void OWindow::OnTick(std::uint32_t now) {
     if (((now - LastTick) * static_cast<std::uint32_t>(TickRate)) / 1000u < 1) return;
     LastTick = now;
     if (Stopped) return;
-    // Copies: a tick may release graphs (clip command 2), which edits the lists.
-    const std::vector<OGraph*> graphs = Graphs;
-    for (OGraph* g : graphs)
-        if (IsLiveGraph(g) && g->Window == this) g->Tick(now);
-    const std::vector<OControl*> controls = Controls;
-    for (OControl* c : controls)
-        if (IsLiveGraph(c) && c->Window == this) c->Tick(now);
+    TickGraphs(now);
     Redraw();
+}
+
+void OWindow::TickGraphs(std::uint32_t now) {
+    const auto tickEach = [this, now](TickingList which, auto& list) {
+        Ticking = which;
+        const std::size_t count = list.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            OGraph* g = TickKeptValid ? TickKept[i] : list[i];
+            if (IsLiveGraph(g) && g->Window == this) g->Tick(now);
+        }
+        Ticking = TickingList::None;
+        TickKeptValid = false;
+        TickKept.clear();
+    };
+    tickEach(TickingList::Graphs, Graphs);
+    tickEach(TickingList::Controls, Controls);
+}
+
+void OWindow::KeepTickingList() {
+    if (Ticking == TickingList::None || TickKeptValid) return;
+    if (Ticking == TickingList::Graphs)
+        TickKept.assign(Graphs.begin(), Graphs.end());
+    else
+        TickKept.assign(Controls.begin(), Controls.end());
+    TickKeptValid = true;
+}
+
+bool OWindow::HasTickWork() {
+    if (Stopped) return false;
+    // Changes reported since the last Redraw are drawn by the next tick.
+    if (!PendingNotifies.empty() || !DirtyRects.empty()) return true;
+    return std::any_of(Graphs.begin(), Graphs.end(), [this](OGraph* g) { return GraphHasTickWork(g) && g->Window == this; }) ||
+           std::any_of(Controls.begin(), Controls.end(), [this](OControl* c) { return GraphHasTickWork(c) && c->Window == this; });
 }
 
 void OWindow::OnCaptureChanged() { SetCaptureControl(nullptr); }
@@ -456,6 +582,10 @@ void OWindow::Destroy() {
     bool quit = false;
     {
         EngineGuard guard(e.Lock);
+        if (e.PassRunning && !e.TickListKept && Listed(e.TickList, this)) {
+            e.TickListAtPass = e.TickList;
+            e.TickListKept = true;
+        }
         Unlist(e.TickList, this);
         CaptureControl = nullptr;
         FocusControl = nullptr;
@@ -508,6 +638,8 @@ void OWindow::SetModalBlocked(bool blocked) {
     if (Handle) platform::EnableWindow(Handle, !blocked);
     ModalBlocked = blocked;
     if (!blocked && Handle) platform::ActivateWindow(Handle);
+    // Its ticks resume: an animation it holds goes on.
+    if (!blocked) WakeTicksIfWork();
 }
 
 // Rounds down, not toward zero: a pointer one pixel left of or above a
@@ -637,7 +769,11 @@ bool OWindow::WindowProc(void* context, platform::Message& message) {
     auto* self = static_cast<OWindow*>(context);
     if (!self) return false;
     std::unique_lock lock(EngineLock());
-    return self->HandleMessage(message, lock);
+    const bool handled = self->HandleMessage(message, lock);
+    // Whatever the message started (an animation, a clip, a caret) wakes a
+    // tick thread that sleeps for want of work.
+    if (lock.owns_lock()) WakeTicksIfWork();
+    return handled;
 }
 
 bool OWindow::HandleMessage(platform::Message& m, std::unique_lock<std::recursive_mutex>& lock) {

@@ -74,7 +74,23 @@ using EngineGuard = std::lock_guard<std::recursive_mutex>;
 // until the windows are told that the program can be seen again. Animations
 // step once a tick, so they go on from where they stopped.
 constexpr std::uint32_t TickWaitUntilShown = 0xFFFFFFFFu;
+// The answer when, after the pass, no ticking window has work that a tick
+// would change (OWindow::HasTickWork): the tick thread then sleeps with no
+// timer until something starts work. A message that leaves a window with
+// work, a window joining the list, a child closing and WakeTicks end the
+// sleep; the next pass comes at once, or when the pace of the last pass
+// would have brought it if that is later, so an animation started soon
+// after the last pass keeps the same ticks.
+constexpr std::uint32_t TickWaitForWork = 0xFFFFFFFEu;
 std::uint32_t RunTickPass(std::uint32_t now);
+// Ends the tick thread's sleep for work. For work the engine cannot see
+// begin, such as an answer another thread leaves for a window's OnTick to
+// take; any thread, without the engine lock. Does nothing to a thread that
+// ticks at its pace.
+void WakeTicks();
+// True from a pass that answered TickWaitForWork until something wakes the
+// ticks (tests of the sleep).
+bool TicksAwaitWork();
 // True while the tick thread runs.
 bool TickThreadRunning();
 
@@ -115,6 +131,13 @@ public:
     // log-off): save what must survive. The window is not destroyed; the
     // message loop ends right after. Does nothing by default.
     virtual void OnEndSession();
+    // Whether a tick would change something now: changes reported and not
+    // yet drawn (the tick's Redraw draws them), or a running clip among the
+    // window's graphs and controls (an edit field's caret is one). A screen
+    // whose OnTick does more (its own animation, polling another thread)
+    // adds that. The tick thread sleeps while no window has any; the answer
+    // must not change without a message, a tick or WakeTicks.
+    virtual bool HasTickWork();
 
     // Tears the window down and frees the object (UI thread).
     void Destroy();
@@ -241,6 +264,18 @@ protected:
     std::map<OGraph*, std::size_t> LastReport;
 
 private:
+    // Ticks the graphs, then the controls, as the lists were when each loop
+    // began. The lists are read in place: a tick that removes an entry (clip
+    // command 2 releases its clip) has RemoveGraph keep the list as it was
+    // into TickKept first, and the loop goes on over that copy.
+    void TickGraphs(std::uint32_t now);
+    enum class TickingList { None, Graphs, Controls };
+    TickingList Ticking = TickingList::None;
+    bool TickKeptValid = false;
+    std::vector<OGraph*> TickKept;
+    // Called by RemoveGraph before it erases from the list being ticked.
+    void KeepTickingList();
+
     // The steps of HandleMessage.
     // True when OnCloseQuery refuses a close request.
     bool VetoClose();

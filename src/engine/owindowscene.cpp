@@ -67,6 +67,7 @@ void OWindow::RemoveGraph(OGraph* graph) {
         if (graph && graph == static_cast<OGraph*>(FocusControl)) SetFocusControl(nullptr);
         auto it = std::find(Graphs.begin(), Graphs.end(), graph);
         if (it != Graphs.end()) {
+            if (Ticking == TickingList::Graphs) KeepTickingList();
             const auto at = it - Graphs.begin();
             Graphs.erase(it);
             if (IsLiveGraph(graph) && !graph->IsDestroying()) graph->SetWindow(nullptr);
@@ -76,6 +77,7 @@ void OWindow::RemoveGraph(OGraph* graph) {
         auto c = std::find_if(Controls.begin(), Controls.end(),
                               [graph](OControl* x) { return static_cast<OGraph*>(x) == graph; });
         if (c != Controls.end()) {
+            if (Ticking == TickingList::Controls) KeepTickingList();
             const auto at = c - Controls.begin();
             Controls.erase(c);
             for (auto i = static_cast<std::size_t>(at); i < Controls.size(); ++i)

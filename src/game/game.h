@@ -79,6 +79,10 @@ public:
     bool OnCreate() override;
     bool OnClose() override;
     void OnTick(std::uint32_t now) override;
+    // The removal's phases and the blink step on every tick, and so do the
+    // par's and the review's progress while they are searched. A hint being
+    // searched is not: its answer wakes the tick (Solver).
+    bool HasTickWork() override;
     void OnMouseMove(int x, int y) override;
     void OnMouseLeave() override;
     void OnKeyDown(std::uint32_t key, int x, int y) override;
@@ -284,7 +288,8 @@ public:
     std::vector<OGraph*> ReviewMarks;
     OText* ReviewText = nullptr;
     enum class SolverJob { None, Hint, Par, Review };
-    SolverWorker Solver;
+    // Its answers wake the tick thread, which takes them at once.
+    SolverWorker Solver{WakeTicks};
     SolverJob Job = SolverJob::None;
     std::uint64_t SolverTicket = 0;
     // The hinted block's cells (sorted ascending) and their outline pieces.

@@ -328,6 +328,12 @@ void OAssemblerWindow::OnTick(std::uint32_t now) {
     OWindow::OnTick(now);
 }
 
+bool OAssemblerWindow::HasTickWork() {
+    if (Stopped) return false;
+    const bool progress = (Job == SolverJob::Par && Par < 0) || (Job == SolverJob::Review && Reviewing && Review);
+    return Animating() || progress || OWindow::HasTickWork();
+}
+
 void OAssemblerWindow::FinishMove() {
     const MoveEnd end = Session.EndMove();
     if (end.FirstEnd) CountGameEnd(end);

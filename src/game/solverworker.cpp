@@ -90,6 +90,11 @@ void SolverWorker::Loop() {
         if (!cancel_.load() && !queued_.has_value() && results.size() == requests.size()) {
             Answer answer{ticket, results.empty() ? SolveResult{} : results.back(), std::move(results)};
             answer_ = std::move(answer);
+            if (onAnswer_) {
+                lock.unlock();
+                onAnswer_();
+                lock.lock();
+            }
         }
         if (!queued_.has_value()) idle_.notify_all();
     }

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,7 +24,10 @@ namespace brixel {
 
 class SolverWorker {
 public:
-    SolverWorker() = default;
+    // onAnswer, if any, runs on the worker's thread each time an answer is
+    // left for Take (without the worker's lock): the screen's tick is woken
+    // to take it at once.
+    explicit SolverWorker(std::function<void()> onAnswer = {}) : onAnswer_(std::move(onAnswer)) {}
     SolverWorker(const SolverWorker&) = delete;
     SolverWorker& operator=(const SolverWorker&) = delete;
     // Cancels the running search and joins the thread.
@@ -67,6 +71,7 @@ private:
     std::atomic<bool> cancel_{false};
     std::atomic<std::size_t> searched_{0};
     std::optional<Answer> answer_;
+    const std::function<void()> onAnswer_;
 };
 
 }  // namespace brixel

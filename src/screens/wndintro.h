@@ -24,6 +24,8 @@ public:
     bool OnCreate() override;
     bool OnClose() override;
     void OnTick(std::uint32_t now) override;
+    // The fade steps on every tick until it ends the intro.
+    bool HasTickWork() override { return !Stopped; }
     void OnKeyDown(std::uint32_t key, int x, int y) override;
 
     // "CLP\FORMS\intro.bmp", or nullptr when it could not be read.

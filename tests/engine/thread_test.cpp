@@ -151,6 +151,7 @@ public:
         OWindow::OnTick(now);
         if (++Ticks == 2) Destroy();
     }
+    bool HasTickWork() override { return true; }
     int Ticks = 0;
 };
 
@@ -184,6 +185,8 @@ public:
         ++Ticks;
         OWindow::OnTick(now);
     }
+    bool HasTickWork() override { return Animates || OWindow::HasTickWork(); }
+    bool Animates = true;  // under EngineLock
     int Ticks = 0;  // under EngineLock
 };
 
@@ -226,6 +229,58 @@ TEST_F(ThreadTest, AHiddenProgramsThreadSleepsUntilShownOrEnded) {
     w->Destroy();
     EXPECT_FALSE(TickThreadRunning());
     EXPECT_TRUE(headless::QuitPosted());
+}
+
+// A control that starts a clip when pressed.
+class ClipStarter : public OControl {
+public:
+    explicit ClipStarter(OClip* clip) : Clip(clip) { SetSize(20, 20, 0); }
+    void OnKeyDown(std::uint32_t, int, int) override { Clip->GoToFrame(1, false); }
+    OClip* Clip;
+};
+
+// With nothing moving the real thread makes no pass however long the clock
+// runs; a press that starts a clip wakes it, and the clip steps.
+TEST_F(ThreadTest, NothingMovingTheThreadSleepsUntilInputStartsWork) {
+    auto* w = new TickCountingWindow(nullptr);
+    OClip* clip = nullptr;
+    {
+        EngineGuard guard(EngineLock());
+        w->Animates = false;
+        clip = MakeClip(Blinker());
+        w->AddGraph(clip);
+        clip->Stop();
+        w->AddGraph(new ClipStarter(clip));
+    }
+    ASSERT_TRUE(w->OnCreate());
+    const auto start = std::chrono::steady_clock::now();
+    while (!TicksAwaitWork() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(TicksAwaitWork());
+    const auto ticks = [w] {
+        EngineGuard guard(EngineLock());
+        return w->Ticks;
+    };
+    const int asleep = ticks();
+    for (int i = 0; i < 40; ++i) {
+        headless::Advance(50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(ticks(), asleep);
+
+    headless::Button(w->Handle, platform::KeyLeftButton, true, 5, 5);
+    int frame = 0;
+    while (frame == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        headless::Advance(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EngineGuard guard(EngineLock());
+        frame = clip->Current;
+    }
+    EXPECT_NE(frame, 0);
+    EXPECT_GT(ticks(), asleep);
+    w->QuitOnDestroy = true;
+    w->Destroy();
+    EXPECT_FALSE(TickThreadRunning());
 }
 
 // The end of the session reaches the window and stops the ticks before the

@@ -24,10 +24,26 @@ public:
         if (LastTick != before) ++Accepted;
     }
     void OnCloseQuery(bool& allow) override { allow = AllowClose; }
+    // Paced as an animating screen unless told otherwise.
+    bool HasTickWork() override { return Animates || OWindow::HasTickWork(); }
+    bool Animates = true;
     int Calls = 0;
     int Accepted = 0;
     bool AllowClose = true;
 };
+
+// A clip of three 4 x 4 frames: red, green, blue.
+ClipFileContent ThreeColours(std::int32_t frameRate) {
+    ClipFileContent frames;
+    frames.FrameRate = static_cast<float>(frameRate);
+    for (std::uint32_t colour : {0xFF0000u, 0x00FF00u, 0x0000FFu}) {
+        frames.Bitmaps.push_back(SolidRecord(4, 4, colour));
+        ClipFrameEntry f;
+        f.Bitmap = static_cast<std::int16_t>(frames.Bitmaps.size() - 1);
+        frames.Frames.push_back(f);
+    }
+    return frames;
+}
 
 bool Logged(const std::string& line) {
     const auto calls = headless::Calls();
@@ -99,14 +115,7 @@ TEST_F(WindowTest, AHiddenProgramTicksNothingAndResumesWhereItStopped) {
         if (hiddenFirst) headless::SetAppVisible(false);
         headless::SetNow(1000);
         auto* w = NewWindow<CountingWindow>();  // 50 ticks a second
-        ClipFileContent frames;
-        frames.FrameRate = 25;
-        for (std::uint32_t colour : {0xFF0000u, 0x00FF00u, 0x0000FFu}) {
-            frames.Bitmaps.push_back(SolidRecord(4, 4, colour));
-            ClipFrameEntry f;
-            f.Bitmap = static_cast<std::int16_t>(frames.Bitmaps.size() - 1);
-            frames.Frames.push_back(f);
-        }
+        const ClipFileContent frames = ThreeColours(25);
         OClip* clip = MakeClip(frames);
         w->AddGraph(clip);
         if (!hiddenFirst) {
@@ -140,6 +149,70 @@ TEST_F(WindowTest, AHiddenProgramTicksNothingAndResumesWhereItStopped) {
         w->Destroy();
         Forget(w);
     }
+}
+
+// A control that moves a clip by a pixel when the pointer moves over it and
+// starts it when pressed (a screen's change and animation begun by input).
+class StartButton : public OControl {
+public:
+    explicit StartButton(OClip* clip) : Clip(clip) { SetSize(20, 20, 0); }
+    void OnMouseMove(int x, int y) override {
+        OControl::OnMouseMove(x, y);  // takes the pointer
+        Clip->MoveBy(1, 0, 0);
+    }
+    void OnKeyDown(std::uint32_t, int, int) override { Clip->GoToFrame(1, false); }
+    OClip* Clip;
+};
+
+// Nothing moving, a pass asks for no timer. A message that changes nothing
+// leaves the ticks asleep; one that changes the picture wakes them until a
+// tick has drawn it; a press that starts a clip wakes them, the clip steps at
+// its own rate from the press, and once it stops (command 1 on its last
+// frame) the ticks sleep again.
+TEST_F(WindowTest, TicksSleepWhileNothingMovesAndInputThatStartsAClipWakesThem) {
+    headless::SetNow(1000);
+    auto* w = NewWindow<CountingWindow>();  // 50 ticks a second
+    w->Animates = false;
+    ClipFileContent frames = ThreeColours(10);
+    frames.Frames.back().Commands = {OClip::CommandStop};
+    OClip* clip = MakeClip(frames);
+    clip->SetPosition(50, 50, 0);
+    w->AddGraph(clip);
+    clip->Stop();
+    w->AddGraph(new StartButton(clip));
+
+    EXPECT_EQ(RunTickPass(1000), TickWaitForWork);
+    EXPECT_TRUE(TicksAwaitWork());
+    EXPECT_EQ(w->PixelAt(50, 50), 0xFF0000u);
+    headless::SetNow(4000);
+    headless::MovePointer(w->Handle, 60, 60);  // over the clip, not the button
+    EXPECT_TRUE(TicksAwaitWork());
+    headless::MovePointer(w->Handle, 5, 5);
+    EXPECT_FALSE(TicksAwaitWork());
+    EXPECT_EQ(RunTickPass(4000), TickWaitForWork);
+    EXPECT_NE(w->PixelAt(50, 50), 0xFF0000u) << "the move is drawn";
+    EXPECT_TRUE(TicksAwaitWork());
+
+    headless::SetNow(5000);
+
+    headless::Button(w->Handle, platform::KeyLeftButton, true, 5, 5);
+    EXPECT_FALSE(TicksAwaitWork());
+    // Passes every 20 ms from the press, the first at once: a stopped clip
+    // started again steps on its first tick, then every 100 ms.
+    std::vector<std::pair<std::uint32_t, std::int32_t>> steps;
+    std::uint32_t wait = 0;
+    for (std::uint32_t now = 5000; now <= 5400; now += 20) {
+        headless::SetNow(now);
+        const std::int32_t before = clip->Current;
+        wait = RunTickPass(now);
+        if (clip->Current != before) steps.emplace_back(now, clip->Current);
+        if (wait == TickWaitForWork) break;
+    }
+    const std::vector<std::pair<std::uint32_t, std::int32_t>> expected = {{5000, 1}, {5100, 2}};
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(wait, TickWaitForWork);
+    EXPECT_TRUE(clip->Stopped);
+    EXPECT_TRUE(TicksAwaitWork());
 }
 
 TEST_F(WindowTest, ChildBlocksItsParentUntilItGoes) {

@@ -205,8 +205,10 @@ protected:
     void Tick() {
         now_ += 84;
         headless::SetNow(now_);
-        RunTickPass(now_);
+        LastWait = RunTickPass(now_);
     }
+    // What the last Tick told the thread to wait (TickWaitForWork: sleep).
+    std::uint32_t LastWait = 0;
     // Ticks until no phase runs; returns how many it took (at most `limit`).
     int TickUntilIdle(int limit = 200) {
         int n = 0;

@@ -153,6 +153,50 @@ TEST_F(TurnFlow, RemovalPhasesTakeTheirTicks) {
     }
 }
 
+// The tick thread sleeps only while the board is at rest: every pass of a
+// player's removal, and in "Computer" mode of the computer's blink and
+// removal that follow, asks for the next pass at the screen's pace; the
+// pass that ends them asks for no timer. The click that starts them wakes
+// the ticks.
+TEST_F(TurnFlow, TheTicksSleepOnlyWhileTheBoardIsAtRest) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        std::vector<std::string> board;
+        int row;  // of the cell clicked in column 0
+    };
+    // Boards on which the game goes on: a game's end starts the par.
+    const Case cases[] = {
+        {"a removal", GameMode::Simple, {"11", "23", "23"}, 14},
+        {"a removal and the computer's turn", GameMode::Computer, {"3.", "22", "114", "345"}, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.mode);
+        SetBoard(c.board);
+        Tick();
+        EXPECT_EQ(LastWait, TickWaitForWork);
+        EXPECT_TRUE(TicksAwaitWork());
+        ClickCell(0, c.row);
+        ASSERT_TRUE(w_->Animating());
+        EXPECT_FALSE(TicksAwaitWork());
+        int passes = 0;
+        bool blinked = false;
+        while (w_->Animating() && passes < 200) {
+            Tick();
+            ++passes;
+            blinked = blinked || w_->Blinking;
+            if (w_->Animating()) {
+                ASSERT_LE(LastWait, 84u) << "pass " << passes;
+            }
+        }
+        EXPECT_EQ(blinked, c.mode == GameMode::Computer);
+        EXPECT_EQ(LastWait, TickWaitForWork);
+        w_->Destroy();
+        w_ = nullptr;
+    }
+}
+
 TEST_F(TurnFlow, SpritesFollowTheBoardThroughAWholeGame) {
     Open(GameMode::Advanced);
     // Always take the first removable block of the dealt board.
