@@ -1480,12 +1480,12 @@ SolveResult Solve(const SolveRequest& request) {
     // as played and searches the rest from the position after them the same
     // way, with an equal share of what is left. Each stage keeps the lines
     // found before, so the answer never gets worse.
-    // Measured at 60 s on one thread over the 20 standard positions: 0.4 and
-    // 0.5 % higher in "Advanced" (two runs), 0.2 % in standard, about what
-    // runs differ by; from 30 % of the budget, or one move a stage, or
-    // rounds of 8, 4 and 2 first moves searched again instead, no higher or
-    // lower. At 10 s no better than without (-0.4 % and +0.6 %), so shorter
-    // budgets search as before.
+    // Measured at 60 s on one thread over the 20 standard positions: higher
+    // in every run, 0.4 to 1.3 % in "Advanced" (three runs), 0.2 and 2.0 %
+    // in standard; from 30 % of the budget, or one move a stage, or rounds
+    // of 8, 4 and 2 first moves searched again instead, no higher or lower.
+    // At 10 s no better than without (-0.4 % and +0.6 %), so shorter budgets
+    // search as before.
     constexpr std::int64_t LongMilliseconds = 30000;
     constexpr std::int64_t LongNodes = 240000000;
     constexpr double FirstShare = 0.6;
