@@ -1469,7 +1469,9 @@ struct FirstMove {
 FirstMove SearchFirst(Search& search, Pace& pace, const Opening& start, std::int32_t cell, double from, double to,
                       std::uint64_t salt) {
     const SolveRequest& request = search.Request();
-    const Opening opening = OpeningOf(start, {cell}, 1, request.Mode);
+    std::vector<std::int32_t> moves = start.Moves;
+    moves.push_back(cell);
+    const Opening opening = OpeningOf(start, moves, moves.size(), request.Mode);
     auto map = std::make_unique<BlockMap>();
     FindBlocks(opening.Board, *map);
     FirstMove move;
@@ -1478,7 +1480,8 @@ FirstMove SearchFirst(Search& search, Pace& pace, const Opening& start, std::int
         move.Complete = SearchFrom(search, pace, opening, from, to, salt);
     } else {
         search.BeginPart();
-        search.Offer(opening.Points + EndBonus(request.Mode, opening.Board.PieceCount, request.MovesMade + 1),
+        search.Offer(opening.Points + EndBonus(request.Mode, opening.Board.PieceCount,
+                                               request.MovesMade + static_cast<std::int32_t>(moves.size())),
                      opening.Moves);
     }
     move.Score = search.PartScore();
@@ -1503,6 +1506,123 @@ FirstMove SearchFirstAlone(const Search& search, const Opening& start, std::int3
     FirstMove move = SearchFirst(alone, pace, start, cell, 0.0, 1.0, salt);
     move.Nodes = alone.Nodes();
     return move;
+}
+
+// "Advanced" and the standard scoring, with a budget: the lines from
+// `start` (the search's position after start's moves) searched with the
+// part of the budget from share `from` to share `to` (0 to 1). True when
+// every line after start's moves was seen, so that no budget finds a better
+// one.
+// A search's result hangs much on its first moves (given the first move of
+// a line found with ten times the positions, a search mostly finds that
+// line's score), and a beam, whose positions soon all descend from a few
+// first moves, explores few of them. So after `SplitShare` of the part from
+// the position, each first move gets a search of its own with an equal
+// share, up to `RepeatShare`, if the rest holds at least `SplitNodes`
+// positions a first move; then the `RepeatMoves` first moves whose searches
+// found most are searched again with other tie-breaks, sharing the rest.
+// With fewer positions a move's search finds less than one more search from
+// the position, which then takes the rest, with other tie-breaks (as good as
+// one search with the whole budget at 0.2 and 0.4 million positions).
+// Measured at fixed position budgets over numbered boards (before the
+// jitter): the split 3 % higher at 0.7, 7 and 70 million positions, 2 %
+// lower at 0.4 million; searching the best four again 0.6 % higher at 7
+// million (two to six moves, a third to a half of the rest alike).
+bool SearchSplit(Search& search, Pace& pace, const Opening& start, double from, double to, std::uint64_t salt) {
+    const SolveRequest& request = search.Request();
+    constexpr double SplitShare = 0.2;
+    constexpr std::int64_t SplitNodes = 12000;
+    constexpr double RepeatShare = 0.6;
+    constexpr std::size_t RepeatMoves = 4;
+    const auto part = [from, to](double share) { return from + share * (to - from); };
+    if (SearchFrom(search, pace, start, from, part(SplitShare), salt)) return true;
+    auto map = std::make_unique<BlockMap>();
+    FindBlocks(start.Board, *map);
+    std::vector<std::int32_t> firsts;
+    for (std::int32_t b = 0; b < map->Count; ++b) {
+        if (map->Blocks[b].Size >= 2) firsts.push_back(map->Blocks[b].FirstCell);
+    }
+    pace.Limit(to);
+    const auto moves = static_cast<std::int64_t>(firsts.size());
+    if (search.Stopped() || pace.NodesLeft() < moves * SplitNodes) {
+        SearchFrom(search, pace, start, part(SplitShare), to, Mix(salt + 1));
+        return false;
+    }
+    // The share after `done` of `count` equal parts from `begin` to `end`.
+    const auto after = [](double begin, double end, std::size_t done, std::size_t count) {
+        return begin + (end - begin) * static_cast<double>(done) / static_cast<double>(count);
+    };
+    // Searches the first moves firsts[which[i]], each with an equal part of
+    // the budget's shares `begin` to `end`; what each found, for those
+    // searched before the search stopped.
+    // On one thread they run in turn with the search's own budget, a move
+    // leaving what it did not use to the next. With threads to share, they
+    // run side by side, each a search of its own on one thread with its
+    // part of the positions and of the time left, as many at once as there
+    // are threads; their lines are offered in the order of the moves, so
+    // that with a budget of positions the answer is the same each time.
+    Crew& crew = search.Threads();
+    const auto searchFirsts = [&](const std::vector<std::size_t>& which, double begin, double end,
+                                  std::uint64_t runSalt) {
+        std::vector<FirstMove> found;
+        const std::size_t count = which.size();
+        if (!crew.Shared()) {
+            for (std::size_t i = 0; i < count && !search.Stopped(); ++i) {
+                found.push_back(SearchFirst(search, pace, start, firsts[which[i]], after(begin, end, i, count),
+                                            after(begin, end, i + 1, count), runSalt));
+            }
+            return found;
+        }
+        // The positions up to share `end` not valued yet, in equal parts, so
+        // that the whole stays within the budget.
+        const auto budget = request.Budget;
+        std::int64_t nodes = 0;
+        if (budget.Nodes > 0) {
+            const double left = end * static_cast<double>(budget.Nodes) - static_cast<double>(search.Nodes());
+            nodes = static_cast<std::int64_t>(left / static_cast<double>(count));
+            if (nodes < 1) {
+                search.Stop();
+                return found;
+            }
+        }
+        // Rounds of searches side by side in the time left for the parts.
+        const auto atOnce = std::min<std::size_t>(count, static_cast<std::size_t>(crew.Count()));
+        const std::size_t rounds = (count + atOnce - 1) / atOnce;
+        std::int64_t milliseconds = 0;
+        if (budget.Milliseconds > 0) {
+            const double left = end * static_cast<double>(budget.Milliseconds) -
+                                static_cast<double>(search.Microseconds()) / 1000.0;
+            milliseconds = std::max<std::int64_t>(1, static_cast<std::int64_t>(left / static_cast<double>(rounds)));
+        }
+        const auto widest = static_cast<std::int32_t>(WidestBeam / static_cast<std::int32_t>(atOnce));
+        found.resize(count);
+        crew.Run(static_cast<std::int32_t>(count), [&](std::int32_t i) {
+            const auto at = static_cast<std::size_t>(i);
+            found[at] = SearchFirstAlone(search, start, firsts[which[at]], nodes, milliseconds, widest, runSalt);
+        });
+        for (const FirstMove& move : found) {
+            search.Result().Nodes += move.Nodes;
+            search.BeginPart();
+            if (!move.Line.empty()) search.Offer(move.Score, move.Line);
+        }
+        search.Poll();
+        return found;
+    };
+    std::vector<std::size_t> every(firsts.size());
+    for (std::size_t i = 0; i < every.size(); ++i) every[i] = i;
+    const std::vector<FirstMove> searched = searchFirsts(every, part(SplitShare), part(RepeatShare), salt);
+    // Scores (negated, best first) and indices of the first moves whose
+    // searches did not see every line.
+    std::vector<std::pair<std::int32_t, std::size_t>> open;
+    for (std::size_t i = 0; i < searched.size(); ++i) {
+        if (!searched[i].Complete) open.push_back({-searched[i].Score, i});
+    }
+    if (open.empty() && !search.Stopped()) return true;
+    std::sort(open.begin(), open.end());
+    std::vector<std::size_t> repeats;
+    for (std::size_t i = 0; i < std::min(RepeatMoves, open.size()); ++i) repeats.push_back(open[i].second);
+    if (!search.Stopped()) searchFirsts(repeats, part(RepeatShare), to, Mix(salt + 2));
+    return false;
 }
 
 }  // namespace
@@ -1535,121 +1655,52 @@ SolveResult Solve(const SolveRequest& request) {
     Pace pace(search, request);
     const Opening start{root, {}, 0};
     const std::uint64_t salt = Mix(request.Seed);
-    // "Advanced": a search's result hangs much on its first moves (given the
-    // first move of a line found with ten times the positions, a search
-    // mostly finds that line's score), and a beam, whose positions soon all
-    // descend from a few first moves, explores few of them. So after
-    // `SplitShare` of the budget from the position, each first move gets a
-    // search of its own with an equal share, up to `RepeatShare`, if the
-    // rest holds at least `SplitNodes` positions a first move; then the
-    // `RepeatMoves` first moves whose searches found most are searched again
-    // with other tie-breaks, sharing the rest. With fewer positions a move's
-    // search finds less than one more search from the position, which then
-    // takes the rest, with other tie-breaks (as good as one search with the
-    // whole budget at 0.2 and 0.4 million positions).
-    // Measured at fixed position budgets over numbered boards (before the
-    // jitter): the split 3 % higher at 0.7, 7 and 70 million positions, 2 %
-    // lower at 0.4 million; searching the best four again 0.6 % higher at 7
-    // million (two to six moves, a third to a half of the rest alike).
-    constexpr double SplitShare = 0.2;
-    constexpr std::int64_t SplitNodes = 12000;
-    constexpr double RepeatShare = 0.6;
-    constexpr std::size_t RepeatMoves = 4;
     if (!KeepsAColour(request.Mode) || !pace.Bounded()) {
         if (SearchFrom(search, pace, start, 0.0, 1.0, salt)) search.Result().Exhaustive = true;
         return search.Result();
     }
-    if (SearchFrom(search, pace, start, 0.0, SplitShare, salt)) {
+    // Long budgets (from `LongMilliseconds`, or `LongNodes` positions, about
+    // as many on one thread): points are lost in the opening, and from
+    // about 30 s the search from the position often ends with the same line
+    // whatever the time, its beams held by the widest beam. So it takes the
+    // first `FirstShare` of the budget; then each of `Stages` in turn takes
+    // the first moves of the best line so far (`StageMoves` more each time)
+    // as played and searches the rest from the position after them the same
+    // way, with an equal share of what is left. Each stage keeps the lines
+    // found before, so the answer never gets worse.
+    // Measured at 60 s on one thread over the 20 standard positions: higher
+    // in every run, 0.4 to 1.3 % in "Advanced" (three runs), 0.2 and 2.0 %
+    // in standard; from 30 % of the budget, or one move a stage, or rounds
+    // of 8, 4 and 2 first moves searched again instead, no higher or lower.
+    // At 10 s no better than without (-0.4 % and +0.6 %), so shorter budgets
+    // search as before.
+    constexpr std::int64_t LongMilliseconds = 30000;
+    constexpr std::int64_t LongNodes = 240000000;
+    constexpr double FirstShare = 0.6;
+    constexpr std::size_t Stages = 4;
+    constexpr std::size_t StageMoves = 3;
+    const SolveBudget& budget = request.Budget;
+    const bool staged = (budget.Milliseconds == 0 || budget.Milliseconds >= LongMilliseconds) &&
+                        (budget.Nodes == 0 || budget.Nodes >= LongNodes);
+    if (SearchSplit(search, pace, start, 0.0, staged ? FirstShare : 1.0, salt)) {
         search.Result().Exhaustive = true;
         return search.Result();
     }
-    std::vector<std::int32_t> firsts;
-    for (std::int32_t b = 0; b < map.Count; ++b) {
-        if (map.Blocks[b].Size >= 2) firsts.push_back(map.Blocks[b].FirstCell);
+    for (std::size_t k = 1; staged && k <= Stages && !search.Stopped(); ++k) {
+        const auto share = [](std::size_t stages) {
+            return FirstShare + (1.0 - FirstShare) * static_cast<double>(stages) / static_cast<double>(Stages);
+        };
+        // A copy: the stage's own lines replace the best line as it runs.
+        const std::vector<std::int32_t> best = search.Result().Line;
+        if (best.size() <= k * StageMoves) break;
+        const Opening opening = OpeningOf(start, best, k * StageMoves, request.Mode);
+        auto after = std::make_unique<BlockMap>();
+        FindBlocks(opening.Board, *after);
+        // Every line after the moves taken seen: the later stages would
+        // search within them.
+        const std::uint64_t stageSalt = Mix(salt + 16 + static_cast<std::uint64_t>(k));
+        if (!HasMove(*after) || SearchSplit(search, pace, opening, share(k - 1), share(k), stageSalt)) break;
     }
-    pace.Limit(1.0);
-    const auto moves = static_cast<std::int64_t>(firsts.size());
-    if (search.Stopped() || pace.NodesLeft() < moves * SplitNodes) {
-        SearchFrom(search, pace, start, SplitShare, 1.0, Mix(salt + 1));
-        return search.Result();
-    }
-    // The share after `done` of `count` equal parts from `from` to `to`.
-    const auto after = [](double from, double to, std::size_t done, std::size_t count) {
-        return from + (to - from) * static_cast<double>(done) / static_cast<double>(count);
-    };
-    // Searches the first moves firsts[which[i]], each with an equal part of
-    // the budget's shares `from` to `to`; what each found, for those
-    // searched before the search stopped.
-    // On one thread they run in turn with the search's own budget, a move
-    // leaving what it did not use to the next. With threads to share, they
-    // run side by side, each a search of its own on one thread with its
-    // part of the positions and of the time left, as many at once as there
-    // are threads; their lines are offered in the order of the moves, so
-    // that with a budget of positions the answer is the same each time.
-    Crew& crew = search.Threads();
-    const auto searchFirsts = [&](const std::vector<std::size_t>& which, double from, double to,
-                                  std::uint64_t runSalt) {
-        std::vector<FirstMove> found;
-        const std::size_t count = which.size();
-        if (!crew.Shared()) {
-            for (std::size_t i = 0; i < count && !search.Stopped(); ++i) {
-                found.push_back(SearchFirst(search, pace, start, firsts[which[i]], after(from, to, i, count),
-                                            after(from, to, i + 1, count), runSalt));
-            }
-            return found;
-        }
-        // The positions up to share `to` not valued yet, in equal parts, so
-        // that the whole stays within the budget.
-        const auto budget = request.Budget;
-        std::int64_t nodes = 0;
-        if (budget.Nodes > 0) {
-            const double left = to * static_cast<double>(budget.Nodes) - static_cast<double>(search.Nodes());
-            nodes = static_cast<std::int64_t>(left / static_cast<double>(count));
-            if (nodes < 1) {
-                search.Stop();
-                return found;
-            }
-        }
-        // Rounds of searches side by side in the time left for the parts.
-        const auto atOnce = std::min<std::size_t>(count, static_cast<std::size_t>(crew.Count()));
-        const std::size_t rounds = (count + atOnce - 1) / atOnce;
-        std::int64_t milliseconds = 0;
-        if (budget.Milliseconds > 0) {
-            const double left = to * static_cast<double>(budget.Milliseconds) -
-                                static_cast<double>(search.Microseconds()) / 1000.0;
-            milliseconds = std::max<std::int64_t>(1, static_cast<std::int64_t>(left / static_cast<double>(rounds)));
-        }
-        const auto widest = static_cast<std::int32_t>(WidestBeam / static_cast<std::int32_t>(atOnce));
-        found.resize(count);
-        crew.Run(static_cast<std::int32_t>(count), [&](std::int32_t i) {
-            const auto at = static_cast<std::size_t>(i);
-            found[at] = SearchFirstAlone(search, start, firsts[which[at]], nodes, milliseconds, widest, runSalt);
-        });
-        for (const FirstMove& move : found) {
-            search.Result().Nodes += move.Nodes;
-            search.BeginPart();
-            if (!move.Line.empty()) search.Offer(move.Score, move.Line);
-        }
-        search.Poll();
-        return found;
-    };
-    std::vector<std::size_t> every(firsts.size());
-    for (std::size_t i = 0; i < every.size(); ++i) every[i] = i;
-    const std::vector<FirstMove> searched = searchFirsts(every, SplitShare, RepeatShare, salt);
-    // Scores (negated, best first) and indices of the first moves whose
-    // searches did not see every line.
-    std::vector<std::pair<std::int32_t, std::size_t>> open;
-    for (std::size_t i = 0; i < searched.size(); ++i) {
-        if (!searched[i].Complete) open.push_back({-searched[i].Score, i});
-    }
-    if (open.empty() && !search.Stopped()) {
-        search.Result().Exhaustive = true;
-        return search.Result();
-    }
-    std::sort(open.begin(), open.end());
-    std::vector<std::size_t> repeats;
-    for (std::size_t i = 0; i < std::min(RepeatMoves, open.size()); ++i) repeats.push_back(open[i].second);
-    if (!search.Stopped()) searchFirsts(repeats, RepeatShare, 1.0, Mix(salt + 2));
     return search.Result();
 }
 
