@@ -261,7 +261,8 @@ struct Surface {
 };
 
 // The lock under which the engine presents and changes the pixels of the
-// surfaces it presents; set once, before the first window. A surface passed
+// surfaces it presents; set before the first window is made (the engine sets
+// it with each window, always the same lock). A surface passed
 // to a present stays valid, and may be read while this lock is held, until
 // the window's handler is detached, the window is destroyed or another
 // present of the window passes another surface. Without it a backend that
