@@ -82,6 +82,7 @@ void ReleaseCapture() {}
 bool HasCapture(WindowHandle) { return false; }
 void PresentScaled(WindowHandle, const Surface&, const IntRect*, int, int) {}
 void PresentStretched(WindowHandle, const Surface&, int, int, int, int) {}
+void SetPresentationLock(std::recursive_mutex*) {}
 void FrameBegins(WindowHandle) {}
 void ThreadStarted() {}
 bool AppVisible() { return true; }

@@ -21,6 +21,53 @@ endfunction()
 
 include(BrixelLayers)
 
+# The shipped builds (the .deb, the Windows zips, the web site) are compiled
+# for size: -Os for everything but the libraries whose loops the benchmarks
+# time (the rules and the solver ask for -O3 themselves, other files through
+# brixel_fast_sources), link-time optimisation, and every function and datum
+# in a section of its own so that the linker drops the unused ones.
+option(BRIXEL_COMPACT "Optimise the Release build for size (see docs/benchmarks.md, Size)" OFF)
+if(BRIXEL_COMPACT)
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELEASE "-Os -DNDEBUG")
+    string(APPEND CMAKE_${lang}_FLAGS " -ffunction-sections -fdata-sections")
+  endforeach()
+  if(NOT EMSCRIPTEN)  # wasm-ld drops unused sections by itself
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--gc-sections")
+  endif()
+  if(MINGW)
+    # mingw-w64's GCC 12 stops with an internal error (binds_to_current_def_p)
+    # when it splits the link-time work into partitions; one partition links.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -flto-partition=one")
+  endif()
+  if(EMSCRIPTEN)
+    # CMake asks clang for thin LTO, whose system libraries Debian's
+    # emscripten does not ship; it does ship them for full LTO.
+    foreach(lang C CXX)
+      string(APPEND CMAKE_${lang}_FLAGS " -flto")
+    endforeach()
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -flto")
+  else()
+    include(CheckIPOSupported)
+    check_ipo_supported(RESULT ipo_supported OUTPUT ipo_output LANGUAGES C CXX)
+    if(NOT ipo_supported)
+      message(FATAL_ERROR "BRIXEL_COMPACT needs link-time optimisation: ${ipo_output}")
+    endif()
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  endif()
+endif()
+
+# brixel_fast_sources(FILE ...): files of the calling folder whose loops the
+# benchmarks time (composition, blending, the presented copies). A compact
+# Release build compiles them at -O3 as a plain one does: at -Os a full
+# repaint takes a quarter longer.
+function(brixel_fast_sources)
+  if(BRIXEL_COMPACT)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Release>:-O3>")
+  endif()
+endfunction()
+
+
 # brixel_library(NAME [LAYER folder] [HEADERS ...] [SOURCES ...] [DEPS ...]):
 # one library of a layer of src/ (by default the folder of the calling
 # CMakeLists.txt). It shows the headers of its layer's folder (only the ones

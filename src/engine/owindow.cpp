@@ -361,6 +361,9 @@ OWindow::OWindow(OWindow* parent) : Parent(parent) {
     OuterWidth = outerWidth;
     OuterHeight = outerHeight;
 
+    // Every present is made, and the back buffer changed, under the engine
+    // lock: a backend that reads the back buffer later takes it too.
+    platform::SetPresentationLock(&EngineLock());
     platform::WindowCreateParams params;
     params.Title = parent ? "Dialog window" : "Main window";
     params.Style = style;

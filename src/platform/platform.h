@@ -15,13 +15,17 @@
 // PointerPosition, IsWindow and the size queries may be called from any
 // thread, and so may DestroyWindow and detaching a handler, for a window
 // that destroys itself from its own tick (off the UI thread a backend may
-// only detach the window and leave the native one to the UI thread). The engine calls the presentation functions while it holds its own
-// lock, and the pixels it passes are only valid during the call (a backend
-// that presents later copies what it needs first). Work that another thread
-// needs done on the UI thread goes there through PostTask.
+// only detach the window and leave the native one to the UI thread). The
+// engine calls the presentation functions while it holds its own lock, the
+// presentation lock (SetPresentationLock). A backend that shows a present
+// later, on the UI thread, either copies the pixels during the call or keeps
+// only the rectangles and reads the surface when it shows them, holding that
+// lock (the SDL backend: no second full-window image). Work that another
+// thread needs done on the UI thread goes there through PostTask.
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -255,6 +259,15 @@ struct Surface {
     int Height = 0;   // rows in memory
     int Stride = 0;   // bytes per row
 };
+
+// The lock under which the engine presents and changes the pixels of the
+// surfaces it presents; set before the first window is made (the engine sets
+// it with each window, always the same lock). A surface passed
+// to a present stays valid, and may be read while this lock is held, until
+// the window's handler is detached, the window is destroyed or another
+// present of the window passes another surface. Without it a backend that
+// reads later uses a lock of its own (tests that present and then wait).
+void SetPresentationLock(std::recursive_mutex* lock);
 
 // Copies rectangles of the surface to the client area of a window shown at
 // an integer scale (1: unscaled): each surface pixel of the rectangles becomes

@@ -10,7 +10,16 @@ namespace {
 // Above this many waiting rectangles their bounding box is shown instead.
 constexpr std::size_t kMaxWaiting = 64;
 
+std::recursive_mutex* presentationLock = nullptr;
+
 }  // namespace
+
+void SetPresentationLock(std::recursive_mutex* lock) { presentationLock = lock; }
+
+std::recursive_mutex& PresentationLock() {
+    static std::recursive_mutex own;
+    return presentationLock ? *presentationLock : own;
+}
 
 bool ClipToSurface(const IntRect& rect, const Surface& surface, IntRect& clipped) {
     clipped = {std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, surface.Width),
@@ -25,14 +34,20 @@ bool PresentationStage::Prepare(const Surface& s, int scale) {
         width_ = s.Width * scale;
         height_ = s.Height * scale;
         stride_ = (width_ * 3 + 3) / 4 * 4;
-        pixels_.assign(static_cast<std::size_t>(stride_) * height_, 0);
+        if (keeps_ == StageKeeps::Copy)
+            pixels_.assign(static_cast<std::size_t>(stride_) * height_, 0);
         rects_.clear();
         stretch_ = false;
+    }
+    if (keeps_ == StageKeeps::Surface) {
+        source_ = s;
+        scale_ = scale;
     }
     return true;
 }
 
 void PresentationStage::Copy(const Surface& surface, const IntRect& r, int scale) {
+    if (keeps_ == StageKeeps::Surface) return;  // read when shown
     std::uint8_t* top = pixels_.data();
     std::ptrdiff_t stride = stride_;
     if (order_ == RowOrder::BottomUp) {
@@ -91,7 +106,9 @@ PresentationStage::Next PresentationStage::StageStretched(const Surface& surface
 
 StagedView PresentationStage::View() const {
     StagedView view;
-    view.Pixels = pixels_.data();
+    view.Pixels = keeps_ == StageKeeps::Copy ? pixels_.data() : nullptr;
+    view.Source = source_;
+    view.Scale = scale_;
     view.Width = width_;
     view.Height = height_;
     view.Stride = stride_;
@@ -110,6 +127,7 @@ void PresentationStage::Clear() {
     stretch_ = false;
     pixels_.clear();
     pixels_.shrink_to_fit();
+    source_ = {};
     width_ = height_ = stride_ = 0;
 }
 

@@ -40,8 +40,10 @@ struct PlatformWindow {
     MessageHandler Handler = nullptr;
     void* Context = nullptr;
 
-    // Presentation staging, filled on any thread, shown on the main thread.
-    PresentationStage Stage{RowOrder::TopDown};
+    // What waits to be presented, noted on any thread and shown on the main
+    // thread, which reads the engine's surface then (under the presentation
+    // lock) straight into the window surface.
+    PresentationStage Stage{RowOrder::TopDown, StageKeeps::Surface};
 
     // Caption handed over from other threads.
     CaptionHandover<std::string> Caption;

@@ -416,6 +416,8 @@ void SetMessageHandler(WindowHandle window, MessageHandler handler, void* contex
     if (!w) return;
     w->Handler = handler;
     w->Context = context;
+    // A detached engine window may free its surface at once.
+    if (!handler) w->Stage.Clear();
     if (!handler || !w->Resizable) return;
     // The largest size the window may take, maximised or dragged.
     Message m;

@@ -136,6 +136,7 @@ WindowHandle Open(ProbeWindow& w, const char* title, int x, int y, int width, in
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetPresentationLock(&engineLock);
     // SIGUSR1 stays blocked in every thread (they inherit this mask) and is
     // taken by sigwait alone.
     sigemptyset(&restoreSignal);
@@ -167,15 +168,15 @@ int main(int argc, char** argv) {
         child.PresentAll();
     }
 
-    // A second thread presents as the engine's tick thread does: under the
-    // lock, with pixels that change right after the call.
+    // A second thread presents as the engine's tick thread does: it changes
+    // the pixels and presents them under the presentation lock, and this
+    // thread reads them when it shows them, under the same lock.
     std::thread tick([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::lock_guard lock(engineLock);
         p.Fill({320, 220, 380, 280}, 0x00FF0000);  // blue
         const IntRect dirty{320, 220, 380, 280};
         PresentScaled(main.Handle, p.View(), &dirty, 1, 1);
-        p.Fill({320, 220, 380, 280}, 0x00808080);  // not presented
         std::printf("ready\n");
         std::fflush(stdout);
     });

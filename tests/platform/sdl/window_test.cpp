@@ -1,5 +1,5 @@
 // What the SDL backend does beyond the platform contract (whose cases run in
-// tests/platform/contract on a real X server): its frames, its staging
+// tests/platform/contract on a real X server): its frames, its presentation
 // figures, presentation left to the main thread, its own queue for other
 // threads' requests, signals, captions and SDL input events. On SDL's dummy
 // video driver: no display needed, the window surface lives in memory.
@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,10 +75,10 @@ TEST_F(SdlWindowTest, StyleWithoutCaptionIsBorderlessOfTheClientSize) {
     EXPECT_EQ(y, 10);
 }
 
-// Staging copies only the dirty rectangles out of the engine's surface, and
-// only they travel to the window; a stretched image is not counted as shown
-// unstretched.
-TEST_F(SdlWindowTest, StagingCopiesOnlyTheDirtyRectangles) {
+// Nothing is copied out of the engine's surface into an image of the
+// backend's: only the dirty rectangles travel, straight into the window; a
+// stretched image is not counted as shown unstretched.
+TEST_F(SdlWindowTest, OnlyTheDirtyRectanglesTravelAndNothingIsStaged) {
     EngineImage image(400, 300);
     image.Fill({0, 0, 400, 300}, 0x000000FF);
     const IntRect dirty[] = {{10, 20, 30, 25}, {100, 200, 101, 201}};
@@ -84,7 +86,7 @@ TEST_F(SdlWindowTest, StagingCopiesOnlyTheDirtyRectangles) {
 
     const sdl::PresentStats stats = sdl::PresentStatsOf(window_);
     const std::uint64_t area = 20 * 5 + 1;
-    EXPECT_EQ(stats.BytesStaged - baseline_.BytesStaged, area * 3);
+    EXPECT_EQ(stats.BytesStaged - baseline_.BytesStaged, 0u);
     EXPECT_EQ(stats.PixelsShown - baseline_.PixelsShown, area);
     EXPECT_EQ(Shown(10, 20), 0x000000FFu);
     EXPECT_NE(Shown(30, 24), 0x000000FFu);
@@ -93,18 +95,44 @@ TEST_F(SdlWindowTest, StagingCopiesOnlyTheDirtyRectangles) {
     EXPECT_EQ(sdl::PresentStatsOf(window_).PixelsShown, stats.PixelsShown);
 }
 
-TEST_F(SdlWindowTest, PresentFromAnotherThreadIsShownByTheMainThread) {
+// A present on another thread only notes its rectangles: the main thread
+// reads the engine's surface when it shows them, under the presentation
+// lock, so it shows what the engine composed since (its next frame).
+TEST_F(SdlWindowTest, PresentFromAnotherThreadIsReadWhenTheMainThreadShowsIt) {
+    std::recursive_mutex engineLock;
+    SetPresentationLock(&engineLock);
     EngineImage image(400, 300);
     image.Fill({50, 60, 70, 80}, 0x00123456);
     const IntRect dirty{50, 60, 70, 80};
-    std::thread tick([&] { PresentScaled(window_, image.View(), &dirty, 1, 1); });
+    std::thread tick([&] {
+        std::lock_guard hold(engineLock);
+        PresentScaled(window_, image.View(), &dirty, 1, 1);
+        image.Fill({50, 60, 70, 80}, 0x00654321);
+    });
     tick.join();
-    // The engine may change its pixels once the call returns.
-    image.Fill({50, 60, 70, 80}, 0);
-    EXPECT_NE(Shown(55, 65), 0x00123456u);
+    EXPECT_NE(Shown(55, 65), 0x00654321u);
     EXPECT_GE(sdl::DispatchPending(), 1);
-    EXPECT_EQ(Shown(55, 65), 0x00123456u);
-    EXPECT_EQ(sdl::PresentStatsOf(window_).PixelsShown - baseline_.PixelsShown, 400u);
+    EXPECT_EQ(Shown(55, 65), 0x00654321u);
+    EXPECT_EQ(Shown(69, 79), 0x00654321u);
+    EXPECT_NE(Shown(70, 79), 0x00654321u);
+    const sdl::PresentStats stats = sdl::PresentStatsOf(window_);
+    EXPECT_EQ(stats.PixelsShown - baseline_.PixelsShown, 400u);
+    EXPECT_EQ(stats.BytesStaged - baseline_.BytesStaged, 0u);
+    SetPresentationLock(nullptr);
+}
+
+// A detached window's surface may be freed at once: what waited for the main
+// thread is forgotten and never read.
+TEST_F(SdlWindowTest, DetachingTheHandlerForgetsWhatWaits) {
+    auto image = std::make_unique<EngineImage>(400, 300);
+    image->Fill({0, 0, 400, 300}, 0x00123456);
+    const IntRect dirty{0, 0, 400, 300};
+    std::thread([&] { PresentScaled(window_, image->View(), &dirty, 1, 1); }).join();
+    SetMessageHandler(window_, nullptr, nullptr);
+    image.reset();
+    sdl::DispatchPending();
+    EXPECT_NE(Shown(10, 10), 0x00123456u);
+    EXPECT_EQ(sdl::PresentStatsOf(window_).PixelsShown, baseline_.PixelsShown);
 }
 
 // Other threads never go through SDL's event queue: on X11, SDL wakes a main
