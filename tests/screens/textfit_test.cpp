@@ -141,25 +141,33 @@ bool SamePicture(const BitmapData& a, const BitmapData& b) {
     return a.Width == b.Width && a.Height == b.Height && a.Pixels == b.Pixels;
 }
 
-// Every label file, loaded as the screens load them.
-const std::vector<PaintedLabel>& Labels() {
-    static const std::vector<PaintedLabel> labels = [] {
-        std::vector<PaintedLabel> out;
-        for (const char* name : {"score", "points", "y_score", "c_score", "top10_c", "top10_r", "top10_t", "congrat",
-                                 "result", "yourname", "quit"}) {
-            auto* picture = new OBitmap();
-            EXPECT_TRUE(picture->LoadFile(("CLP\\LABELS\\" + std::string(name) + ".bmp").c_str())) << name;
-            if (picture->Data()) out.push_back({std::string(name) + ".bmp", picture, InkOf(*picture->Data())});
+// Every label file, loaded as the screens load them; the caller releases
+// the pictures (ReleaseLabels).
+std::vector<PaintedLabel> LoadLabels() {
+    std::vector<PaintedLabel> out;
+    for (const char* name : {"score", "points", "y_score", "c_score", "top10_c", "top10_r", "top10_t", "congrat",
+                             "result", "yourname", "quit"}) {
+        auto* picture = new OBitmap();
+        EXPECT_TRUE(picture->LoadFile(("CLP\\LABELS\\" + std::string(name) + ".bmp").c_str())) << name;
+        if (!picture->Data()) {
+            picture->Release();
+            continue;
         }
-        return out;
-    }();
-    return labels;
+        out.push_back({std::string(name) + ".bmp", picture, InkOf(*picture->Data())});
+    }
+    return out;
 }
 
-void Collect(const OGraph* g, const OGraph* owner, std::vector<DrawnText>& out) {
+void ReleaseLabels(std::vector<PaintedLabel>& labels) {
+    for (PaintedLabel& label : labels) const_cast<OBitmap*>(label.Picture)->Release();
+    labels.clear();
+}
+
+void Collect(const OGraph* g, const OGraph* owner, const std::vector<PaintedLabel>& labels,
+             std::vector<DrawnText>& out) {
     if (!IsLiveGraph(g) || !g->Visible) return;
     if (const auto* bitmap = dynamic_cast<const OBitmap*>(g); bitmap && bitmap->Data()) {
-        for (const PaintedLabel& label : Labels()) {
+        for (const PaintedLabel& label : labels) {
             if (!SamePicture(*bitmap->Data(), *label.Picture->Data())) continue;
             const double x = g->Absolute.x, y = g->Absolute.y;
             out.push_back({"the label " + label.Name,
@@ -175,21 +183,22 @@ void Collect(const OGraph* g, const OGraph* owner, std::vector<DrawnText>& out) 
     }
     if (const auto* group = dynamic_cast<const OGroup*>(g)) {
         const OGraph* control = dynamic_cast<const OControl*>(g) ? g : owner;
-        for (const OGraph* child : group->Frames) Collect(child, control, out);
+        for (const OGraph* child : group->Frames) Collect(child, control, labels, out);
     }
 }
 
-std::vector<DrawnText> VisibleTexts(const OWindow& w) {
+std::vector<DrawnText> VisibleTexts(const OWindow& w, const std::vector<PaintedLabel>& labels) {
     std::vector<DrawnText> out;
-    for (const OGraph* g : w.Graphs) Collect(g, nullptr, out);
-    for (const OControl* c : w.Controls) Collect(c, nullptr, out);
+    for (const OGraph* g : w.Graphs) Collect(g, nullptr, labels, out);
+    for (const OControl* c : w.Controls) Collect(c, nullptr, labels, out);
     return out;
 }
 
 // The failures of one screen in one state, one line each.
-std::vector<std::string> LayoutFaults(const OWindow& w, const std::vector<Area>& areas) {
+std::vector<std::string> LayoutFaults(const OWindow& w, const std::vector<Area>& areas,
+                                      const std::vector<PaintedLabel>& labels) {
     std::vector<std::string> faults;
-    const std::vector<DrawnText> texts = VisibleTexts(w);
+    const std::vector<DrawnText> texts = VisibleTexts(w, labels);
     const Box client{0, 0, w.LogicalWidth, w.LogicalHeight};
     const auto named = [](const DrawnText& t) { return "\"" + t.Text + "\" " + Describe(t.Bounds); };
     for (const DrawnText& t : texts) {
@@ -230,12 +239,14 @@ protected:
         GameTest::SetUp();
         headless::SetFixedTextMetrics(0, 0);
         LastPlayerName.clear();
+        labels_ = LoadLabels();
     }
 
     void TearDown() override {
         for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
             if (headless::Exists(it->second)) it->first->Destroy();
         WindowScale = 1;
+        ReleaseLabels(labels_);
         GameTest::TearDown();
     }
 
@@ -247,7 +258,7 @@ protected:
             for (const OBitmap* bar : {game->SolverBar, game->ReviewBar})
                 if (IsLiveGraph(bar) && bar->Visible) areas.push_back({"the solver's bar", BoxOf(bar)});
         w.Redraw();
-        for (const std::string& fault : LayoutFaults(w, areas)) ADD_FAILURE() << where << ": " << fault;
+        for (const std::string& fault : LayoutFaults(w, areas, labels_)) ADD_FAILURE() << where << ": " << fault;
         const char* keep = std::getenv("KEEP_SCREENS");
         if (!keep || !*keep) return;
         std::string name = where;
@@ -327,6 +338,7 @@ protected:
     }
 
     std::vector<std::pair<OWindow*, platform::WindowHandle>> opened_;
+    std::vector<PaintedLabel> labels_;
 };
 
 // The game screen in each mode, and in every state that writes under the
