@@ -1,6 +1,4 @@
-// PlayWave on SDL audio. The device opens on a request and closes after
-// kSilenceBeforeClose of silence: an open device keeps SDL's audio thread
-// waking the process even when paused, a closed one costs nothing. A machine
+// PlayWave on SDL audio. The device opens on the first request; a machine
 // without audio (or without a usable driver) plays nothing and prints
 // nothing. Each file is decoded once and converted to the device's format,
 // then kept.
@@ -10,14 +8,11 @@
 #endif
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/sdl/backend.h"
@@ -27,24 +22,12 @@ namespace brixel::sdl {
 namespace {
 
 using Samples = std::shared_ptr<const std::vector<Uint8>>;
-using Clock = std::chrono::steady_clock;
-
-// How long the device stays open after the last sound ends.
-constexpr auto kSilenceBeforeClose = std::chrono::milliseconds(1500);
 
 struct SoundState {
-    std::mutex Lock;  // the device, the cache, the closer
-    bool Failed = false;  // no device could be opened: no retry
+    std::mutex Lock;  // device opening, the cache
+    bool Tried = false;
     SDL_AudioDeviceID Device = 0;
-    // The format of the first device opened, which the cache holds.
-    bool HaveFormat = false;
     SDL_AudioSpec DeviceFormat{};
-    // The closer: a thread that closes the device at CloseAt unless a sound
-    // plays then; it waits with no timer while the device is closed.
-    std::thread Closer;
-    std::condition_variable CloserWake;
-    bool CloserQuit = false;
-    Clock::time_point CloseAt{};
     std::map<std::string, Samples> Cache;
     // Read by the audio callback, which runs with the device locked.
     Samples Playing;
@@ -94,60 +77,13 @@ void SilenceAlsa() {
 #endif
 }
 
-// Closes the device and the audio subsystem (ending SDL's audio thread).
-// Lock held.
-void CloseDevice(SoundState& s) {
-    if (s.Device == 0) return;
-    SDL_CloseAudioDevice(s.Device);
-    StopSubsystem(SDL_INIT_AUDIO);
-    s.Device = 0;
-    s.Playing.reset();
-    s.Position = 0;
-    s.Busy = false;
-}
-
-void CloserMain() {
-    SoundState& s = Sound();
-    std::unique_lock lock(s.Lock);
-    while (!s.CloserQuit) {
-        if (s.Device == 0) {
-            s.CloserWake.wait(lock);
-            continue;
-        }
-        s.CloserWake.wait_until(lock, s.CloseAt);
-        if (s.CloserQuit || s.Device == 0 || Clock::now() < s.CloseAt) continue;
-        if (s.Busy)
-            s.CloseAt = Clock::now() + kSilenceBeforeClose;  // longer than its length said
-        else
-            CloseDevice(s);
-    }
-}
-
-// Ends the closer thread. Lock not held.
-void StopCloser(SoundState& s) {
-    std::thread closer;
-    {
-        std::lock_guard lock(s.Lock);
-        s.CloserQuit = true;
-        closer.swap(s.Closer);
-    }
-    s.CloserWake.notify_all();
-    if (closer.joinable()) closer.join();
-    std::lock_guard lock(s.Lock);
-    s.CloserQuit = false;
-}
-
-// Opens the device unless it is open; a failure is remembered so that a
-// machine without audio does not retry on every request. The caller holds
-// Lock.
+// Opens the device once; a failure is remembered so that a machine without
+// audio does not retry on every request. The caller holds Lock.
 bool OpenDevice(SoundState& s) {
-    if (s.Device != 0) return true;
-    if (s.Failed) return false;
+    if (s.Tried) return s.Device != 0;
+    s.Tried = true;
     SilenceAlsa();
-    if (!StartSubsystem(SDL_INIT_AUDIO)) {
-        s.Failed = true;
-        return false;
-    }
+    if (!StartSubsystem(SDL_INIT_AUDIO)) return false;
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -156,20 +92,11 @@ bool OpenDevice(SoundState& s) {
     want.callback = &Mix;
     // No changes allowed: SDL converts to the hardware itself, and the
     // cached sounds stay in this one format.
-    SDL_AudioSpec got{};
-    s.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    s.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &s.DeviceFormat, 0);
     if (s.Device == 0) {
         StopSubsystem(SDL_INIT_AUDIO);
-        s.Failed = true;
         return false;
     }
-    // A device opened again in another format cannot play the cache.
-    if (s.HaveFormat && (got.freq != s.DeviceFormat.freq || got.format != s.DeviceFormat.format ||
-                         got.channels != s.DeviceFormat.channels))
-        s.Cache.clear();
-    s.DeviceFormat = got;
-    s.HaveFormat = true;
-    if (!s.Closer.joinable()) s.Closer = std::thread(CloserMain);
     SDL_PauseAudioDevice(s.Device, 0);
     return true;
 }
@@ -211,20 +138,19 @@ Samples Load(SoundState& s, const std::string& path) {
 
 bool SoundPlaying() { return Sound().Busy; }
 
-bool SoundDeviceOpen() {
-    SoundState& s = Sound();
-    std::lock_guard lock(s.Lock);
-    return s.Device != 0;
-}
-
 void ShutdownSound() {
     SoundState& s = Sound();
-    StopCloser(s);
     std::lock_guard lock(s.Lock);
-    CloseDevice(s);
-    s.Failed = false;
-    s.HaveFormat = false;
+    if (s.Device != 0) {
+        SDL_CloseAudioDevice(s.Device);
+        StopSubsystem(SDL_INIT_AUDIO);
+    }
+    s.Device = 0;
+    s.Tried = false;
     s.Cache.clear();
+    s.Playing.reset();
+    s.Position = 0;
+    s.Busy = false;
 }
 
 }  // namespace brixel::sdl
@@ -238,10 +164,6 @@ void PlayWave(const std::string& path) {
     if (!sdl::OpenDevice(s)) return;
     sdl::Samples samples = sdl::Load(s, path);
     if (!samples || samples->empty()) return;
-    const double bytesPerSecond = static_cast<double>(s.DeviceFormat.freq) * s.DeviceFormat.channels *
-                                  (SDL_AUDIO_BITSIZE(s.DeviceFormat.format) / 8);
-    const auto length = std::chrono::milliseconds(
-        bytesPerSecond > 0 ? static_cast<std::int64_t>(1000.0 * static_cast<double>(samples->size()) / bytesPerSecond) : 0);
     SDL_LockAudioDevice(s.Device);
     if (!s.Busy) {
         s.Playing = std::move(samples);
@@ -249,8 +171,6 @@ void PlayWave(const std::string& path) {
         s.Busy = true;
     }
     SDL_UnlockAudioDevice(s.Device);
-    s.CloseAt = sdl::Clock::now() + length + sdl::kSilenceBeforeClose;
-    s.CloserWake.notify_all();
 }
 
 }  // namespace brixel::platform

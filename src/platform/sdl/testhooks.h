@@ -22,9 +22,6 @@ bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colo
 
 // True while a wave is being played.
 bool SoundPlaying();
-// True while the audio device is open: from a sound's start until a short
-// silence after it ends.
-bool SoundDeviceOpen();
 // Closes the audio device (flushing a disk-driver file) and forgets the cache
 // and any earlier failure; the next PlayWave opens the device again.
 void ShutdownSound();

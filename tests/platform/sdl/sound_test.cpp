@@ -118,28 +118,6 @@ TEST_F(SdlSoundTest, ARequestDuringPlaybackIsDroppedAndDoesNotCutTheSound) {
     EXPECT_TRUE(Played() == first + second);
 }
 
-// The device closes after a short silence and the next sound opens it
-// again, played from its first sample (the disk driver starts its file anew
-// on opening, so the file holds the second sound alone).
-TEST_F(SdlSoundTest, TheDeviceClosesWhenSilentAndReopensForTheNextSound) {
-    const std::string first = Frames(2205, 1000);
-    const std::string second = Frames(4410, 7000);
-    const std::string a = Write("a.wav", Wave(44100, 2, 16, first));
-    const std::string b = Write("b.wav", Wave(44100, 2, 16, second));
-    PlayWave(a);
-    EXPECT_TRUE(sdl::SoundDeviceOpen());
-    WaitUntilQuiet();
-    EXPECT_TRUE(sdl::SoundDeviceOpen()) << "closed at once, not after a silence";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (sdl::SoundDeviceOpen() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(sdl::SoundDeviceOpen());
-    PlayWave(b);
-    EXPECT_TRUE(sdl::SoundPlaying());
-    WaitUntilQuiet();
-    EXPECT_TRUE(Played() == second);
-}
-
 TEST_F(SdlSoundTest, OtherFormatsAreConvertedToTheDevice) {
     std::string mono8;
     for (int i = 0; i < 2205; ++i) mono8 += static_cast<char>(160 + i % 60);  // 0.1 s at 22050 Hz
