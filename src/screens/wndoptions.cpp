@@ -76,7 +76,7 @@ void OWndOptions::AddSkinRows() {
             auto* piece = dynamic_cast<OClip*>(clip->Clone());
             if (!piece) continue;
             piece->StopAtFrame(2 * i, true);
-            piece->SetPosition(SkinLeft + (PieceSize + PieceGap) * i, y, piece->Relative.z);
+            piece->SetPosition(SkinLeft + PiecePitch * i, y, piece->Relative.z);
             AddGraph(piece);
         }
 

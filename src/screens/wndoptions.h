@@ -31,8 +31,14 @@ public:
     static constexpr double PieceGap = 6;
     static constexpr double RowGap = 7;
     static constexpr double PieceSize = 35;
+    // The pieces of a row take at most this width, so that the longest name
+    // still ends on the card; with more colours than fit at PieceGap apart
+    // the pieces stand closer.
+    static constexpr double PieceRowWidth = 213;
+    static constexpr double PiecePitch =
+        PieceRowWidth / ColourCount < PieceSize + PieceGap ? PieceRowWidth / ColourCount : PieceSize + PieceGap;
     // A row gap after the last piece's pitch.
-    static constexpr double NameLeft = SkinLeft + ColourCount * (PieceSize + PieceGap) + RowGap;
+    static constexpr double NameLeft = SkinLeft + ColourCount * PiecePitch + RowGap;
 
     struct SkinBox {
         OCheckbox* Box = nullptr;

@@ -17,11 +17,13 @@
 
 #include "rules/board_fixture.h"
 #include "session/session.h"
+#include "solver/recorded_boards.h"
 
 namespace brixel {
 namespace {
 
 using testing::BoardFromRows;
+using testing::RecordedBoardNode;
 
 // Replays `line` in `session` from its position and returns the points of
 // its blocks and, outside "Computer" mode, the bonus at the end; fails the test on an illegal move, on a game
@@ -232,8 +234,8 @@ TEST(Solve, TheStandardScoringPaysTheSquareOfABlockLessTwoAndAThousandForACleare
 }
 
 TEST(Solve, OneThreadFindsTheLinesItFoundBeforeTheSearchHadThreads) {
-    // Lines of numbered boards from the deal, recorded from the search as it
-    // was before it could share its work: score, moves and LineHash.
+    // Lines of numbered boards (recorded_boards.h), recorded from the search
+    // as it was before it could share its work: score, moves and LineHash.
     struct Case {
         GameMode mode;
         std::uint32_t board;
@@ -255,8 +257,7 @@ TEST(Solve, OneThreadFindsTheLinesItFoundBeforeTheSearchHadThreads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "board " << c.board << " mode " << static_cast<int>(c.mode));
-        GameSession session;
-        ASSERT_TRUE(session.PlayBoard(c.mode, c.board));
+        GameSession session = SessionOn(c.mode, RecordedBoardNode(c.board));
         const SolveResult result = Solve(RequestFor(session, c.nodes, c.seed));
         EXPECT_EQ(result.Score, c.score);
         EXPECT_EQ(result.Line.size(), c.moves);
@@ -379,8 +380,7 @@ TEST(Solve, AdvancedKeepsAnotherColourWhereTheMostNumerousNeverJoins) {
     // On numbered board 55 the pieces of the most numerous colour stay apart:
     // a search that keeps it for the last block ends below 5 000 points; one
     // that keeps the next colour ends above 25 000.
-    GameSession session;
-    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 55));
+    GameSession session = SessionOn(GameMode::Advanced, RecordedBoardNode(55));
     std::int32_t pieces[ColourCount + 1] = {};
     for (const std::int8_t piece : session.State().Position.Board) pieces[piece] += 1;
     const auto most = static_cast<std::int32_t>(std::max_element(pieces + 1, pieces + ColourCount + 1) - pieces);
@@ -406,8 +406,7 @@ TEST(Solve, AdvancedSearchesAgainFromFurtherAlongItsBestLine) {
     // On numbered board 14 the beams from the deal, at this budget, end with
     // 14 065 points; beams from further along their best line join more of
     // the kept colour (30 070).
-    GameSession session;
-    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 14));
+    GameSession session = SessionOn(GameMode::Advanced, RecordedBoardNode(14));
     const SolveResult result = Solve(RequestFor(session, 200000));
     EXPECT_GT(result.Score, 25000);
     // With a time limit as well, which these positions reach long before,
@@ -427,8 +426,7 @@ TEST(Solve, AdvancedSearchesEachFirstMoveOfItsOwn) {
     // with 20 982 points; a search of its own for each first move, and the
     // best of them again, find a line of 44 827 (29 212 without the jitter
     // that makes the searches differ).
-    GameSession session;
-    ASSERT_TRUE(session.PlayBoard(GameMode::Advanced, 71));
+    GameSession session = SessionOn(GameMode::Advanced, RecordedBoardNode(71));
     SolveRequest request = RequestFor(session, 1000000);
     // Each line offered, from whichever first move's search, is legal and
     // scores what it says.
