@@ -33,10 +33,13 @@ public:
     static constexpr double PieceSize = 35;
     // The pieces of a row take at most this width, so that the longest name
     // still ends on the card; with more colours than fit at PieceGap apart
-    // the pieces stand closer.
+    // the pieces stand closer, whole units apart (a piece never stands
+    // between two pixels).
     static constexpr double PieceRowWidth = 213;
-    static constexpr double PiecePitch =
-        PieceRowWidth / ColourCount < PieceSize + PieceGap ? PieceRowWidth / ColourCount : PieceSize + PieceGap;
+    static constexpr double PiecePitch = static_cast<int>(PieceRowWidth / ColourCount) < PieceSize + PieceGap
+                                             ? static_cast<int>(PieceRowWidth / ColourCount)
+                                             : PieceSize + PieceGap;
+    static_assert(PiecePitch >= PieceSize, "the pieces of a row do not overlap");
     // A row gap after the last piece's pitch.
     static constexpr double NameLeft = SkinLeft + ColourCount * PiecePitch + RowGap;
 

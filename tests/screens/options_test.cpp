@@ -57,10 +57,11 @@ TEST_F(OptionsTest, OneRowPerReadableSkinAtItsOwnPlace) {
     EXPECT_EQ(rows, (std::vector<int>{0, 1, 3, 4, 6}));
 
     // Row k: a sample of each colour showing frames 0, 2, 4 ... of skin k
-    // from x 90 in steps of 41, and its box 35 to the left, centred on the
-    // row.
+    // from x 90 in steps of 41 (closer with more colours than fit on the
+    // card), and its box 35 to the left, centred on the row.
+    const double pitch = ColourCount == 5 ? 41 : OWndOptions::PiecePitch;
     std::vector<std::pair<double, int>> expected;
-    for (int colour = 0; colour < ColourCount; ++colour) expected.emplace_back(90 + 41 * colour, 2 * colour);
+    for (int colour = 0; colour < ColourCount; ++colour) expected.emplace_back(90 + pitch * colour, 2 * colour);
     for (const auto& entry : w->SkinBoxes) {
         SCOPED_TRACE("skin " + std::to_string(entry.Skin));
         const double top = 130 + 42.0 * entry.Skin;
