@@ -32,7 +32,7 @@ for size in 0 3 8 12 64 4096; do
   # shellcheck disable=SC2207
   cells=($(samples damaged $(board_points)))
   distinct=$(printf '%s\n' "${cells[@]}" | sort -u | wc -l)
-  [ "$distinct" -eq 5 ] || fail "state.dat of $size bytes: the board at ($win_x, $win_y) shows $distinct colours"
+  [ "$distinct" -eq "$piece_colours" ] || fail "state.dat of $size bytes: the board at ($win_x, $win_y) shows $distinct colours"
   close_game "state.dat of $size bytes"
   grep -v '^CRC error! ' "$log" | grep -q . && fail "state.dat of $size bytes: unexpected output"
 done

@@ -25,11 +25,11 @@ colours() {
   printf '%s\n' "${board_cells[@]}" | sort -u | wc -l
 }
 
-# A steady board of at least five colours: the game screen has drawn it.
+# A steady board of every piece colour: the game screen has drawn it.
 board_drawn() {
   board_steady dealt dealt || return 1
   why_not="the board shows $(colours dealt) colours"
-  [ "$(colours dealt)" -ge 5 ]
+  [ "$(colours dealt)" -ge "$piece_colours" ]
 }
 
 # A steady board other than the one drawn first, every cell a piece.
@@ -37,8 +37,8 @@ board_dealt_anew() {
   board_steady before before || return 1
   why_not="the board is the one shown before"
   [ "${before[*]}" != "${dealt[*]}" ] || return 1
-  why_not="the board shows $(colours before) different cell colours, expected 5 piece colours"
-  [ "$(colours before)" -eq 5 ]
+  why_not="the board shows $(colours before) different cell colours, expected $piece_colours piece colours"
+  [ "$(colours before)" -eq "$piece_colours" ]
 }
 
 # A click ends the intro at once. Its release lands on the new game screen

@@ -87,7 +87,7 @@ start_installed "$home" "$folder"
 
 # The intro shows its picture (so the installed art was found), then a key
 # ends it (a click would end it too, but its release would land on the
-# board) and the game screen deals a board of five colours.
+# board) and the game screen deals a board of every piece colour.
 find_window Brixel 400x400
 for _ in $(seq 1 20); do
   screenshot intro
@@ -102,7 +102,7 @@ point_at 700 500
 screenshot game
 # shellcheck disable=SC2207
 cells=($(samples game $(board_points)))
-[ "$(printf '%s\n' "${cells[@]}" | sort -u | wc -l)" -eq 5 ] || fail "the board does not show five colours"
+[ "$(printf '%s\n' "${cells[@]}" | sort -u | wc -l)" -eq "$piece_colours" ] || fail "the board does not show $piece_colours colours"
 [ -n "${KEEP_SCREENS:-}" ] && cp "$work/game.png" "$KEEP_SCREENS/"
 
 # A button's hover sound tries the audio device; quitting through the exit

@@ -45,7 +45,7 @@ remove_a_block() {
   declare -a before
   read_board before before
   distinct=$(printf '%s\n' "${before[@]}" | sort -u | wc -l)
-  [ "$distinct" -eq 5 ] || fail "the board shows $distinct different cell colours, expected 5"
+  [ "$distinct" -eq "$piece_colours" ] || fail "the board shows $distinct different cell colours, expected $piece_colours"
   target=$(printf '%s\n' "${before[@]}" | awk '{ cell[NR - 1] = $0 }
     END { for (i = 223; i >= 0; i--) if (i % 15 < 14 && cell[i] == cell[i + 1]) { print i % 15, int(i / 15); exit } }')
   [ -n "$target" ] || fail "no pair on the dealt board"

@@ -21,6 +21,10 @@ done
 program=$(realpath "$1")
 e2e_lib=$(dirname "${BASH_SOURCE[0]}")
 
+# The number of piece colours of a dealt board, from the rules' colour table.
+piece_colours=$(sed -n 's/^constexpr std::int32_t ColourCount = \([0-9]*\);.*/\1/p' "$e2e_lib/../../../src/rules/cubes.h")
+[ -n "$piece_colours" ] || { echo "e2e.sh: no colour count in src/rules/cubes.h"; exit 2; }
+
 # A fresh scratch folder $work, the program's output file $log, and the
 # cleanup of both, of the program ($app_pid) and of helper processes (pids
 # the script adds to e2e_background) when the (sub)shell exits. A subshell
