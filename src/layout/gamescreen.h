@@ -62,6 +62,16 @@ inline constexpr double SwatchTop = 492;
 inline constexpr double SwatchSize = 20;
 constexpr double CountX(int k) { return CountRowMiddle + CountPitch * (k - (ColourCount - 1) / 2.0); }
 
+// Under the board, right of the game's name, a row of small pieces drawn
+// into the background, one of each colour: the first's top-left corner,
+// their size and the gap between them, and where the row ends. The lines
+// under the board are written right of it.
+inline constexpr Place FooterSwatches{150, 564};
+inline constexpr double FooterSwatchSize = 14;
+inline constexpr double FooterSwatchGap = 3;
+inline constexpr double FooterSwatchesRight =
+    FooterSwatches.X + ColourCount * (FooterSwatchSize + FooterSwatchGap) - FooterSwatchGap;
+
 // The status line ("Possible moves: 27"), its left end.
 inline constexpr Place StatusLine{580, 564};
 inline constexpr int StatusHeight = 18;

@@ -6,6 +6,7 @@
 #include "engine/ocheckbox.h"
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
+#include "layout/optionsscreen.h"
 #include "uikit/settings.h"
 #include "uikit/store.h"
 #include "uikit/wndlayout.h"
@@ -17,8 +18,6 @@ constexpr const char* kSoundOnCaption = "Sound On";
 constexpr const char* kSoundOffCaption = "Sound Off";
 // A skin clip holds a normal and a highlighted frame for each colour.
 constexpr std::int32_t kSkinFrames = 2 * ColourCount;
-// The skins' names in the card's ink (0x00BBGGRR).
-constexpr std::uint32_t kNameColour = 0x63351B;
 
 std::string SkinFile(int skin) { return "CLP\\SKINS\\" + std::to_string(skin) + ".clp"; }
 
@@ -40,7 +39,7 @@ bool OWndOptions::OnCreate() {
 
     SoundButton = wndlayout::MakeButton(shared::SoundOn ? kSoundOnCaption : kSoundOffCaption,
                                         "CLP\\BUTTONS\\widebtn.clp");
-    SoundButton->SetPosition((LogicalWidth - SoundButton->Size.x) / 2, 75,
+    SoundButton->SetPosition((LogicalWidth - SoundButton->Size.x) / 2, layout::SoundButtonTop,
                              SoundButton->Relative.z);
     AddGraph(SoundButton);
 
@@ -67,23 +66,23 @@ void OWndOptions::AddSkinRows() {
             clip->Release();
             continue;
         }
-        const double y = SkinTop + (PieceSize + RowGap) * k;
+        const double y = layout::SkinTop + layout::SkinRowPitch * k;
         clip->StopAtFrame(0, true);
-        clip->SetPosition(SkinLeft, y, clip->Relative.z);
+        clip->SetPosition(layout::SkinLeft, y, clip->Relative.z);
         AddGraph(clip);
         // Frames 0, 2, 4 ...: the normal look of each colour.
         for (int i = 1; i < ColourCount; ++i) {
             auto* piece = dynamic_cast<OClip*>(clip->Clone());
             if (!piece) continue;
             piece->StopAtFrame(2 * i, true);
-            piece->SetPosition(SkinLeft + PiecePitch * i, y, piece->Relative.z);
+            piece->SetPosition(layout::SkinLeft + layout::SkinPiecePitch * i, y, piece->Relative.z);
             AddGraph(piece);
         }
 
         auto* box = new OCheckbox(dynamic_cast<OControl*>(unchecked->Clone()),
                                   dynamic_cast<OControl*>(checked->Clone()), true,
                                   "CLP\\def_cbox.clp");
-        box->SetPosition(SkinLeft - PieceSize, y + (PieceSize - box->Size.y) / 2,
+        box->SetPosition(layout::SkinBoxLeft, y + (layout::SkinPieceSize - box->Size.y) / 2,
                          box->Relative.z);
         box->SetSounds(wndlayout::HoverSound, wndlayout::HoverSound);
         AddGraph(box);
@@ -91,9 +90,9 @@ void OWndOptions::AddSkinRows() {
         SkinBoxes.push_back({box, k});
 
         auto* name = new OText(SkinNames[k]);
-        name->SetFont(kNameColour, 14, 700, "Arial");
+        name->SetFont(layout::SkinNameColour, layout::SkinNameHeight, 700, "Arial");
         AddGraph(name);
-        name->SetPosition(NameLeft, y + (PieceSize - name->Size.y) / 2, name->Relative.z);
+        name->SetPosition(layout::SkinNameLeft, y + (layout::SkinPieceSize - name->Size.y) / 2, name->Relative.z);
     }
 
     unchecked->Release();

@@ -22,26 +22,7 @@ class OCheckbox;
 
 class OWndOptions : public OWindow {
 public:
-    // The rows of skin samples: skin k's row has its top at
-    // SkinTop + (PieceSize + RowGap) * k, its pieces from SkinLeft on, its
-    // check box PieceSize left of them and its name (SkinNames) from
-    // NameLeft on, all on the picture's card (x 30 to 370, y 126 to 426).
-    static constexpr double SkinLeft = 90;
-    static constexpr double SkinTop = 130;
-    static constexpr double PieceGap = 6;
-    static constexpr double RowGap = 7;
-    static constexpr double PieceSize = 35;
-    // The pieces of a row take at most this width, so that the longest name
-    // still ends on the card; with more colours than fit at PieceGap apart
-    // the pieces stand closer, whole units apart (a piece never stands
-    // between two pixels).
-    static constexpr double PieceRowWidth = 213;
-    static constexpr double PiecePitch = static_cast<int>(PieceRowWidth / ColourCount) < PieceSize + PieceGap
-                                             ? static_cast<int>(PieceRowWidth / ColourCount)
-                                             : PieceSize + PieceGap;
-    static_assert(PiecePitch >= PieceSize, "the pieces of a row do not overlap");
-    // A row gap after the last piece's pitch.
-    static constexpr double NameLeft = SkinLeft + ColourCount * PiecePitch + RowGap;
+    // The rows of skin samples: layout/optionsscreen.h.
 
     struct SkinBox {
         OCheckbox* Box = nullptr;

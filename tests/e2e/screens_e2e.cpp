@@ -1188,8 +1188,9 @@ TEST_F(ProgramTest, AComputerGameNamesTheAllowedSizesAndALossSaysTheComputerWon)
     // right edge as the expected text is wide.
     constexpr int kRight = kBoardLeft + kPitch * kBoardSide;
     const auto footerLeft = [&] {
-        const int left = InkSpan(Screenshot(game_.X + 230, game_.Y + 576, kRight - 230, 20), DarkInk).first;
-        return left < 0 ? -1 : 230 + left;
+        constexpr int kFrom = static_cast<int>(layout::FooterSwatchesRight) + 1;
+        const int left = InkSpan(Screenshot(game_.X + kFrom, game_.Y + 576, kRight - kFrom, 20), DarkInk).first;
+        return left < 0 ? -1 : kFrom + left;
     };
 
     const auto sizes = [](int from, int to) {

@@ -8,6 +8,7 @@
 #include "engine/obitmap.h"
 #include "engine/ocheckbox.h"
 #include "engine/oclip.h"
+#include "layout/optionsscreen.h"
 #include "uikit/settings.h"
 #include "screens/wndoptions.h"
 #include "screentest.h"
@@ -59,7 +60,7 @@ TEST_F(OptionsTest, OneRowPerReadableSkinAtItsOwnPlace) {
     // Row k: a sample of each colour showing frames 0, 2, 4 ... of skin k
     // from x 90 in steps of 41 (closer with more colours than fit on the
     // card), and its box 35 to the left, centred on the row.
-    const double pitch = ColourCount == 5 ? 41 : OWndOptions::PiecePitch;
+    const double pitch = ColourCount == 5 ? 41 : layout::SkinPiecePitch;
     std::vector<std::pair<double, int>> expected;
     for (int colour = 0; colour < ColourCount; ++colour) expected.emplace_back(90 + pitch * colour, 2 * colour);
     for (const auto& entry : w->SkinBoxes) {

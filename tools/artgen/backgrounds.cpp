@@ -206,7 +206,7 @@ Image MainBackground() {
     // board, two lines are left free for the game: the board's number and,
     // under it, how to play (which changes with the mode and the turn).
     TitleText(cr, "Brixel", 84, 576, 34, kWhite, Hex(0xBFE2FF), Hex(0x1C3F75));
-    PieceRow(cr, 150, 564, 14, 3);
+    PieceRow(cr, layout::FooterSwatches.X, layout::FooterSwatches.Y, layout::FooterSwatchSize, layout::FooterSwatchGap);
 
     // The panel: flat in the button colour (buttons are blended against it),
     // separated from the board side by a soft edge.
@@ -340,7 +340,7 @@ Image HelpBackground() {
     Background(cr, W, H, palette::ButtonMatte, palette::ButtonMatte);
     HeadingBand(cr, W, 52, "How to play", 28);
     PieceRow(cr, 22, 17, 18, 4);
-    PieceRow(cr, W - 22 - 5 * 18 - 4 * 4, 17, 18, 4);
+    PieceRow(cr, W - 22 - ColourCount * 18 - (ColourCount - 1) * 4, 17, 18, 4);
     // The reading card: the rules are written in black from x = 30 to 680,
     // starting at y = 64.
     CardPanel(cr, 12, 58, W - 24, H - 66, 10);

@@ -8,6 +8,7 @@
 #include "backgrounds.h"
 #include "buttons.h"
 #include "layout/gamescreen.h"
+#include "layout/optionsscreen.h"
 #include "labels.h"
 #include "palette.h"
 #include "skins.h"
@@ -174,13 +175,18 @@ Image ComputerModeLabels() {
 
 Image OptionsMockup() {
     Image img = OptionsBackground();
-    Button(img, "widebtn.clp", "Sound On", (400 - kWideWidth) / 2, 75, Look::Normal);
+    Button(img, "widebtn.clp", "Sound On", (400 - kWideWidth) / 2, static_cast<int>(layout::SoundButtonTop),
+           Look::Normal);
+    constexpr int kPiece = static_cast<int>(layout::SkinPieceSize);
     for (int k = 0; k < kSkinCount; ++k) {
-        const int y = 130 + 42 * k;
-        for (int i = 0; i < ColourCount; ++i) Blit(img, PieceFrame(k, 2 * i), 90 + 41 * i, y, palette::ClipKey);
-        Blit(img, CheckFrame(k == kDefaultSkin, k == 2 ? Look::Hover : Look::Normal), 55,
-             y + (35 - kCheckSize) / 2, palette::ClipKey);
-        GameText(img, SkinName(k), 302, y + (35 - 14) / 2.0, 14, true, 0x63351B, false);
+        const int y = static_cast<int>(layout::SkinTop + layout::SkinRowPitch * k);
+        for (int i = 0; i < ColourCount; ++i)
+            Blit(img, PieceFrame(k, 2 * i), static_cast<int>(layout::SkinLeft + layout::SkinPiecePitch * i), y,
+                 palette::ClipKey);
+        Blit(img, CheckFrame(k == kDefaultSkin, k == 2 ? Look::Hover : Look::Normal),
+             static_cast<int>(layout::SkinBoxLeft), y + (kPiece - kCheckSize) / 2, palette::ClipKey);
+        GameText(img, SkinName(k), layout::SkinNameLeft, y + (kPiece - layout::SkinNameHeight) / 2.0,
+                 layout::SkinNameHeight, true, layout::SkinNameColour, false);
     }
     Button(img, "button.clp", "Ok", 200 - kButtonWidth - 10, 500 - kButtonHeight - 14, Look::Normal);
     Button(img, "button.clp", "Cancel", 210, 500 - kButtonHeight - 14, Look::Normal);
