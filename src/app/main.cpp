@@ -59,6 +59,8 @@ void PlayRequestedBoard(OAssemblerWindow& game) {
     if (!request || !*request) return;
     std::string why;
     if (const std::optional<std::uint32_t> number = ReadStartBoard(request, why)) {
+        // The tick thread runs already: the deal changes the screen's sprites.
+        EngineGuard guard(EngineLock());
         game.PlayBoard(*number);
         return;
     }
