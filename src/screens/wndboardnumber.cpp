@@ -19,6 +19,7 @@ constexpr double kFieldTop = 125;
 // Below the field, above the line that says why a number was refused.
 constexpr double kTodayTop = 172;
 constexpr double kProblemY = 245;
+constexpr const char* kNoDate = "This device does not tell today's date.";
 
 }  // namespace
 
@@ -62,7 +63,7 @@ std::optional<std::uint32_t> ReadStartBoard(const std::string& request, std::str
             why.clear();
             return today;
         }
-        why = "This device does not tell today's date.";
+        why = kNoDate;
         why.append(kInstead);
         return std::nullopt;
     }
@@ -166,7 +167,7 @@ void OWndBoardNumber::OnCommand(OControl* sender, std::uint16_t code) {
 void OWndBoardNumber::PlayToday() {
     const std::uint32_t number = TodaysBoardNumber();
     if (number == 0) {
-        if (IsLiveGraph(ProblemText)) ProblemText->SetText("This device does not tell today's date.");
+        if (IsLiveGraph(ProblemText)) ProblemText->SetText(kNoDate);
         return;
     }
     CloseAndPlay(number);
