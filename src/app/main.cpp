@@ -1,5 +1,6 @@
 // The program: the intro, then the game screen, and the message loop until
-// the game screen is gone. No command line is read.
+// the game screen is gone. No command line is read; in the browser the
+// page's address may name the first board (BRIXEL_BOARD, below).
 //
 // Exit codes: 0 normal end (the quit message's code); 1 the folder for the
 // data files cannot be made or entered, a screen cannot be made or its
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/startfolders.h"
@@ -22,6 +24,7 @@
 #include "engine/owindow.h"
 #include "game/game.h"
 #include "platform/platform.h"
+#include "screens/wndboardnumber.h"
 #include "screens/wndhelp.h"
 #include "screens/wndintro.h"
 #include "screens/wndopen.h"
@@ -43,6 +46,25 @@ void ReadTestSeed() {
     char* end = nullptr;
     const unsigned long value = std::strtoul(seed, &end, 10);
     if (end && *end == '\0') FixedDealSeed = static_cast<std::uint32_t>(value);
+}
+
+// The first board that the web page's address asks for ("?board=N" or
+// "?today", which the page hands over as BRIXEL_BOARD: the digits, or
+// "today"), dealt once the game screen is up. A request that names no board
+// keeps the usual deal and says so in a message: the player followed a link
+// to one board to play it and compare, and a different board dealt without
+// a word would look like that one.
+void PlayRequestedBoard(OAssemblerWindow& game) {
+    const char* request = std::getenv("BRIXEL_BOARD");
+    if (!request || !*request) return;
+    std::string why;
+    if (const std::optional<std::uint32_t> number = ReadStartBoard(request, why)) {
+        // The tick thread runs already: the deal changes the screen's sprites.
+        EngineGuard guard(EngineLock());
+        game.PlayBoard(*number);
+        return;
+    }
+    platform::ShowMessage(game.Handle, why);
 }
 
 // Measurement aid: with BRIXEL_TIMING set, the wall-clock time (ms since the
@@ -163,6 +185,7 @@ int Run() {
             game->Redraw();
             gameHandle = game->Handle;
             store.SetNoticeOwner(game);
+            PlayRequestedBoard(*game);
         } else if (stage == Stage::Game && game) {
             // Destroyed through the window manager: the quit message is on
             // its way and the object is gone.

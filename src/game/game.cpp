@@ -236,6 +236,7 @@ FinishedGame OAssemblerWindow::Finished() const {
     game.Outcome = Outcome;
     game.PlayerPoints = state.PlayerScore - EndBonus;
     game.ComputerPoints = state.ComputerScore;
+    game.Par = Par;
     return game;
 }
 

@@ -34,6 +34,9 @@ struct FinishedGame {
     // "Computer": each side's points from its blocks.
     std::int32_t PlayerPoints = 0;
     std::int32_t ComputerPoints = 0;
+    // The board's par once the solver has found it; -1 until then and in
+    // "Computer" mode.
+    std::int32_t Par = -1;
 };
 
 class GameLink {

@@ -308,6 +308,17 @@ void DrawTextRun(Surface& surface, std::string_view text, const FontSpec& font, 
 // Milliseconds since an arbitrary start; wraps around at 2^32.
 std::uint32_t NowMs();
 
+// A day of the calendar: the year, the month (1 to 12) and the day of the
+// month (from 1).
+struct LocalDate {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+};
+// Today's date where the player is: the system's clock in the system's own
+// time zone (in a browser, the page's). Any thread.
+LocalDate TodayLocalDate();
+
 // Called first on each thread that the engine or the game starts (the UI
 // thread is the backend's own): the backend readies the thread for waiting,
 // so that a thread with nothing to do sleeps until it is woken.
@@ -356,5 +367,10 @@ bool OpenWebAddress(const std::string& address);
 // Puts a UTF-8 text on the system clipboard, replacing what it held; false
 // when the clipboard cannot be taken. UI thread.
 bool SetClipboardText(std::string_view utf8);
+// Hands a UTF-8 text to the system's share sheet, where the player chooses
+// where it goes; false where the system has none or it could not be opened
+// (the caller then puts the text on the clipboard). UI thread, while
+// reacting to the player's input: a browser opens the sheet only then.
+bool ShareText(std::string_view utf8);
 
 }  // namespace brixel::platform

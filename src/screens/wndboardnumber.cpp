@@ -6,6 +6,8 @@
 #include "engine/oedit.h"
 #include "engine/olongtext.h"
 #include "engine/otext.h"
+#include "platform/platform.h"
+#include "rules/daily.h"
 #include "rules/deal.h"
 #include "uikit/wndlayout.h"
 
@@ -14,7 +16,10 @@ namespace {
 
 constexpr std::uint32_t kProblemColour = 0x0000FF;  // red, 0x00BBGGRR
 constexpr double kFieldTop = 125;
-constexpr double kProblemY = 225;
+// Below the field, above the line that says why a number was refused.
+constexpr double kTodayTop = 172;
+constexpr double kProblemY = 245;
+constexpr const char* kNoDate = "This device does not tell today's date.";
 
 }  // namespace
 
@@ -45,6 +50,40 @@ std::optional<std::uint32_t> ReadBoardNumber(const std::string& digits, std::str
     return static_cast<std::uint32_t>(value);
 }
 
+std::uint32_t TodaysBoardNumber() {
+    const platform::LocalDate today = platform::TodayLocalDate();
+    const CivilDate date{today.Year, today.Month, today.Day};
+    return ValidCivilDate(date) ? DailyBoardNumber(date) : 0;
+}
+
+std::optional<std::uint32_t> ReadStartBoard(const std::string& request, std::string& why) {
+    constexpr const char* kInstead = " A new board is dealt instead.";
+    if (request == "today") {
+        if (const std::uint32_t today = TodaysBoardNumber(); today != 0) {
+            why.clear();
+            return today;
+        }
+        why = kNoDate;
+        why.append(kInstead);
+        return std::nullopt;
+    }
+    std::string range;
+    const std::optional<std::uint32_t> number = ReadBoardNumber(request, range);
+    if (number) {
+        why.clear();
+        return number;
+    }
+    // Quoted as plain characters, and short: it comes from an address
+    // anyone may write.
+    constexpr std::size_t kQuoted = 20;
+    std::string quoted;
+    for (const char c : request.substr(0, kQuoted)) quoted += c >= ' ' && c <= '~' ? c : '?';
+    if (request.size() > kQuoted) quoted.append("...");
+    why = "The address asks for board \"";
+    why.append(quoted).append("\", which is not a board number. ").append(range).append(kInstead);
+    return std::nullopt;
+}
+
 OWndBoardNumber::OWndBoardNumber(GameLink& game) : OWindow(game.Window()), game_(game) {}
 
 bool OWndBoardNumber::OnCreate() {
@@ -54,6 +93,8 @@ bool OWndBoardNumber::OnCreate() {
     OkButton = wndlayout::MakeButton("Ok");
     CancelButton = wndlayout::MakeButton("Cancel");
     wndlayout::PlaceButtonPair(*this, OkButton, CancelButton);
+    TodayButton = wndlayout::MakeButton("Today");
+    TodayButton->SetPosition((LogicalWidth - TodayButton->Size.x) / 2, kTodayTop, TodayButton->Relative.z);
 
     OLongText writer;
     writer.Init(this);
@@ -75,6 +116,7 @@ bool OWndBoardNumber::OnCreate() {
 
     // The order of adding is the keyboard focus order.
     AddGraph(NumberField);
+    AddGraph(TodayButton);
     AddGraph(OkButton);
     AddGraph(CancelButton);
 
@@ -105,7 +147,7 @@ void OWndBoardNumber::OnChar(std::uint8_t character) {
 }
 
 void OWndBoardNumber::OnCommand(OControl* sender, std::uint16_t code) {
-    if (!sender || (sender != OkButton && sender != CancelButton)) return;
+    if (!sender || (sender != OkButton && sender != CancelButton && sender != TodayButton)) return;
     if (code == OControl::NotifyEnter) {
         wndlayout::PlayHoverSound();
         return;
@@ -115,7 +157,27 @@ void OWndBoardNumber::OnCommand(OControl* sender, std::uint16_t code) {
         Confirm();
         return;
     }
+    if (sender == TodayButton) {
+        PlayToday();
+        return;
+    }
     Close();
+}
+
+void OWndBoardNumber::PlayToday() {
+    const std::uint32_t number = TodaysBoardNumber();
+    if (number == 0) {
+        if (IsLiveGraph(ProblemText)) ProblemText->SetText(kNoDate);
+        return;
+    }
+    CloseAndPlay(number);
+}
+
+void OWndBoardNumber::CloseAndPlay(std::uint32_t number) {
+    // Closing first gives the game screen back its input before the deal.
+    GameLink& game = game_;
+    Close();
+    game.PlayBoard(number);
 }
 
 void OWndBoardNumber::Confirm() {
@@ -126,10 +188,7 @@ void OWndBoardNumber::Confirm() {
         SetFocusControl(NumberField);
         return;
     }
-    // Closing first gives the game screen back its input before the deal.
-    GameLink& game = game_;
-    Close();
-    game.PlayBoard(*number);
+    CloseAndPlay(*number);
 }
 
 }  // namespace brixel

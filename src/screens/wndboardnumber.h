@@ -4,7 +4,9 @@
 // "Cancel". Ok with a number from 1 to 999 999 999 deals that board in the
 // current mode as a new game and closes; an empty field or a number outside
 // the range is refused with a line saying why, and the game in progress
-// stays. Enter is Ok and Escape Cancel, as in the other dialogs.
+// stays. "Today" deals today's board (rules/daily.h, from the player's
+// local date) in the current mode and closes. Enter is Ok and Escape
+// Cancel, as in the other dialogs.
 //
 // The game screen opens it through SecondaryScreens.BoardNumber (400 x 350),
 // as its child.
@@ -26,6 +28,16 @@ class OText;
 // empty field or one out of range. `why` receives the line that says so.
 std::optional<std::uint32_t> ReadBoardNumber(const std::string& digits, std::string& why);
 
+// Today's board number from the platform's local date; 0 when the system
+// gives no valid date.
+std::uint32_t TodaysBoardNumber();
+
+// The board a request at the program's start names (a web address's
+// "?board=N" or "?today"): "today" for today's board, else the digits of a
+// board number. For one that names no board, nullopt, and `why` receives
+// the message telling the player so, the request quoted in it.
+std::optional<std::uint32_t> ReadStartBoard(const std::string& request, std::string& why);
+
 class OWndBoardNumber : public OWindow {
 public:
     // The longest text the field takes: one digit more than the largest
@@ -44,6 +56,7 @@ public:
 
     OButton* OkButton = nullptr;
     OButton* CancelButton = nullptr;
+    OButton* TodayButton = nullptr;
     OEdit* NumberField = nullptr;
     // Empty until a number is refused.
     OText* ProblemText = nullptr;
@@ -51,6 +64,10 @@ public:
 private:
     // Deals the typed board and closes, or shows why not.
     void Confirm();
+    // Deals today's board and closes, or shows why not.
+    void PlayToday();
+    // Closes, then deals board `number` on the game screen.
+    void CloseAndPlay(std::uint32_t number);
 
     GameLink& game_;
 };

@@ -1,33 +1,39 @@
 #include "screens/wndresult.h"
 
-#include <ctime>
 #include <string>
 
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/oedit.h"
 #include "engine/otext.h"
+#include "platform/platform.h"
 #include "records/scorestable.h"
+#include "rules/kinds.h"
+#include "screens/resultshare.h"
 #include "uikit/store.h"
 #include "uikit/wndlayout.h"
 
 namespace brixel {
+namespace {
+
+// The Share button sits in the card's foot, under the name field, with the
+// line that confirms it to its right.
+constexpr double kShareLeft = 40;
+constexpr double kShareTop = 222;
+constexpr double kSharedGap = 15;
+constexpr std::uint32_t kSharedColour = 0x0064FF;  // the screen's lines, 0x00BBGGRR
+constexpr std::uint32_t kShareFailedColour = 0x0000FF;
+
+}  // namespace
 
 std::string LastPlayerName;
 
 std::string TodayText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
-           std::to_string(local.tm_mday);
+    const platform::LocalDate today = platform::TodayLocalDate();
+    return std::to_string(today.Year) + "-" + std::to_string(today.Month) + "-" + std::to_string(today.Day);
 }
 
-OWndResult::OWndResult(GameLink& game) : OWindow(game.Window()), Store(game.Files()) {}
+OWndResult::OWndResult(GameLink& game) : OWindow(game.Window()), Game(game), Store(game.Files()) {}
 
 bool OWndResult::OnCreate() {
     EngineGuard guard(EngineLock());
@@ -97,6 +103,7 @@ bool OWndResult::OnCreate() {
         }
         HintsText = AddCentredLine(line, lineFont, 175);
         AddGraph(OkButton);
+        AddShareButton();
         TickRate = 12;
         wndlayout::StyleButtonCaptions(*this);
         EnterButton = OkButton;
@@ -114,6 +121,7 @@ bool OWndResult::OnCreate() {
     AddGraph(NameField);
     AddGraph(OkButton);
     AddGraph(CancelButton);
+    AddShareButton();
 
     TickRate = 12;
     wndlayout::StyleEditCaption(NameField);
@@ -136,15 +144,51 @@ OText* OWndResult::AddCentredLine(const std::string& text, const FontSpec& font,
     return line;
 }
 
+void OWndResult::AddShareButton() {
+    ShareButton = wndlayout::MakeButton("Share");
+    ShareButton->SetPosition(kShareLeft, kShareTop, ShareButton->Relative.z);
+    AddGraph(ShareButton);
+    SharedText = new OText("");
+    SharedText->SetFont(kSharedColour, 16, 700, "Arial");
+    SharedText->Alignment = OGraph::AlignLeft | OGraph::AlignTop | OGraph::AlignBottom;
+    SharedText->AnchorMode = true;
+    SharedText->AnchorX = kShareLeft + ShareButton->Size.x + kSharedGap;
+    SharedText->AnchorY = kShareTop + ShareButton->Size.y / 2;
+    AddGraph(SharedText);
+}
+
+void OWndResult::ShareResult() {
+    // The figures this screen shows; the par is asked for now, not when the
+    // screen opened, since the solver may have found it in the meantime.
+    FinishedGame shown;
+    shown.Score = Score;
+    shown.Mode = GameModeNumbered(Mode).value_or(GameMode::Simple);
+    shown.HintsUsed = HintsUsed;
+    shown.Outcome = Outcome;
+    shown.PlayerPoints = PlayerPoints;
+    shown.ComputerPoints = ComputerPoints;
+    shown.Par = Game.Finished().Par;
+    const PassedOn how = PassOnText(ResultShareText(shown, Game.BoardNumber()));
+    if (!IsLiveGraph(SharedText)) return;
+    FontSpec font = SharedText->Font;
+    font.Colour = how == PassedOn::Failed ? kShareFailedColour : kSharedColour;
+    if (font.Colour != SharedText->Font.Colour) SharedText->SetFontSpec(font);
+    SharedText->SetText(PassedOnWords(how));
+}
+
 bool OWndResult::OnClose() { return OWindow::OnClose(); }
 
 void OWndResult::OnCommand(OControl* sender, std::uint16_t code) {
-    if (!sender || (sender != OkButton && sender != CancelButton)) return;
+    if (!sender || (sender != OkButton && sender != CancelButton && sender != ShareButton)) return;
     if (code == OControl::NotifyEnter) {
         wndlayout::PlayHoverSound();
         return;
     }
     if (code != OControl::NotifyClick) return;
+    if (sender == ShareButton) {
+        ShareResult();
+        return;
+    }
     if (sender == OkButton && HintsUsed == 0) StoreRecord();
     Close();
 }

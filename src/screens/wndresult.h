@@ -4,6 +4,10 @@
 //   date TAB name TAB mode TAB score
 // to "table.dat", "Cancel" stores nothing.
 //
+// "Share" passes the result on as one line (screens/resultshare.h): the
+// share sheet where the system has one, the clipboard otherwise; a line
+// beside the button says which, or that it failed.
+//
 // A game played with a hint is not stored: its screen says so in one line
 // under the score and has a single "Ok" (Enter and Escape close it too), with
 // neither congratulation nor name field. A "Computer" game's screen says who
@@ -35,7 +39,8 @@ extern std::string LastPlayerName;
 // mode offers one.
 inline constexpr const char* DefaultPlayerName = "Your Name";
 
-// Today's local date as "year-month-day" without leading zeros.
+// Today's local date (platform::TodayLocalDate) as "year-month-day"
+// without leading zeros.
 std::string TodayText();
 
 class OWndResult : public OWindow {
@@ -44,6 +49,7 @@ public:
     // player's files.
     explicit OWndResult(GameLink& game);
 
+    GameLink& Game;
     PlayerStore& Store;
 
     bool OnCreate() override;
@@ -52,6 +58,9 @@ public:
 
     OButton* OkButton = nullptr;
     OButton* CancelButton = nullptr;
+    OButton* ShareButton = nullptr;
+    // Empty until the result is passed on: where it went, or that it failed.
+    OText* SharedText = nullptr;
     OText* ScoreText = nullptr;
     OEdit* NameField = nullptr;
     // Set by the opener before OnCreate.
@@ -80,6 +89,10 @@ private:
     void PrefillName();
     // Adds this result under the name field's text and writes the file.
     void StoreRecord();
+    // The Share button and the line beside it, added to the window.
+    void AddShareButton();
+    // Passes the result on and says how on the line beside the button.
+    void ShareResult();
 };
 
 }  // namespace brixel

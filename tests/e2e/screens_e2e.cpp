@@ -1130,7 +1130,9 @@ TEST_F(ProgramTest, AGameWithAHintEndsOnAScreenThatStoresNothingAndHasOneOk) {
     const int bw = static_cast<int>(button_.x), bh = static_cast<int>(button_.y), top = 350 - bh - 14;
     // Right of the centred Ok, where Cancel stands beside Ok otherwise.
     EXPECT_EQ(DarkPixels(*result, 200 + bw / 2 + 2, top, 10 + bw / 2 - 2, bh), 0) << "a Cancel button";
-    EXPECT_EQ(DarkPixels(*result, 60, 190, 280, 50), 0) << "a name field";
+    // Where the name field would be, down to the Share button (from y 222).
+    EXPECT_EQ(DarkPixels(*result, 60, 190, 280, 30), 0) << "a name field";
+    EXPECT_GT(DarkPixels(*result, 40, 222, bw, bh), 50) << "no Share button";
     EXPECT_GT(DarkPixels(*result, 200 - bw / 2, top, bw, bh), 50) << "no Ok in the middle";
 
     // Escape closes it like Ok, and nothing is stored.

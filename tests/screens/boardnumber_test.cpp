@@ -1,6 +1,8 @@
 // The screen that asks for a board number: what the field takes, what Ok
 // deals or refuses, and the keyboard.
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,71 @@ TEST_F(BoardNumberTest, EscapeAndCancelKeepTheGame) {
         EXPECT_EQ(game_->Session.State().BoardNumber, 9u);
         EXPECT_EQ(game_->Session.State().PlayerScore, score);
     }
+}
+
+TEST_F(BoardNumberTest, TodayPlaysTodaysBoardInTheCurrentMode) {
+    // Two dates with their boards (rules/daily.h), each dealt as a new game
+    // by "Today" whatever the field holds; a system without a date is told.
+    const struct {
+        int year, month, day;
+        std::uint32_t board;  // 0: refused
+    } cases[] = {{2027, 1, 4, 417533076}, {2024, 2, 29, 364176731}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board);
+        headless::SetToday(c.year, c.month, c.day);
+        shared::GameMode = GameMode::Simple;
+        ASSERT_TRUE(game_->PlayBoard(77));
+        shared::GameMode = GameMode::Advanced;
+        OWndBoardNumber* w = OpenDialog();
+        const platform::WindowHandle h = w->Handle;
+        headless::Char(h, '5');
+        EXPECT_EQ(w->TodayButton->GetCaption(), "Today");
+        Click(w, w->TodayButton);
+        if (c.board != 0) {
+            EXPECT_FALSE(IsOpen(h));
+            EXPECT_EQ(game_->Session.State().BoardNumber, c.board);
+            EXPECT_EQ(game_->Session.State().Mode, GameMode::Advanced);
+            std::int8_t dealt[BoardCells] = {};
+            DealBoard(c.board, dealt);
+            EXPECT_TRUE(std::equal(std::begin(dealt), std::end(dealt), game_->Session.State().Position.Board));
+            continue;
+        }
+        ASSERT_TRUE(IsOpen(h));
+        EXPECT_EQ(w->ProblemText->GetText(), "This device does not tell today's date.");
+        EXPECT_EQ(game_->Session.State().BoardNumber, 77u) << "the game in progress stays";
+        Press(h, platform::KeyEscape);
+    }
+}
+
+TEST_F(BoardNumberTest, AStartRequestNamesTodaysBoardOrANumberOrSaysWhyNot) {
+    headless::SetToday(2027, 1, 4);
+    const std::string range = "Board numbers run from 1 to 999 999 999.";
+    const std::string instead = " A new board is dealt instead.";
+    const struct {
+        std::string request;
+        std::uint32_t board;  // 0: none
+        std::string why;
+    } cases[] = {
+        {"today", 417533076, ""},
+        {"42", 42, ""},
+        {"999999999", 999999999, ""},
+        {"0", 0, "The address asks for board \"0\", which is not a board number. " + range + instead},
+        {"12a", 0, "The address asks for board \"12a\", which is not a board number. " + range + instead},
+        {"Today", 0, "The address asks for board \"Today\", which is not a board number. " + range + instead},
+        {"1234567890123456789012345", 0,
+         "The address asks for board \"12345678901234567890...\", which is not a board number. " + range + instead},
+        {"\xE9\n", 0, "The address asks for board \"??\", which is not a board number. " + range + instead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        std::string why = "stale";
+        EXPECT_EQ(ReadStartBoard(c.request, why).value_or(0), c.board);
+        EXPECT_EQ(why, c.why);
+    }
+    headless::SetToday(2027, 2, 29);
+    std::string why;
+    EXPECT_FALSE(ReadStartBoard("today", why));
+    EXPECT_EQ(why, "This device does not tell today's date." + instead);
 }
 
 TEST(ReadBoardNumber, GivesTheNumberOrWhyNot) {

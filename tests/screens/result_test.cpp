@@ -181,7 +181,7 @@ TEST_F(ResultTest, AGamePlayedWithHintsSaysItIsNotEnteredAndHasOneOk) {
         EXPECT_EQ(w->HeadingText->GetText(), "Game over");
         EXPECT_EQ(w->NameField, nullptr);
         EXPECT_EQ(w->CancelButton, nullptr);
-        EXPECT_EQ(w->Controls, (std::vector<OControl*>{w->OkButton}));
+        EXPECT_EQ(w->Controls, (std::vector<OControl*>{w->OkButton, w->ShareButton}));
         EXPECT_DOUBLE_EQ(w->OkButton->Absolute.x, (400 - kButtonW) / 2.0);
         EXPECT_DOUBLE_EQ(w->OkButton->Absolute.y, 350 - kButtonH - 14);
         EXPECT_EQ(w->ScoreText->GetText(), "5000");
@@ -353,12 +353,12 @@ TEST_F(ResultTest, ARecordThatCannotBeStoredIsReportedOnce) {
     }
 }
 
-TEST_F(ResultTest, TabMovesFromTheNameFieldToOkThenCancel) {
+TEST_F(ResultTest, TabMovesFromTheNameFieldToShareThenOkThenCancel) {
     OWndResult* w = OpenResult(10, 2);
     const platform::WindowHandle h = w->Handle;
     // The screen opens with the name field focused.
     EXPECT_EQ(w->FocusControl, w->NameField);
-    const OControl* expected[] = {w->OkButton, w->CancelButton, w->NameField};
+    const OControl* expected[] = {w->ShareButton, w->OkButton, w->CancelButton, w->NameField};
     for (const OControl* c : expected) {
         headless::Key(h, platform::KeyTab, true);
         headless::Key(h, platform::KeyTab, false);

@@ -36,6 +36,7 @@
 #include "screens/wndhelp.h"
 #include "screens/wndintro.h"
 #include "screens/wndoptions.h"
+#include "screens/resultshare.h"
 #include "screens/wndresult.h"
 #include "screens/wndscores.h"
 #include "screens/wndscoresclear.h"
@@ -468,6 +469,10 @@ TEST_F(TextFit, SecondaryScreens) {
         number->ProblemText->SetText(why);
         Check(*number, "board number, \"" + std::string(typed) + "\" refused", kGeneralCard);
     }
+    // "Today" on a system that gives no date.
+    headless::SetToday(0, 0, 0);
+    number->OnCommand(number->TodayButton, OControl::NotifyClick);
+    Check(*number, "board number, no date for today", kGeneralCard);
     Close(number);
 
     // The top ten of each mode, full of six-digit scores and names as long
@@ -525,6 +530,11 @@ TEST_F(TextFit, SecondaryScreens) {
             s.ComputerPoints = r.outcome == ComputerOutcome::Draw ? 999999 : 999998;
         });
         Check(*result, std::string("result, ") + r.what, kGeneralCard);
+        // Each way the result was passed on, confirmed beside its button.
+        for (const PassedOn how : {PassedOn::ShareSheet, PassedOn::Clipboard, PassedOn::Failed}) {
+            result->SharedText->SetText(PassedOnWords(how));
+            Check(*result, std::string("result, ") + r.what + ", " + PassedOnWords(how), kGeneralCard);
+        }
         Close(result);
     }
 }

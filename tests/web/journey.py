@@ -601,7 +601,9 @@ def play(p, b):
             return 0
 
 
-def main():
+def main(run=None):
+    """The command line of a page test: SITE_DIR [--keep-screens DIR]; `run`
+    (the journey by default) takes the site and the folder for screenshots."""
     parser = argparse.ArgumentParser()
     parser.add_argument('site')
     parser.add_argument('--keep-screens', default=os.environ.get('KEEP_SCREENS') or None)
@@ -612,7 +614,7 @@ def main():
     if args.keep_screens:
         os.makedirs(args.keep_screens, exist_ok=True)
     try:
-        return journey(args.site, args.keep_screens)
+        return (run or journey)(args.site, args.keep_screens)
     except (Failure, browser.ProtocolError) as e:
         print(f'FAIL: {e}')
         return 1

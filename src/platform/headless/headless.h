@@ -18,7 +18,11 @@
 //   fonts as the desktop), unless fixed metrics are set
 //   (SetFixedTextMetrics); every DrawTextRun is logged;
 // - PlayWave, ShowMessage and OpenWebAddress are only logged;
-// - the clipboard is a text in memory (ClipboardText), empty after Reset.
+// - the clipboard is a text in memory (ClipboardText), empty after Reset,
+//   unless SetClipboardAvailable(false) makes it refuse;
+// - today's date is whatever SetToday last set (2001-10-05 after Reset);
+// - the share sheet is missing unless SetShareSheet offers it; a text shared
+//   through it is kept (SharedText).
 // All functions are safe to call from any thread, but the ones the contract
 // reserves to the UI thread assert in debug builds that they run on the
 // thread that last called Reset, which plays the UI thread.
@@ -70,6 +74,14 @@ void ClearCalls();
 std::vector<std::string> MessagesShown();
 // What SetClipboardText put on the clipboard last.
 std::string ClipboardText();
+// Whether SetClipboardText can take the clipboard (true after Reset).
+void SetClipboardAvailable(bool available);
+// What TodayLocalDate answers.
+void SetToday(int year, int month, int day);
+// Whether ShareText finds a share sheet (false after Reset).
+void SetShareSheet(bool available);
+// What ShareText handed to the share sheet last; empty after Reset.
+std::string SharedText();
 int WindowNumber(WindowHandle window);
 
 struct Presentation {

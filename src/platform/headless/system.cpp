@@ -24,6 +24,10 @@ struct SystemState {
     int CharWidth = 0;
     int CellHeight = 0;
     std::string Clipboard;
+    bool ClipboardAvailable = true;
+    platform::LocalDate Today{2001, 10, 5};
+    bool ShareSheet = false;
+    std::string Shared;
 };
 
 SystemState& S() {
@@ -105,6 +109,26 @@ void ClearCalls() {
 std::string ClipboardText() {
     std::lock_guard lock(BackendMutex());
     return S().Clipboard;
+}
+
+void SetClipboardAvailable(bool available) {
+    std::lock_guard lock(BackendMutex());
+    S().ClipboardAvailable = available;
+}
+
+void SetToday(int year, int month, int day) {
+    std::lock_guard lock(BackendMutex());
+    S().Today = {year, month, day};
+}
+
+void SetShareSheet(bool available) {
+    std::lock_guard lock(BackendMutex());
+    S().ShareSheet = available;
+}
+
+std::string SharedText() {
+    std::lock_guard lock(BackendMutex());
+    return S().Shared;
 }
 
 std::vector<Presentation> Presented() {
@@ -211,6 +235,11 @@ std::uint32_t NowMs() {
     return S().Now;
 }
 
+platform::LocalDate TodayLocalDate() {
+    std::lock_guard lock(BackendMutex());
+    return S().Today;
+}
+
 void PlayWave(const std::string& path) {
     std::lock_guard lock(BackendMutex());
     Log("PlayWave " + path);
@@ -240,7 +269,16 @@ bool OpenWebAddress(const std::string& address) {
 bool SetClipboardText(std::string_view utf8) {
     std::lock_guard lock(BackendMutex());
     Log("SetClipboardText " + std::string(utf8));
+    if (!S().ClipboardAvailable) return false;
     S().Clipboard = utf8;
+    return true;
+}
+
+bool ShareText(std::string_view utf8) {
+    std::lock_guard lock(BackendMutex());
+    Log("ShareText " + std::string(utf8));
+    if (!S().ShareSheet) return false;
+    S().Shared = utf8;
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,13 @@ std::uint32_t NowMs() {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+LocalDate TodayLocalDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 void ThreadStarted() {}
@@ -76,5 +84,8 @@ bool SetClipboardText(std::string_view utf8) {
     const std::string text(utf8);
     return SDL_SetClipboardText(text.c_str()) == 0;
 }
+
+// A Linux desktop has no share sheet that SDL reaches.
+bool ShareText(std::string_view) { return false; }
 
 }  // namespace brixel::platform

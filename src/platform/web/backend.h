@@ -142,6 +142,10 @@ void brixel_web_text(const char* font, double scaleX, const std::uint8_t* codes,
 void brixel_web_play(const char* path);
 std::int32_t brixel_web_open(const char* address);
 std::int32_t brixel_web_copy(const char* text);
+// The page's local date as year * 10000 + month * 100 + day.
+std::int32_t brixel_web_today();
+// Opens the browser's share sheet with the text: 0 where it has none.
+std::int32_t brixel_web_share(const char* text);
 void brixel_web_message(const char* text);
 void brixel_web_ended();
 }

@@ -91,6 +91,14 @@ mergeInto(LibraryManager.library, {
   brixel_web_copy__sig: 'ii',
   brixel_web_copy: function(text) { return BrixelPage.copy(UTF8ToString(text)) ? 1 : 0; },
 
+  brixel_web_today__proxy: 'sync',
+  brixel_web_today__sig: 'i',
+  brixel_web_today: function() { return BrixelPage.today(); },
+
+  brixel_web_share__proxy: 'sync',
+  brixel_web_share__sig: 'ii',
+  brixel_web_share: function(text) { return BrixelPage.share(UTF8ToString(text)) ? 1 : 0; },
+
   brixel_web_message__proxy: 'sync',
   brixel_web_message__sig: 'vi',
   brixel_web_message: function(text) { BrixelPage.message(BrixelPage.text(HEAPU8, text)); },

@@ -373,6 +373,46 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     return true;
   };
 
+  // Today's board and a result to pass on. These keep to this block.
+  //
+  // The address may name a board to play at the start, "?board=N", or ask
+  // for today's, "?today"; the program reads the request from BRIXEL_BOARD
+  // (the digits as given, or "today") and judges it itself, so that a wrong
+  // number is told to the player in the game's words. `page.today` is the
+  // page's local date (a test may replace Date before the page starts);
+  // `page.share` opens the browser's share sheet where there is one, which
+  // the browser allows only while the click that asked for it is recent,
+  // and keeps the last text shared in `page.shared` for the tests.
+  (function() {
+    var query = new URLSearchParams(location.search);
+    var env = Module['brixelEnv'] = Module['brixelEnv'] || {};
+    if (query.has('board')) env['BRIXEL_BOARD'] = query.get('board');
+    else if (query.has('today')) env['BRIXEL_BOARD'] = 'today';
+  })();
+  page.today = function() {
+    var now = new Date();
+    return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
+  };
+  page.shared = null;
+  page.share = function(text) {
+    var data = { text: text };
+    if (typeof navigator.share !== 'function') return false;
+    if (typeof navigator.canShare === 'function' && !navigator.canShare(data)) return false;
+    try {
+      navigator.share(data).catch(function(error) {
+        // The player closed the sheet: nothing to do. Any other refusal
+        // (the gesture too old, the page not allowed) copies instead.
+        if (error && error.name === 'AbortError') return;
+        console.warn('The share sheet refused the result: ' + error);
+        page.copy(text);
+      });
+    } catch (e) {
+      return false;
+    }
+    page.shared = text;
+    return true;
+  };
+
   page.message = function(text) {
     var box = document.getElementById('bx-message');
     document.getElementById('bx-message-text').textContent = text;

@@ -45,6 +45,13 @@ std::uint32_t NowMs() {
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+// The page's Date, read on the browser's main thread.
+LocalDate TodayLocalDate() {
+    const std::int32_t packed = brixel_web_today();
+    if (packed <= 0) return {};
+    return {packed / 10000, packed / 100 % 100, packed % 100};
+}
+
 // The program cancels no thread. A worker thread that could be cancelled
 // waits (on a condition variable, a mutex, a join) in 100 ms slices to look
 // for a cancel, waking 10 times a second with nothing to do; one that
@@ -78,6 +85,11 @@ bool OpenWebAddress(const std::string& address) { return brixel_web_open(address
 bool SetClipboardText(std::string_view utf8) {
     const std::string text(utf8);
     return brixel_web_copy(text.c_str()) != 0;
+}
+
+bool ShareText(std::string_view utf8) {
+    const std::string text(utf8);
+    return brixel_web_share(text.c_str()) != 0;
 }
 
 }  // namespace brixel::platform

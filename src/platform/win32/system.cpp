@@ -25,6 +25,12 @@ namespace brixel::platform {
 
 std::uint32_t NowMs() { return timeGetTime(); }
 
+LocalDate TodayLocalDate() {
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    return {local.wYear, local.wMonth, local.wDay};
+}
+
 void ThreadStarted() {}
 
 // A minimised window keeps its animations: the task bar may show it in a
@@ -99,5 +105,9 @@ bool SetClipboardText(std::string_view utf8) {
     if (!placed) GlobalFree(block);
     return placed;
 }
+
+// The system's share sheet is a Windows Runtime interface, out of this
+// backend's reach: the caller copies instead.
+bool ShareText(std::string_view) { return false; }
 
 }  // namespace brixel::platform

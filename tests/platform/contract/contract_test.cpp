@@ -531,5 +531,29 @@ TEST_F(ContractTest, ClipboardTextReadsBackAndIsReplaced) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Today's date
+
+TEST_F(ContractTest, TodayIsTheLocalDateOfTheSystemsClock) {
+    if (contract::FixToday(2024, 2, 29)) {
+        const LocalDate fixed = TodayLocalDate();
+        contract::FixToday(0, 0, 0);
+        EXPECT_EQ(fixed.Year, 2024);
+        EXPECT_EQ(fixed.Month, 2);
+        EXPECT_EQ(fixed.Day, 29);
+    }
+    // The real clock: a day of the calendar, and in any time zone within a
+    // day of the date in UTC.
+    const LocalDate today = TodayLocalDate();
+    const std::chrono::year_month_day date{std::chrono::year{today.Year},
+                                           std::chrono::month{static_cast<unsigned>(today.Month)},
+                                           std::chrono::day{static_cast<unsigned>(today.Day)}};
+    ASSERT_TRUE(date.ok()) << today.Year << "-" << today.Month << "-" << today.Day;
+    const auto utc = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    const auto apart = (std::chrono::sys_days{date} - utc).count();
+    EXPECT_LE(apart, 1);
+    EXPECT_GE(apart, -1);
+}
+
 }  // namespace
 }  // namespace brixel::platform

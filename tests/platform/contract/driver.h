@@ -33,5 +33,9 @@ bool SetProgramVisible(bool visible);
 // The text the system clipboard holds, as UTF-8; false when it holds none or
 // cannot be read.
 bool ClipboardText(std::string& text);
+// Sets the date the system's clock gives the program, where a test can (a
+// year of 0 gives the clock back); false where it cannot, and the program
+// then has the real date.
+bool FixToday(int year, int month, int day);
 
 }  // namespace brixel::contract

@@ -1,5 +1,7 @@
 // The contract suite's driver for the headless backend.
 
+#include <ctime>
+
 #include "platform/contract/driver.h"
 #include "platform/headless/headless.h"
 
@@ -40,6 +42,25 @@ bool SetProgramVisible(bool visible) {
 
 bool ClipboardText(std::string& text) {
     text = headless::ClipboardText();
+    return true;
+}
+
+// The backend has no clock of its own: its date is always a test's, and
+// giving the clock back sets the C library's local date.
+bool FixToday(int year, int month, int day) {
+    if (year == 0) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+#ifdef _WIN32
+        localtime_s(&local, &now);
+#else
+        localtime_r(&now, &local);
+#endif
+        year = local.tm_year + 1900;
+        month = local.tm_mon + 1;
+        day = local.tm_mday;
+    }
+    headless::SetToday(year, month, day);
     return true;
 }
 

@@ -58,6 +58,8 @@ void PressKey(platform::WindowHandle window, std::uint32_t key, std::uint32_t mo
 // A test cannot minimise the desktop away; the backend answers visible.
 bool SetProgramVisible(bool) { return false; }
 
+bool FixToday(int, int, int) { return false; }
+
 bool ClipboardText(std::string& text) {
     if (!SDL_HasClipboardText()) return false;
     char* held = SDL_GetClipboardText();

@@ -48,6 +48,24 @@ void PressKey(platform::WindowHandle, std::uint32_t key, std::uint32_t modifiers
 
 // The page's own visibility state is replaced by the one asked for and the
 // page is told of the change, as the browser tells it.
+// The page's Date, replaced for calls without arguments (the date "now").
+bool FixToday(int year, int month, int day) {
+    MAIN_THREAD_EM_ASM(
+        {
+            if (!window.brixelRealDate) window.brixelRealDate = Date;
+            var Real = window.brixelRealDate;
+            if ($0 === 0) {
+                window.Date = Real;
+                return;
+            }
+            var fixed = new Real($0, $1 - 1, $2, 12, 0, 0).getTime();
+            window.Date = function() { return arguments.length ? new Real(...arguments) : new Real(fixed); };
+            window.Date.now = Real.now;
+        },
+        year, month, day);
+    return true;
+}
+
 bool SetProgramVisible(bool visible) {
     MAIN_THREAD_EM_ASM(
         {
