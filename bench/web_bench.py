@@ -22,7 +22,10 @@
   solver's, and the spare ones of the pool); wakeups_idle_per_s /
   wakeups_hidden_per_s: how often those threads were put on a processor
   (their context switches), which shows a sleeping thread more finely than
-  the processor time's 10 ms ticks.
+  the processor time's 10 ms ticks; page_wakeups_idle_per_s /
+  page_wakeups_hidden_per_s: the same of the page's own thread (the main
+  thread of the renderer that holds the workers, where the page's script,
+  its timers and its animation frames run).
 
     python3 bench/web_bench.py [SITE_DIR] [--moves N]
 
@@ -93,26 +96,30 @@ def context_switches(task):
 
 def cpu_ms(root):
     """Processor time (ms) of the process tree and of its worker threads,
-    and the worker threads' context switches."""
-    ticks = workers = switches = 0
+    the worker threads' context switches and those of the page's thread."""
+    ticks = workers = switches = page = 0
     for pid in process_tree(root):
         try:
             ticks += stat_ticks(f'/proc/{pid}/stat')[1]
+            holds_workers = False
             for tid in os.listdir(f'/proc/{pid}/task'):
                 task = f'/proc/{pid}/task/{tid}'
                 name, used = stat_ticks(f'{task}/stat')
                 if name.startswith(WORKER_THREAD):
+                    holds_workers = True
                     workers += used
                     switches += context_switches(task)
+            if holds_workers:
+                page += context_switches(f'/proc/{pid}/task/{pid}')
         except OSError:
             continue
     per_tick = 1000.0 / os.sysconf('SC_CLK_TCK')
-    return ticks * per_tick, workers * per_tick, switches
+    return ticks * per_tick, workers * per_tick, switches, page
 
 
 def cpu_per_second(b, seconds=5.0):
     """Per second: processor time (ms) of the whole browser and of its
-    workers, and the workers' wake-ups."""
+    workers, the workers' wake-ups and the page thread's."""
     before, t0 = cpu_ms(b.proc.pid), time.monotonic()
     time.sleep(seconds)
     after = cpu_ms(b.proc.pid)
@@ -171,18 +178,21 @@ def main():
               f'its presentation p50 {present[0]:.2f} ms, p95 {present[1]:.2f} ms, '
               f'max {present[2]:.2f} ms')
 
-        idle, workers_idle, wakeups_idle = cpu_per_second(b)
+        # The removals played sounds: the page's audio device stops with
+        # the last one.
+        idle, workers_idle, wakeups_idle, page_idle = cpu_per_second(b, 10.0)
         other = b.call('Target.createTarget', {'url': 'about:blank'})['targetId']
         b.call('Target.activateTarget', {'targetId': other})
         hidden = b.wait_for("document.visibilityState === 'hidden' && 'hidden'", 5,
                             'the tab to be hidden')
         # The last tick and the page's own work around the change settle first.
         time.sleep(1)
-        cpu_hidden, workers_hidden, wakeups_hidden = cpu_per_second(b, 10.0)
+        cpu_hidden, workers_hidden, wakeups_hidden, page_hidden = cpu_per_second(b, 10.0)
         print(f'processor time per second: empty page {blank:.1f} ms, game idle {idle:.1f} ms '
-              f'(its workers {workers_idle:.1f} ms, {wakeups_idle:.1f} wake-ups), '
-              f'{hidden} {cpu_hidden:.1f} ms (its workers {workers_hidden:.1f} ms, '
-              f'{wakeups_hidden:.1f} wake-ups)')
+              f'(its workers {workers_idle:.1f} ms, {wakeups_idle:.1f} wake-ups; the page\'s thread '
+              f'{page_idle:.1f} wake-ups), {hidden} {cpu_hidden:.1f} ms (its workers '
+              f'{workers_hidden:.1f} ms, {wakeups_hidden:.1f} wake-ups; the page\'s thread '
+              f'{page_hidden:.1f} wake-ups)')
     server.shutdown()
     print(f'download_raw_bytes={raw} download_gzip_bytes={packed} first_frame_ms={first:.0f} '
           f'game_frame_ms={game:.0f} frames={len(times)} frame_p50_ms={frame[0]:.2f} '
@@ -190,8 +200,9 @@ def main():
           f'present_p50_ms={present[0]:.2f} present_p95_ms={present[1]:.2f} '
           f'present_max_ms={present[2]:.2f} cpu_blank_ms_per_s={blank:.1f} '
           f'cpu_idle_ms_per_s={idle:.1f} workers_idle_ms_per_s={workers_idle:.1f} '
-          f'wakeups_idle_per_s={wakeups_idle:.1f} cpu_hidden_ms_per_s={cpu_hidden:.1f} '
-          f'workers_hidden_ms_per_s={workers_hidden:.1f} wakeups_hidden_per_s={wakeups_hidden:.1f}')
+          f'wakeups_idle_per_s={wakeups_idle:.1f} page_wakeups_idle_per_s={page_idle:.1f} '
+          f'cpu_hidden_ms_per_s={cpu_hidden:.1f} workers_hidden_ms_per_s={workers_hidden:.1f} '
+          f'wakeups_hidden_per_s={wakeups_hidden:.1f} page_wakeups_hidden_per_s={page_hidden:.1f}')
 
 
 if __name__ == '__main__':

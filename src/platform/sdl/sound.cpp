@@ -1,18 +1,29 @@
-// PlayWave on SDL audio. The device opens on the first request; a machine
+// PlayWave on SDL audio. The device opens on a request and closes after
+// a silence (SilenceBeforeClose): an open device keeps SDL's audio thread
+// waking the process even when paused, a closed one costs nothing. A machine
 // without audio (or without a usable driver) plays nothing and prints
 // nothing. Each file is decoded once and converted to the device's format,
 // then kept.
+//
+// Threads: PlayWave runs on any thread (the engine's tick thread in the
+// game); the closer is this file's own thread. Both call into SDL, which
+// keeps data for every thread that calls it (its error text among it) and
+// frees it only for the threads SDL started itself: each of ours frees its
+// share when it ends (ReleaseSdlDataAtThreadEnd).
 
 #if defined(__linux__)
 #include <dlfcn.h>
 #endif
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/backend.h"
@@ -22,16 +33,37 @@ namespace brixel::sdl {
 namespace {
 
 using Samples = std::shared_ptr<const std::vector<Uint8>>;
+using Clock = std::chrono::steady_clock;
+
+// How long the device stays open after the last sound ends, by default.
+constexpr std::chrono::milliseconds kSilenceBeforeClose{1500};
 
 struct SoundState {
-    std::mutex Lock;  // device opening, the cache
-    bool Tried = false;
+    std::mutex Lock;  // everything below but the callback's part
+    bool Failed = false;  // no device ever opened: no retry
     SDL_AudioDeviceID Device = 0;
+    // The format of the first device opened, which the cache holds.
+    bool HaveFormat = false;
     SDL_AudioSpec DeviceFormat{};
+    // The closer: a thread that closes the device at CloseAt unless a sound
+    // plays then; it waits with no timer while the device is closed. It
+    // closes with Lock released (Closing set), so that a sound requested
+    // meanwhile waits in Pending, for the closer to open the device again,
+    // and the requesting thread does not wait for the closing.
+    std::thread Closer;
+    std::condition_variable CloserWake;
+    bool CloserQuit = false;
+    bool Closing = false;
+    std::string Pending;
+    Clock::time_point CloseAt{};
+    std::chrono::milliseconds Silence = kSilenceBeforeClose;
+    void (*WhileClosing)() = nullptr;
     std::map<std::string, Samples> Cache;
-    // Read by the audio callback, which runs with the device locked.
+    // The callback's part, read and written with the device locked (or with
+    // no device open).
     Samples Playing;
     std::size_t Position = 0;
+    // From a sound's acceptance (Pending or Playing) to its last sample.
     std::atomic<bool> Busy{false};
 };
 
@@ -40,6 +72,19 @@ struct SoundState {
 SoundState& Sound() {
     static auto& state = *new SoundState;
     return state;
+}
+
+// Frees SDL's data for the calling thread when the thread ends.
+struct SdlThreadData {
+    SdlThreadData() = default;
+    SdlThreadData(const SdlThreadData&) = delete;
+    SdlThreadData& operator=(const SdlThreadData&) = delete;
+    ~SdlThreadData() { SDL_TLSCleanup(); }
+};
+
+void ReleaseSdlDataAtThreadEnd() {
+    thread_local SdlThreadData data;
+    (void)data;
 }
 
 void Mix(void*, Uint8* stream, int length) {
@@ -77,30 +122,6 @@ void SilenceAlsa() {
 #endif
 }
 
-// Opens the device once; a failure is remembered so that a machine without
-// audio does not retry on every request. The caller holds Lock.
-bool OpenDevice(SoundState& s) {
-    if (s.Tried) return s.Device != 0;
-    s.Tried = true;
-    SilenceAlsa();
-    if (!StartSubsystem(SDL_INIT_AUDIO)) return false;
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &Mix;
-    // No changes allowed: SDL converts to the hardware itself, and the
-    // cached sounds stay in this one format.
-    s.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &s.DeviceFormat, 0);
-    if (s.Device == 0) {
-        StopSubsystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_PauseAudioDevice(s.Device, 0);
-    return true;
-}
-
 // The file's samples in the device format, or nullptr for a missing or
 // unreadable file (not cached: the file may appear later). Lock held.
 Samples Load(SoundState& s, const std::string& path) {
@@ -134,23 +155,161 @@ Samples Load(SoundState& s, const std::string& path) {
     return result;
 }
 
+// Opens the device unless it is open, paused; a failure before any device
+// opened is remembered so that a machine without audio does not retry on
+// every request (one after that, a device gone for a while, is not). Lock
+// held.
+bool OpenDevice(SoundState& s) {
+    if (s.Device != 0) return true;
+    if (s.Failed) return false;
+    SilenceAlsa();
+    if (!StartSubsystem(SDL_INIT_AUDIO)) {
+        s.Failed = !s.HaveFormat;
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &Mix;
+    // No changes allowed: SDL converts to the hardware itself, and the
+    // cached sounds stay in this one format.
+    SDL_AudioSpec got{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (device == 0) {
+        StopSubsystem(SDL_INIT_AUDIO);
+        s.Failed = !s.HaveFormat;
+        return false;
+    }
+    // A device opened again in another format cannot play the cache.
+    if (s.HaveFormat && (got.freq != s.DeviceFormat.freq || got.format != s.DeviceFormat.format ||
+                         got.channels != s.DeviceFormat.channels))
+        s.Cache.clear();
+    // Mix reads the format; no device was running while it changed.
+    s.DeviceFormat = got;
+    s.HaveFormat = true;
+    s.Device = device;
+    return true;
+}
+
+// Closes the device and the audio subsystem (ending SDL's audio thread).
+void CloseDevice(SDL_AudioDeviceID device) {
+    SDL_CloseAudioDevice(device);
+    StopSubsystem(SDL_INIT_AUDIO);
+}
+
+// Plays the file on the open device (the device is free) and sets the
+// closing for the silence after it. Lock held.
+void Start(SoundState& s, const std::string& path) {
+    Samples samples = Load(s, path);
+    s.CloserWake.notify_all();
+    if (!samples || samples->empty()) {
+        s.Busy = false;
+        s.CloseAt = Clock::now() + s.Silence;
+        return;
+    }
+    const double bytesPerSecond = static_cast<double>(s.DeviceFormat.freq) * s.DeviceFormat.channels *
+                                  (SDL_AUDIO_BITSIZE(s.DeviceFormat.format) / 8);
+    const auto length = std::chrono::milliseconds(
+        bytesPerSecond > 0 ? static_cast<std::int64_t>(1000.0 * static_cast<double>(samples->size()) / bytesPerSecond) : 0);
+    SDL_LockAudioDevice(s.Device);
+    s.Playing = std::move(samples);
+    s.Position = 0;
+    s.Busy = true;
+    SDL_UnlockAudioDevice(s.Device);
+    // Unpaused only now, so that the first buffer after the pause already
+    // holds the sound.
+    SDL_PauseAudioDevice(s.Device, 0);
+    s.CloseAt = Clock::now() + length + s.Silence;
+}
+
+void CloserMain() {
+    ReleaseSdlDataAtThreadEnd();
+    SoundState& s = Sound();
+    std::unique_lock lock(s.Lock);
+    while (!s.CloserQuit) {
+        if (s.Device == 0) {
+            s.CloserWake.wait(lock);
+            continue;
+        }
+        s.CloserWake.wait_until(lock, s.CloseAt);
+        if (s.CloserQuit || s.Device == 0 || Clock::now() < s.CloseAt) continue;
+        if (s.Busy) {
+            s.CloseAt = Clock::now() + s.Silence;  // longer than its length said
+            continue;
+        }
+        // Silent since CloseAt (Playing empty): the callback plays nothing
+        // until the close.
+        const SDL_AudioDeviceID device = s.Device;
+        s.Device = 0;
+        s.Closing = true;
+        void (*const whileClosing)() = s.WhileClosing;
+        lock.unlock();
+        if (whileClosing) whileClosing();
+        CloseDevice(device);
+        lock.lock();
+        s.Closing = false;
+        if (!s.Pending.empty()) {
+            const std::string path = std::move(s.Pending);
+            s.Pending.clear();
+            if (OpenDevice(s))
+                Start(s, path);
+            else
+                s.Busy = false;
+        }
+    }
+}
+
+// Ends the closer thread, which finishes a closing it began. Lock not held.
+void StopCloser(SoundState& s) {
+    std::thread closer;
+    {
+        std::lock_guard lock(s.Lock);
+        s.CloserQuit = true;
+        closer.swap(s.Closer);
+    }
+    s.CloserWake.notify_all();
+    if (closer.joinable()) closer.join();
+    std::lock_guard lock(s.Lock);
+    s.CloserQuit = false;
+}
+
 }  // namespace
 
 bool SoundPlaying() { return Sound().Busy; }
 
-void ShutdownSound() {
+bool SoundDeviceOpen() {
     SoundState& s = Sound();
     std::lock_guard lock(s.Lock);
-    if (s.Device != 0) {
-        SDL_CloseAudioDevice(s.Device);
-        StopSubsystem(SDL_INIT_AUDIO);
-    }
+    return s.Device != 0 || s.Closing;
+}
+
+void SetSilenceBeforeClose(std::chrono::milliseconds silence) {
+    SoundState& s = Sound();
+    std::lock_guard lock(s.Lock);
+    s.Silence = silence;
+}
+
+void SetWhileClosing(void (*hook)()) {
+    SoundState& s = Sound();
+    std::lock_guard lock(s.Lock);
+    s.WhileClosing = hook;
+}
+
+void ShutdownSound() {
+    SoundState& s = Sound();
+    StopCloser(s);
+    std::lock_guard lock(s.Lock);
+    if (s.Device != 0) CloseDevice(s.Device);
     s.Device = 0;
-    s.Tried = false;
-    s.Cache.clear();
+    s.Pending.clear();
     s.Playing.reset();
     s.Position = 0;
     s.Busy = false;
+    s.Failed = false;
+    s.HaveFormat = false;
+    s.Cache.clear();
 }
 
 }  // namespace brixel::sdl
@@ -158,19 +317,24 @@ void ShutdownSound() {
 namespace brixel::platform {
 
 void PlayWave(const std::string& path) {
+    sdl::ReleaseSdlDataAtThreadEnd();
     sdl::SoundState& s = sdl::Sound();
     if (s.Busy) return;  // the playing sound is never cut short
     std::lock_guard lock(s.Lock);
-    if (!sdl::OpenDevice(s)) return;
-    sdl::Samples samples = sdl::Load(s, path);
-    if (!samples || samples->empty()) return;
-    SDL_LockAudioDevice(s.Device);
-    if (!s.Busy) {
-        s.Playing = std::move(samples);
-        s.Position = 0;
+    if (s.Busy) return;
+    if (s.Closing) {
+        // The closer opens the device again for it once closed. The cache
+        // is in the closing device's format; a file it cannot play is
+        // dropped now, as with an open device.
+        const sdl::Samples samples = sdl::Load(s, path);
+        if (!samples || samples->empty()) return;
+        s.Pending = path;
         s.Busy = true;
+        return;
     }
-    SDL_UnlockAudioDevice(s.Device);
+    if (!sdl::OpenDevice(s)) return;
+    if (!s.Closer.joinable()) s.Closer = std::thread(sdl::CloserMain);
+    sdl::Start(s, path);
 }
 
 }  // namespace brixel::platform

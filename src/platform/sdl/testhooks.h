@@ -1,6 +1,7 @@
 #pragma once
 // Views into the SDL backend for its own tests. The engine never includes this.
 
+#include <chrono>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -22,6 +23,15 @@ bool ShownPixel(platform::WindowHandle window, int x, int y, std::uint32_t& colo
 
 // True while a wave is being played.
 bool SoundPlaying();
+// True while the audio device is open (or closing): from a sound's start
+// until a silence after it ends.
+bool SoundDeviceOpen();
+// How long the device stays open after the last sound ends (1.5 s unless
+// set).
+void SetSilenceBeforeClose(std::chrono::milliseconds silence);
+// Called by the closing thread after the device was taken out of use and
+// before it is closed, without the sound's lock held (nullptr: nothing).
+void SetWhileClosing(void (*hook)());
 // Closes the audio device (flushing a disk-driver file) and forgets the cache
 // and any earlier failure; the next PlayWave opens the device again.
 void ShutdownSound();

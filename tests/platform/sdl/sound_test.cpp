@@ -1,8 +1,10 @@
 // PlayWave through SDL's disk audio driver, which writes what the device
 // plays into a file in the device format (44100 Hz, 16-bit, stereo).
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +73,8 @@ protected:
     }
     void TearDown() override {
         sdl::ShutdownSound();
+        sdl::SetWhileClosing(nullptr);
+        sdl::SetSilenceBeforeClose(std::chrono::milliseconds(1500));
         fs::remove_all(dir_);
     }
 
@@ -78,6 +82,13 @@ protected:
         const std::string path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
+    }
+
+    static void WaitUntilClosed() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sdl::SoundDeviceOpen() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(sdl::SoundDeviceOpen());
     }
 
     static void WaitUntilQuiet() {
@@ -116,6 +127,76 @@ TEST_F(SdlSoundTest, ARequestDuringPlaybackIsDroppedAndDoesNotCutTheSound) {
     PlayWave(b);  // the device is free again
     WaitUntilQuiet();
     EXPECT_TRUE(Played() == first + second);
+}
+
+// The device closes after a short silence and the next sound opens it
+// again, played from its first sample (the disk driver starts its file anew
+// on opening, so the file holds the second sound alone).
+TEST_F(SdlSoundTest, TheDeviceClosesWhenSilentAndReopensForTheNextSound) {
+    const std::string first = Frames(2205, 1000);
+    const std::string second = Frames(4410, 7000);
+    const std::string a = Write("a.wav", Wave(44100, 2, 16, first));
+    const std::string b = Write("b.wav", Wave(44100, 2, 16, second));
+    PlayWave(a);
+    EXPECT_TRUE(sdl::SoundDeviceOpen());
+    WaitUntilQuiet();
+    EXPECT_TRUE(sdl::SoundDeviceOpen()) << "closed at once, not after a silence";
+    WaitUntilClosed();
+    PlayWave(b);
+    EXPECT_TRUE(sdl::SoundPlaying());
+    WaitUntilQuiet();
+    EXPECT_TRUE(Played() == second);
+}
+
+// A sound requested while the device is being closed is neither dropped nor
+// cut: the device opens again for it, and it plays whole; a further request
+// meanwhile is dropped as during any sound.
+std::string closingRequest;
+std::string closingExtra;
+std::atomic<bool> acceptedWhileClosing{false};
+std::atomic<int> closings{0};
+
+void RequestWhileClosing() {
+    if (closings++ > 0) return;
+    PlayWave(closingRequest);
+    acceptedWhileClosing = sdl::SoundPlaying();
+    PlayWave(closingExtra);
+}
+
+TEST_F(SdlSoundTest, ASoundRequestedWhileTheDeviceClosesPlaysWhole) {
+    const std::string first = Frames(2205, 1000);
+    const std::string second = Frames(8820, 5000);
+    const std::string a = Write("a.wav", Wave(44100, 2, 16, first));
+    closingRequest = Write("b.wav", Wave(44100, 2, 16, second));
+    closingExtra = a;
+    closings = 0;
+    acceptedWhileClosing = false;
+    sdl::SetSilenceBeforeClose(std::chrono::milliseconds(50));
+    sdl::SetWhileClosing(&RequestWhileClosing);
+    PlayWave(a);
+    WaitUntilQuiet();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (closings == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(closings, 0);
+    EXPECT_TRUE(acceptedWhileClosing);
+    WaitUntilQuiet();
+    // The device opened again writes its file anew: the second sound alone.
+    EXPECT_TRUE(Played() == second);
+}
+
+// SDL keeps data for each thread that calls it; a thread of the program that
+// played a sound (the tick thread) leaves none behind when it ends.
+TEST_F(SdlSoundTest, AThreadThatPlayedLeavesNoSdlDataWhenItEnds) {
+    const std::string path = Write("a.wav", Wave(44100, 2, 16, Frames(441, 1000)));
+    PlayWave(path);  // SDL's lasting state and this thread's own data
+    WaitUntilQuiet();
+    sdl::ShutdownSound();
+    const int before = SDL_GetNumAllocations();
+    std::thread([&] { PlayWave(path); }).join();
+    WaitUntilQuiet();
+    sdl::ShutdownSound();  // ends the closing thread too
+    EXPECT_EQ(SDL_GetNumAllocations(), before);
 }
 
 TEST_F(SdlSoundTest, OtherFormatsAreConvertedToTheDevice) {
