@@ -155,7 +155,7 @@ bool OAssemblerWindow::OnClose() {
     }
     SkinTemplate = nullptr;
     // The window releases the sprites with its other graphs.
-    std::fill(std::begin(Sprites), std::end(Sprites), nullptr);
+    Sprites.Forget();
     return OWindow::OnClose();
 }
 

@@ -6,9 +6,10 @@
 // The game in progress lives in Session (session/session.h); this class keeps
 // the sprites in step with it, runs the animation phases and turns input into
 // session calls. A click removes the block from the session at once, then the
-// sprites catch up over the following ticks in four phases: the computer's
-// blink (its moves only), the fade, the fall (one row per tick) and the slide
-// of emptied columns; at the end of the slide the session ends the move.
+// sprites (BoardSprites) catch up over the following ticks in the phases of
+// RemovalAnimation: the computer's blink (its moves only), the fade, the fall
+// (one row per tick) and the slide of emptied columns; at the end of the
+// slide the session ends the move.
 //
 // Every entry point runs inside one of the window's handlers, that is with
 // the engine lock held; the session has no lock of its own.
@@ -20,8 +21,10 @@
 #include <vector>
 
 #include "engine/owindow.h"
+#include "game/boardsprites.h"
 #include "game/gamelink.h"
 #include "game/keytable.h"
+#include "game/removalanimation.h"
 #include "layout/gamescreen.h"
 #include "game/solverworker.h"
 #include "session/session.h"
@@ -59,7 +62,7 @@ extern std::optional<std::uint32_t> FixedDealSeed;
 // What Ctrl+C puts on the clipboard: "Brixel board 1234567".
 std::string BoardNumberClipText(std::uint32_t number);
 
-class OAssemblerWindow : public OWindow, public GameLink {
+class OAssemblerWindow : public OWindow, public GameLink, private RemovalAnimation::Host {
 public:
     // Board geometry in window units: cell (c, r) has its top-left corner at
     // (c * CellPitch + BoardLeft, r * CellPitch + BoardTop).
@@ -67,9 +70,7 @@ public:
     static constexpr int BoardLeft = layout::BoardLeft;
     static constexpr int BoardTop = layout::BoardTop;
     // A skin clip holds two frames per colour: 2k normal, 2k + 1 highlighted.
-    static constexpr int FramesPerColour = 2;
-    // The falling row while no fall runs.
-    static constexpr std::int32_t NoFallingRow = 1000;
+    static constexpr int FramesPerColour = BoardSprites::FramesPerColour;
 
     // `store` holds the player's files (uikit/store.h); it outlives the
     // screen, and the screens opened from here save and read through it.
@@ -158,8 +159,16 @@ public:
     // (the board waits for a removal and for the computer's turn).
     void RunCommand(KeyAction action);
 
+    // The animation's phases (RemovalAnimation); at most one holds at a time.
+    bool Blinking() const { return Animation.Current() == RemovalAnimation::Phase::Blink; }
+    bool Vanishing() const { return Animation.Current() == RemovalAnimation::Phase::Vanish; }
+    bool Falling() const { return Animation.Current() == RemovalAnimation::Phase::Fall; }
+    bool Sliding() const { return Animation.Current() == RemovalAnimation::Phase::Slide; }
     // True while any animation phase runs.
-    bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
+    bool Animating() const { return Animation.Running(); }
+    // True when the player may change the board now: no removal is under
+    // way and it is the player's turn.
+    bool BoardPlayable() const { return !Animating() && Session.State().PlayerToMove; }
 
     PlayerStore& Store;
     // With the program's flood marks and random source, under the engine
@@ -168,7 +177,8 @@ public:
     // Set when a game has ended; the next pointer move, button release or
     // key for the board opens the result screen and clears it.
     bool ResultDue = false;
-    OClip* Sprites[BoardCells] = {};
+    // One sprite per piece, each a clone of SkinTemplate.
+    BoardSprites Sprites{*this};
     OClip* SkinTemplate = nullptr;
     // The cells of the block under the pointer or cursor (listed even when
     // it may not be removed), of the computer's block while it blinks, or of
@@ -176,16 +186,6 @@ public:
     std::vector<std::int32_t> Block;
     int HoverColumn = -1;
     int HoverRow = -1;
-    bool Blinking = false;
-    bool Vanishing = false;
-    bool Falling = false;
-    bool Sliding = false;
-    std::int32_t BlinkPhase = 0;
-    std::int32_t BlinkTick = 0;
-    std::int32_t FadeLevel = 0;
-    std::int32_t FallingRow = NoFallingRow;
-    // Something moved during the current slide.
-    bool SlidMark = false;
     // The board cursor's cell; it starts in the middle of the board.
     int CursorColumn = BoardSide / 2;
     int CursorRow = BoardSide / 2;
@@ -324,23 +324,13 @@ private:
     // while a control has the keys and whatever the board is doing.
     static bool ActsWhereverTheFocusIs(KeyAction action);
 
-    // Animation steps, one call per tick each while their phase runs.
-    void BlinkStep();
-    void VanishStep();
-    void FallStep();
-    void SlideStep();
-    // Stops every phase and forgets the Block.
-    void StopPhases();
-    // Shows frame 2k + offset on the sprite of `cell`, if any.
-    void ShowFrame(std::int32_t cell, int offset);
-    // A new sprite for colour value v (1..5) at `cell`, or nullptr without a skin.
-    OClip* MakeSprite(std::int32_t cell, std::int32_t v);
-    void ReleaseSprite(std::int32_t cell);
-    // Releases every sprite and makes one per piece of the session's board.
-    // `position` (the session's when null): releases every sprite and makes
-    // one per piece.
-    void SpritesFromBoard(const Node* position = nullptr);
-    void PlaceSprite(OClip* sprite, int column, int row);
+    // The removal's phases and its counters.
+    RemovalAnimation Animation;
+    // RemovalAnimation::Host: the blink's end removes the computer's block
+    // (PerformMove), the slide's end ends the move (FinishMove).
+    bool RemoveBlinkedBlock() override;
+    void RemovalShown() override { FinishMove(); }
+    void PiecesLanded() override;
     void SetNumber(OText* text, std::int32_t value);
     void SetString(OText* text, const std::string& value);
     // Mode button caption and which score labels show.

@@ -140,7 +140,7 @@ std::string OAssemblerWindow::HintsUsedText() const {
 
 void OAssemblerWindow::RequestHint() {
     const GameState& state = Session.State();
-    if (state.GameOver || ResultDue || Animating() || !state.PlayerToMove) return;
+    if (state.GameOver || ResultDue || !BoardPlayable()) return;
     if (!HintCells.empty() || (Job == SolverJob::Hint && Solver.Busy())) return;
     SolveRequest request;
     request.Position = state.Position;
@@ -213,7 +213,7 @@ void OAssemblerWindow::PollSolver(std::uint32_t now) {
         return;
     }
     if (job != SolverJob::Hint || answer->Result.Line.empty()) return;
-    if (Animating() || !Session.State().PlayerToMove || Session.State().GameOver) return;
+    if (!BoardPlayable() || Session.State().GameOver) return;
     const BlockInfo block = Session.BlockAt(answer->Result.Line.front());
     if (!block.Removable) return;
     HintCells = block.Cells;

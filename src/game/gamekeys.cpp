@@ -81,7 +81,7 @@ void OAssemblerWindow::MoveCursor(int dx, int dy) {
 }
 
 void OAssemblerWindow::HoverCursor() {
-    if (!CursorShown || Animating() || !Session.State().PlayerToMove) return;
+    if (!CursorShown || !BoardPlayable()) return;
     // Forget the last hovered cell so that the block is looked up again.
     HoverColumn = HoverRow = -1;
     HoverAt(CursorColumn * CellPitch + BoardLeft + CellPitch / 2,
@@ -163,9 +163,7 @@ KeyAction OAssemblerWindow::KeyCommand(KeyEvent event, std::uint32_t code, int x
 }
 
 void OAssemblerWindow::RunCommand(KeyAction action) {
-    // Whether the board may change now: no removal is under way and it is
-    // the player's turn.
-    const bool playable = !Animating() && Session.State().PlayerToMove;
+    const bool playable = BoardPlayable();
     switch (action) {
         case KeyAction::CursorLeft: MoveCursor(-1, 0); break;
         case KeyAction::CursorRight: MoveCursor(1, 0); break;

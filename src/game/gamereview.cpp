@@ -131,7 +131,7 @@ void OAssemblerWindow::ShowReviewStep() {
     ReviewMarks.clear();
     const PlayedMove& move = Review->Moves()[ReviewAt];
     const MoveValue& value = Review->Values()[ReviewAt];
-    SpritesFromBoard(&move.Position);
+    Sprites.Rebuild(move.Position.Board, SkinTemplate);
     const auto blockOf = [&move](std::int32_t cell) {
         Node scratch = move.Position;
         ClearVisitMarks();

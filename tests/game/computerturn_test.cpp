@@ -76,7 +76,7 @@ TEST_F(ComputerTurn, TheLineFollowsTheTurnsToTheWinner) {
     SetBoard({"3.", "22", "114", "345"});
     ClickCell(0, 13);
     TickUntilRemoved();
-    ASSERT_TRUE(w_->Blinking);
+    ASSERT_TRUE(w_->Blinking());
     EXPECT_EQ(Text(w_->RuleText), "Computer's turn: blocks of 2");
     EXPECT_EQ(Text(w_->StatusText), "Computer's turn") << "the status line stays as it was";
 }

@@ -66,7 +66,7 @@ TEST_F(Hint, HOrTheButtonLightsARemovableBlockThatAClickRemoves) {
 
         const std::int32_t cell = cells.front();
         ClickCell(cell % BoardSide, cell / BoardSide);
-        EXPECT_TRUE(w_->Vanishing) << "the hinted block is removed";
+        EXPECT_TRUE(w_->Vanishing()) << "the hinted block is removed";
         EXPECT_TRUE(w_->HintCells.empty());
         EXPECT_TRUE(w_->HintMarks.empty());
         TickUntilIdle();

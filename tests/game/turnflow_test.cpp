@@ -125,13 +125,13 @@ TEST_F(TurnFlow, RemovalPhasesTakeTheirTicks) {
         SetBoard(c.board);
         Node before = w_->Session.State().Position;
         ClickCell(c.column, c.row);
-        ASSERT_TRUE(w_->Vanishing);
+        ASSERT_TRUE(w_->Vanishing());
         const std::vector<std::int32_t> removed = w_->Block;
         std::vector<OGraph*> removedSprites;
         for (std::int32_t cell : removed) removedSprites.push_back(w_->Sprites[cell]);
         for (int t = 1; t <= 4; ++t) {
             Tick();
-            EXPECT_TRUE(w_->Vanishing);
+            EXPECT_TRUE(w_->Vanishing());
             const int level[] = {0, 10, 30, 70, 150};
             for (std::int32_t cell : removed) {
                 ASSERT_NE(w_->Sprites[cell], nullptr);
@@ -185,7 +185,7 @@ TEST_F(TurnFlow, TheTicksSleepOnlyWhileTheBoardIsAtRest) {
         while (w_->Animating() && passes < 200) {
             Tick();
             ++passes;
-            blinked = blinked || w_->Blinking;
+            blinked = blinked || w_->Blinking();
             if (w_->Animating()) {
                 ASSERT_LE(LastWait, 84u) << "pass " << passes;
             }
@@ -362,14 +362,14 @@ TEST_F(TurnFlow, ComputerAnswersAfterTheTurnPasses) {
     ClickCell(0, 13);
     TickUntilRemoved();
     // After the player's removal the computer blinks for 16 ticks.
-    ASSERT_TRUE(w_->Blinking) << Text(w_->StatusText);
+    ASSERT_TRUE(w_->Blinking()) << Text(w_->StatusText);
     EXPECT_FALSE(w_->Session.State().PlayerToMove);
     EXPECT_EQ(Text(w_->StatusText), "Computer's turn");
     const std::vector<std::int32_t> chosen = w_->Block;
     ASSERT_EQ(chosen.size(), 2u);
     for (int t = 1; t <= 15; ++t) {
         Tick();
-        ASSERT_TRUE(w_->Blinking);
+        ASSERT_TRUE(w_->Blinking());
         const int phase = (t - 1) / 4;  // the frame shown at this tick
         for (std::int32_t cell : chosen)
             EXPECT_EQ(w_->Sprites[cell]->Current, 2 * w_->Sprites[cell]->Tag + phase % 2)
@@ -379,8 +379,8 @@ TEST_F(TurnFlow, ComputerAnswersAfterTheTurnPasses) {
     MoveTo(CellX(0), CellY(14));
     ClickCell(0, 14);
     Tick();  // sixteenth: the blink ends and the block starts to vanish
-    EXPECT_FALSE(w_->Blinking);
-    EXPECT_TRUE(w_->Vanishing);
+    EXPECT_FALSE(w_->Blinking());
+    EXPECT_TRUE(w_->Vanishing());
     EXPECT_EQ(w_->Session.State().ComputerScore, ScoreForBlock(2, GameMode::Computer));
     TickUntilIdle();
     ExpectSpritesMatchBoard();
@@ -406,7 +406,7 @@ TEST_F(TurnFlow, NewGameStopsARunningRemoval) {
     ClickCell(0, 14);
     Tick();
     Tick();
-    ASSERT_TRUE(w_->Vanishing);
+    ASSERT_TRUE(w_->Vanishing());
     ClickButton(w_->NewButton);
     EXPECT_FALSE(w_->Animating());
     EXPECT_TRUE(w_->Session.History().empty());
@@ -419,7 +419,7 @@ TEST_F(TurnFlow, NewGameStopsTheComputersBlink) {
     SetBoard({"3.", "22", "114", "345"});
     ClickCell(0, 13);
     TickUntilRemoved();
-    ASSERT_TRUE(w_->Blinking);
+    ASSERT_TRUE(w_->Blinking());
     Tick();
     w_->NewGame();
     EXPECT_FALSE(w_->Animating());
