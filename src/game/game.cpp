@@ -209,13 +209,13 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
 void OAssemblerWindow::ShowButtonStates() {
     const GameState& state = Session.State();
     const bool computer = state.Mode == GameMode::Computer;
-    if (IsLiveGraph(UndoButton)) UndoButton->SetAvailable(!computer && !Reviewing && !Session.History().empty());
+    if (IsLiveGraph(UndoButton)) UndoButton->SetAvailable(!computer && !Solver.Reviewing() && !Session.History().empty());
     if (!IsLiveGraph(HintButton)) return;
     // After a game the button is the review's; the short phases of a removal
     // leave it as it is, so that it does not blink at every move.
     const bool review = state.GameOver;
-    HintButton->SetAvailable(review ? Job != SolverJob::Par && !Session.History().empty()
-                                    : !state.GameOver && state.PlayerToMove && HintCells.empty());
+    HintButton->SetAvailable(review ? Solver.InHand() != SolverHelp::Job::Par && !Session.History().empty()
+                                    : !state.GameOver && state.PlayerToMove && Solver.HintCells().empty());
 }
 
 void OAssemblerWindow::OpenChild(const ScreenOpener& opener, int width, int height) {
@@ -232,7 +232,7 @@ FinishedGame OAssemblerWindow::Finished() const {
     FinishedGame game;
     game.Score = state.PlayerScore;
     game.Mode = state.Mode;
-    game.HintsUsed = HintsUsed;
+    game.HintsUsed = Solver.HintsUsed();
     game.Outcome = Outcome;
     game.PlayerPoints = state.PlayerScore - EndBonus;
     game.ComputerPoints = state.ComputerScore;

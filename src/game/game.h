@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "engine/owindow.h"
+#include "game/boardcursor.h"
 #include "game/boardsprites.h"
 #include "game/gamelink.h"
 #include "game/keytable.h"
 #include "game/removalanimation.h"
 #include "layout/gamescreen.h"
-#include "game/solverworker.h"
+#include "game/solverhelp.h"
 #include "session/session.h"
 #include "solver/review.h"
 
@@ -135,20 +136,16 @@ public:
     // OnCreate, and destroys it when it fails.
     void OpenChild(const ScreenOpener& opener, int width, int height);
 
-    // Keyboard play. The arrow keys move a cursor over the board (the first
-    // one only shows it); the block under it is highlighted and previewed as
+    // Keyboard play. The arrow keys move a cursor over the board
+    // (BoardCursor); the block under it is highlighted and previewed as
     // under the pointer, and Space or Enter removes it. Shows or hides the
-    // cursor's frame; showing it highlights the block under it.
+    // cursor; showing it highlights the block under it.
     void ShowCursor(bool shown);
-    // Moves the cursor by (dx, dy) cells, staying on the board.
+    // Moves the cursor by (dx, dy) cells (the first key only shows it).
     void MoveCursor(int dx, int dy);
     // Highlights the block under the cursor again (after a move or a change
     // of the board under it).
     void HoverCursor();
-    // A pointer move to (x, y): false while the cursor stays (the pointer did
-    // not move, or moved off the board); a real move over the board hides the
-    // cursor and the pointer takes over (true).
-    bool CursorYieldsTo(int x, int y);
     // True when the next key goes to the board: no control has the focus, or
     // the focused one was not chosen (neither Tab gave it the focus nor is
     // the pointer on it), in which case its focus is dropped first.
@@ -186,15 +183,7 @@ public:
     std::vector<std::int32_t> Block;
     int HoverColumn = -1;
     int HoverRow = -1;
-    // The board cursor's cell; it starts in the middle of the board.
-    int CursorColumn = BoardSide / 2;
-    int CursorRow = BoardSide / 2;
-    bool CursorShown = false;
-    OBitmap* CursorFrame = nullptr;
-    // Where the pointer was when the cursor was last shown: only a pointer
-    // that really moves over the board hides it again.
-    int CursorPointerX = 0;
-    int CursorPointerY = 0;
+    BoardCursor Cursor{*this};
     // The control Tab focused last; forgotten once the pointer moves the focus.
     OControl* TabFocus = nullptr;
 
@@ -274,32 +263,18 @@ public:
     void StepReview(int delta);
     void EndReview();
     void ShowReviewStep();
-    // Asks the solver for every position of the review at once; shows how
-    // many it has searched; takes its answers and shows the move that gave
-    // away most.
-    void SearchReviewPositions();
+    // How many of the review's positions the solver has searched.
     void ShowReviewProgress(std::size_t searched);
-    void ReviewAnswers(const std::vector<SolveResult>& results);
     // Draws the outline of `cells` in gold (the solver's) or white (the player's).
     void OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks);
-    bool Reviewing = false;
-    std::optional<GameReview> Review;
-    std::size_t ReviewAt = 0;
+    // The review's outline pieces.
     std::vector<OGraph*> ReviewMarks;
     OText* ReviewText = nullptr;
-    enum class SolverJob { None, Hint, Par, Review };
-    // Its answers wake the tick thread, which takes them at once.
-    SolverWorker Solver{WakeTicks};
-    SolverJob Job = SolverJob::None;
-    std::uint64_t SolverTicket = 0;
-    // The hinted block's cells (sorted ascending) and their outline pieces.
-    std::vector<std::int32_t> HintCells;
+    // The hint, the par and the review; its answers wake the tick thread,
+    // which takes them at once.
+    SolverHelp Solver{WakeTicks};
+    // The hinted block's outline pieces.
     std::vector<OGraph*> HintMarks;
-    // Hints shown in the game in progress; a game with hints enters no top ten.
-    std::int32_t HintsUsed = 0;
-    // The par of the game just ended; -1 while unknown.
-    std::int32_t Par = -1;
-    std::uint32_t ParStarted = 0;
     OButton* HintButton = nullptr;
     // The solver's first line (hints, the par, the review's move) and its
     // second (the hints after a game, the review's scores: ReviewText).

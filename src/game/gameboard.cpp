@@ -99,10 +99,7 @@ void OAssemblerWindow::Deal(std::optional<std::uint32_t> number) {
     Outcome = ComputerOutcome::None;
     EndBonus = 0;
     ClearHint();
-    Solver.Cancel();
-    Job = SolverJob::None;
-    HintsUsed = 0;
-    Par = -1;
+    Solver.Reset();
     ShowSolverText();
     LoadSkin();
     HoverColumn = HoverRow = -1;
@@ -187,7 +184,7 @@ void OAssemblerWindow::OnTick(std::uint32_t now) {
 
 bool OAssemblerWindow::HasTickWork() {
     if (Stopped) return false;
-    const bool progress = (Job == SolverJob::Par && Par < 0) || (Job == SolverJob::Review && Reviewing && Review);
+    const bool progress = Solver.ParSearching() || Solver.ReviewSearching();
     return Animating() || progress || OWindow::HasTickWork();
 }
 
@@ -212,7 +209,7 @@ void OAssemblerWindow::FinishMove() {
         Animation.StartBlink();
         return;
     }
-    if (CursorShown || state.Mode == GameMode::Computer) {
+    if (Cursor.Shown() || state.Mode == GameMode::Computer) {
         // The pointer is tested again by its next move in "Computer" mode.
         HoverCursor();
         return;
@@ -224,7 +221,7 @@ void OAssemblerWindow::FinishMove() {
 }
 
 void OAssemblerWindow::Undo() {
-    if (Reviewing || !Session.Undo()) return;
+    if (Solver.Reviewing() || !Session.Undo()) return;
     RebuildSprites();
     UpdateStatus();
     // An undo after the end of a game takes the par and the review away.
@@ -232,7 +229,7 @@ void OAssemblerWindow::Undo() {
 }
 
 void OAssemblerWindow::Redo() {
-    if (Reviewing || !Session.Redo()) return;
+    if (Solver.Reviewing() || !Session.Redo()) return;
     RebuildSprites();
     UpdateStatus();
     ShowSolverText();
@@ -249,8 +246,8 @@ void OAssemblerWindow::OnMouseMove(int x, int y) {
     if (FocusControl && FocusControl != TabFocus && !(FocusControl->State & OControl::StateHover))
         SetFocusControl(nullptr);
     if (ResultDue) OpenResultScreen();
-    if (!CursorYieldsTo(x, y)) return;
-    if (Reviewing || !BoardPlayable()) return;
+    if (!Cursor.YieldsTo(x, y)) return;
+    if (Solver.Reviewing() || !BoardPlayable()) return;
     HoverAt(x, y);
 }
 
@@ -258,7 +255,7 @@ void OAssemblerWindow::OnMouseLeave() {
     EngineGuard guard(EngineLock());
     OWindow::OnMouseLeave();
     // The keyboard's cursor keeps its block lit; the pointer's goes out.
-    if (CursorShown || !BoardPlayable()) return;
+    if (Cursor.Shown() || !BoardPlayable()) return;
     HoverAt(BoardLeft - CellPitch, BoardTop - CellPitch);
 }
 

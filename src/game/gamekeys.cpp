@@ -10,82 +10,27 @@
 
 #include <algorithm>
 
-#include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "game/game.h"
 #include "game/keytable.h"
 #include "platform/platform.h"
 
 namespace brixel {
-namespace {
-
-// In front of the pieces (lower depths are drawn on top).
-constexpr double kCursorDepth = -1;
-
-// The cursor's frame: a 35 x 35 canvas with a white ring two pixels wide
-// between dark one-pixel rings, so that it shows on every skin; the inside
-// is black, the colour key, and is not drawn.
-OBitmap* MakeCursorFrame() {
-    auto* frame = new OBitmap();
-    const int side = OAssemblerWindow::CellPitch;
-    frame->CreateBlank(side, side);
-    BitmapData* data = frame->MutableData();
-    if (!data) return frame;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const int ring = std::min(std::min(x, y), std::min(side - 1 - x, side - 1 - y));
-            if (ring > 3) continue;
-            const std::uint8_t value = (ring == 1 || ring == 2) ? 0xFF : 0x20;
-            std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(y) * data->Stride + 3 * x;
-            p[0] = p[1] = p[2] = value;
-        }
-    }
-    frame->ColourKey = 0;
-    return frame;
-}
-
-bool OnBoard(int x, int y) {
-    const int side = OAssemblerWindow::CellPitch * BoardSide;
-    return x >= OAssemblerWindow::BoardLeft && x < OAssemblerWindow::BoardLeft + side &&
-           y >= OAssemblerWindow::BoardTop && y < OAssemblerWindow::BoardTop + side;
-}
-
-}  // namespace
-
 void OAssemblerWindow::ShowCursor(bool shown) {
-    if (shown && !IsLiveGraph(CursorFrame)) {
-        CursorFrame = MakeCursorFrame();
-        CursorFrame->SetVisible(false);
-        AddGraph(CursorFrame);
-    }
-    CursorShown = shown;
-    if (!IsLiveGraph(CursorFrame)) return;
-    if (!shown) {
-        CursorFrame->SetVisible(false);
-        return;
-    }
-    CursorFrame->SetPosition(CursorColumn * CellPitch + BoardLeft, CursorRow * CellPitch + BoardTop,
-                             kCursorDepth);
-    CursorFrame->SetVisible(true);
-    PointerPosition(CursorPointerX, CursorPointerY);
+    Cursor.Show(shown);
     HoverCursor();
 }
 
 void OAssemblerWindow::MoveCursor(int dx, int dy) {
-    // The first arrow key only shows the cursor where it was.
-    if (CursorShown) {
-        CursorColumn = std::clamp(CursorColumn + dx, 0, BoardSide - 1);
-        CursorRow = std::clamp(CursorRow + dy, 0, BoardSide - 1);
-    }
-    ShowCursor(true);
+    Cursor.Move(dx, dy);
+    HoverCursor();
 }
 
 void OAssemblerWindow::HoverCursor() {
-    if (!CursorShown || !BoardPlayable()) return;
+    if (!Cursor.Shown() || !BoardPlayable()) return;
     // Forget the last hovered cell so that the block is looked up again.
     HoverColumn = HoverRow = -1;
-    HoverAt(CursorColumn * CellPitch + BoardLeft + CellPitch / 2,
-            CursorRow * CellPitch + BoardTop + CellPitch / 2);
+    HoverAt(Cursor.CentreX(), Cursor.CentreY());
 }
 
 bool OAssemblerWindow::KeysToBoard() {
@@ -157,7 +102,7 @@ KeyAction OAssemblerWindow::KeyCommand(KeyEvent event, std::uint32_t code, int x
     // its own.
     if (action == KeyAction::PlayBoardNumber || action == KeyAction::CopyBoardNumber)
         return action;
-    if (Reviewing) return FindKeyAction(KeyScreen::Review, event, code, KeyModifiers);
+    if (Solver.Reviewing()) return FindKeyAction(KeyScreen::Review, event, code, KeyModifiers);
     // Escape gives back only keys that a control holds.
     return action == KeyAction::KeysToBoard ? KeyAction::None : action;
 }
@@ -170,13 +115,13 @@ void OAssemblerWindow::RunCommand(KeyAction action) {
         case KeyAction::CursorUp: MoveCursor(0, -1); break;
         case KeyAction::CursorDown: MoveCursor(0, 1); break;
         case KeyAction::RemoveBlock:
-            if (!CursorShown || !playable) break;
+            if (!Cursor.Shown() || !playable) break;
             HoverCursor();
             PerformMove();
             break;
         case KeyAction::RemoveHoveredBlock:
             // The block the last pointer move lit.
-            if (!Reviewing && playable) PerformMove();
+            if (!Solver.Reviewing() && playable) PerformMove();
             break;
         case KeyAction::Undo:
             if (!playable) break;
@@ -209,13 +154,6 @@ void OAssemblerWindow::RunCommand(KeyAction action) {
         case KeyAction::ReviewEnd: EndReview(); break;
         default: break;
     }
-}
-
-bool OAssemblerWindow::CursorYieldsTo(int x, int y) {
-    if (!CursorShown) return true;
-    if ((x == CursorPointerX && y == CursorPointerY) || !OnBoard(x, y)) return false;
-    ShowCursor(false);
-    return true;
 }
 
 }  // namespace brixel

@@ -75,7 +75,7 @@ void OAssemblerWindow::ShowRuleText() {
     // The solver's bar covers the line while it reviews or counts hints,
     // except in "Computer" mode outside the review, where the turn stays
     // readable on the bar.
-    const bool covered = (!computer || Reviewing) && SolverBarShown();
+    const bool covered = (!computer || Solver.Reviewing()) && SolverBarShown();
     if (RuleText->Visible == covered) RuleText->SetVisible(!covered);
 }
 

@@ -13,10 +13,6 @@
 namespace brixel {
 namespace {
 
-// Each position's share of the search, all searched in one go on the
-// solver's thread: a game of 60 moves is ready in under 3 s.
-constexpr std::int64_t kReviewMilliseconds = 45;
-
 // The cell of the block whose removal turns `before` into `after`; -1 if none does.
 std::int32_t MoveBetween(const Node& before, const Node& after, std::int32_t& size) {
     Node scratch = before;
@@ -44,7 +40,7 @@ void OAssemblerWindow::StartReview() {
     const GameState& state = Session.State();
     if (!state.GameOver || Session.History().empty() || Animating()) return;
     // The par's search still running keeps the solver: the review waits for it.
-    if (Reviewing || Job == SolverJob::Par) return;
+    if (Solver.Reviewing() || Solver.InHand() == SolverHelp::Job::Par) return;
     ClearHint();
     const std::vector<HistoryEntry>& history = Session.History();
     // The player's moves ("Computer": the computer's are played between them).
@@ -79,49 +75,23 @@ void OAssemblerWindow::StartReview() {
         const std::int32_t next = k + 1 < moves.size() ? moves[k + 1].PlayerScore : state.PlayerScore;
         moves[k].Points = next - moves[k].PlayerScore;
     }
-    Review.emplace(std::move(moves), state.Mode, std::move(replies));
-    Reviewing = true;
+    Solver.StartReview(GameReview(std::move(moves), state.Mode, std::move(replies)));
     ShowButtonStates();
-    ReviewAt = 0;
     Block.clear();
     if (IsLiveGraph(HintButton)) HintButton->SetVisible(false);
-    SearchReviewPositions();
-}
-
-void OAssemblerWindow::SearchReviewPositions() {
-    std::vector<SolveRequest> requests;
-    for (std::size_t k = 0; k < Review->Size(); ++k) {
-        SolveRequest request = Review->RequestFor(k);
-        request.Budget.Milliseconds = kReviewMilliseconds;
-        // The solver's own threads: every processor but one.
-        request.Threads = 0;
-        requests.push_back(std::move(request));
-    }
-    Job = SolverJob::Review;
-    Solver.StartBatch(std::move(requests), ++SolverTicket);
     ShowReviewProgress(0);
 }
 
 void OAssemblerWindow::ShowReviewProgress(std::size_t searched) {
-    SetString(SolverText, "Looking at your game: move " + std::to_string(std::min(searched + 1, Review->Size())) +
-                              " of " + std::to_string(Review->Size()) + "...");
+    const std::size_t moves = Solver.Review()->Size();
+    SetString(SolverText, "Looking at your game: move " + std::to_string(std::min(searched + 1, moves)) + " of " +
+                              std::to_string(moves) + "...");
     SetString(ReviewText, "");
     ShowSolverBar(true);
 }
 
-void OAssemblerWindow::ReviewAnswers(const std::vector<SolveResult>& results) {
-    if (!Reviewing || !Review || Review->Done()) return;
-    for (const SolveResult& result : results) Review->TakeAnswer(result);
-    if (!Review->Done()) return;
-    ReviewAt = Review->MostGivenAway();
-    ShowReviewStep();
-}
-
 void OAssemblerWindow::StepReview(int delta) {
-    if (!Reviewing || !Review || !Review->Done()) return;
-    const auto last = static_cast<std::int32_t>(Review->Size()) - 1;
-    ReviewAt = static_cast<std::size_t>(std::clamp(static_cast<std::int32_t>(ReviewAt) + delta, 0, last));
-    ShowReviewStep();
+    if (Solver.StepReview(delta)) ShowReviewStep();
 }
 
 void OAssemblerWindow::ShowReviewStep() {
@@ -129,8 +99,10 @@ void OAssemblerWindow::ShowReviewStep() {
         if (IsLiveGraph(mark)) mark->Release();
     }
     ReviewMarks.clear();
-    const PlayedMove& move = Review->Moves()[ReviewAt];
-    const MoveValue& value = Review->Values()[ReviewAt];
+    const GameReview& review = *Solver.Review();
+    const std::size_t at = Solver.ReviewAt();
+    const PlayedMove& move = review.Moves()[at];
+    const MoveValue& value = review.Values()[at];
     Sprites.Rebuild(move.Position.Board, SkinTemplate);
     const auto blockOf = [&move](std::int32_t cell) {
         Node scratch = move.Position;
@@ -153,7 +125,7 @@ void OAssemblerWindow::ShowReviewStep() {
 
     // The first line stays left of the board number: what the gold outline
     // is goes to the end of the second.
-    std::string line = "Move " + std::to_string(ReviewAt + 1) + " of " + std::to_string(Review->Size()) + ": ";
+    std::string line = "Move " + std::to_string(at + 1) + " of " + std::to_string(review.Size()) + ": ";
     std::string figures = "Best from here ";
     figures.append(std::to_string(value.BestFromHere)).append(" - after your move at best ");
     figures.append(std::to_string(value.AfterYourMove));
@@ -171,18 +143,12 @@ void OAssemblerWindow::ShowReviewStep() {
 }
 
 void OAssemblerWindow::EndReview() {
-    if (!Reviewing) return;
-    Reviewing = false;
-    if (Job == SolverJob::Review) {
-        Solver.Cancel();
-        ++SolverTicket;
-        Job = SolverJob::None;
-    }
+    if (!Solver.Reviewing()) return;
+    Solver.EndReview();
     for (OGraph* mark : ReviewMarks) {
         if (IsLiveGraph(mark)) mark->Release();
     }
     ReviewMarks.clear();
-    Review.reset();
     SetString(ReviewText, "");
     if (IsLiveGraph(HintButton)) HintButton->SetVisible(true);
     RebuildSprites();

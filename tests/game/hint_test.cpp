@@ -42,12 +42,12 @@ TEST_F(Hint, HOrTheButtonLightsARemovableBlockThatAClickRemoves) {
             PressKey('H');
         }
         AwaitSolver();
-        ASSERT_FALSE(w_->HintCells.empty());
-        const BlockInfo block = w_->Session.BlockAt(w_->HintCells.front());
+        ASSERT_FALSE(w_->Solver.HintCells().empty());
+        const BlockInfo block = w_->Session.BlockAt(w_->Solver.HintCells().front());
         EXPECT_TRUE(block.Removable);
         std::vector<std::int32_t> cells = block.Cells;
         std::sort(cells.begin(), cells.end());
-        EXPECT_EQ(cells, w_->HintCells);
+        EXPECT_EQ(cells, w_->Solver.HintCells());
         // One outline piece per cell, in front of its piece; the pieces keep
         // their normal look (the pointer's highlight is another thing).
         ASSERT_EQ(w_->HintMarks.size(), cells.size());
@@ -56,18 +56,18 @@ TEST_F(Hint, HOrTheButtonLightsARemovableBlockThatAClickRemoves) {
             EXPECT_EQ(w_->HintMarks[i]->Relative.y, (cells[i] / BoardSide) * 35 + 15);
             EXPECT_LT(w_->HintMarks[i]->Relative.z, 0);
         }
-        EXPECT_EQ(w_->HintsUsed, 1);
+        EXPECT_EQ(w_->Solver.HintsUsed(), 1);
         EXPECT_EQ(Text(w_->SolverText), "1 hint used");
 
         // A second request on the same position adds nothing.
         PressKey('H');
         AwaitSolver();
-        EXPECT_EQ(w_->HintsUsed, 1);
+        EXPECT_EQ(w_->Solver.HintsUsed(), 1);
 
         const std::int32_t cell = cells.front();
         ClickCell(cell % BoardSide, cell / BoardSide);
         EXPECT_TRUE(w_->Vanishing()) << "the hinted block is removed";
-        EXPECT_TRUE(w_->HintCells.empty());
+        EXPECT_TRUE(w_->Solver.HintCells().empty());
         EXPECT_TRUE(w_->HintMarks.empty());
         TickUntilIdle();
         ExpectSpritesMatchBoard();
@@ -84,21 +84,21 @@ TEST_F(Hint, AnAnswerForAPositionLeftBehindIsDropped) {
     // The move is made before the answer is taken.
     ClickCell(0, 14);
     AwaitSolver();
-    EXPECT_TRUE(w_->HintCells.empty());
-    EXPECT_EQ(w_->HintsUsed, 0);
+    EXPECT_TRUE(w_->Solver.HintCells().empty());
+    EXPECT_EQ(w_->Solver.HintsUsed(), 0);
     TickUntilIdle();
     // Undo and a new game forget a hint that is shown.
     PressKey('H');
     AwaitSolver();
-    ASSERT_FALSE(w_->HintCells.empty());
+    ASSERT_FALSE(w_->Solver.HintCells().empty());
     w_->Undo();
     EXPECT_TRUE(w_->HintMarks.empty());
     PressKey('H');
     AwaitSolver();
-    ASSERT_FALSE(w_->HintCells.empty());
+    ASSERT_FALSE(w_->Solver.HintCells().empty());
     w_->NewGame();
     EXPECT_TRUE(w_->HintMarks.empty());
-    EXPECT_EQ(w_->HintsUsed, 0);
+    EXPECT_EQ(w_->Solver.HintsUsed(), 0);
     EXPECT_EQ(Text(w_->SolverText), "");
 }
 
@@ -110,7 +110,7 @@ TEST_F(Hint, NoHintOnceTheGameIsOver) {
     ASSERT_TRUE(w_->Session.State().GameOver);
     w_->RequestHint();
     AwaitSolver();
-    EXPECT_TRUE(w_->HintCells.empty());
+    EXPECT_TRUE(w_->Solver.HintCells().empty());
 }
 
 TEST_F(Hint, TheParOfTheDealtBoardShowsWhenTheGameEnds) {
@@ -139,7 +139,7 @@ TEST_F(Hint, TheParOfTheDealtBoardShowsWhenTheGameEnds) {
         }
         ASSERT_TRUE(w_->Session.State().GameOver);
         AwaitSolver();
-        EXPECT_EQ(w_->Par, c.par);
+        EXPECT_EQ(w_->Solver.Par(), c.par);
         EXPECT_EQ(Text(w_->SolverText), c.text);
         EXPECT_EQ(w_->HintButton->GetCaption(), "Review");
         // An undo goes back into the game: no par, and the button hints again.
@@ -165,13 +165,13 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
     ASSERT_TRUE(w_->Session.State().GameOver);
     AwaitSolver();
     PressKey('R');  // the first key after a game opens the result screen
-    EXPECT_FALSE(w_->Reviewing);
+    EXPECT_FALSE(w_->Solver.Reviewing());
     EXPECT_EQ(w_->HintButton->GetCaption(), "Review");
     ClickButton(w_->HintButton);
-    ASSERT_TRUE(w_->Reviewing);
-    for (int i = 0; i < 10 && !w_->Review->Done(); ++i) AwaitSolver();
-    ASSERT_TRUE(w_->Review->Done());
-    ASSERT_EQ(w_->Review->Size(), 2u);
+    ASSERT_TRUE(w_->Solver.Reviewing());
+    for (int i = 0; i < 10 && !w_->Solver.Review()->Done(); ++i) AwaitSolver();
+    ASSERT_TRUE(w_->Solver.Review()->Done());
+    ASSERT_EQ(w_->Solver.Review()->Size(), 2u);
 
     struct Step {
         std::uint32_t key;
@@ -198,7 +198,7 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.line);
         if (step.key != 0) PressKey(step.key);
-        EXPECT_EQ(w_->ReviewAt, step.at);
+        EXPECT_EQ(w_->Solver.ReviewAt(), step.at);
         EXPECT_EQ(w_->ReviewMarks.size(), step.marks);
         EXPECT_EQ(Text(w_->SolverText), step.line);
         EXPECT_EQ(Text(w_->ReviewText), step.values);
@@ -208,7 +208,7 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
         for (std::size_t k = 0; k < ColourCount; ++k)
             EXPECT_EQ(Text(w_->ColourCountTexts[k]), k < step.counts.size() ? step.counts[k] : "0") << k;
         // The board shows the position before the move.
-        const Node& shown = w_->Review->Moves()[step.at].Position;
+        const Node& shown = w_->Solver.Review()->Moves()[step.at].Position;
         for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
             ASSERT_EQ(w_->Sprites[cell] != nullptr, shown.Board[cell] != 0) << cell;
         }
@@ -218,7 +218,7 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
     EXPECT_FALSE(w_->Animating());
 
     PressKey(platform::KeyEscape);
-    EXPECT_FALSE(w_->Reviewing);
+    EXPECT_FALSE(w_->Solver.Reviewing());
     EXPECT_TRUE(w_->ReviewMarks.empty());
     ExpectSpritesMatchBoard();
     EXPECT_EQ(Text(w_->SolverText), "Par 11 - you reached 36 %");
@@ -241,10 +241,10 @@ TEST_F(Hint, TheReviewOfAComputerGameShowsThePlayersMovesWithBothScores) {
     ASSERT_TRUE(w_->Session.State().GameOver);
     ASSERT_EQ(w_->Session.State().PlayerScore, 6);
     ClickButton(w_->HintButton);
-    ASSERT_TRUE(w_->Reviewing);
-    for (int i = 0; i < 10 && !w_->Review->Done(); ++i) AwaitSolver();
-    ASSERT_TRUE(w_->Review->Done());
-    ASSERT_EQ(w_->Review->Size(), 2u);
+    ASSERT_TRUE(w_->Solver.Reviewing());
+    for (int i = 0; i < 10 && !w_->Solver.Review()->Done(); ++i) AwaitSolver();
+    ASSERT_TRUE(w_->Solver.Review()->Done());
+    ASSERT_EQ(w_->Solver.Review()->Size(), 2u);
     EXPECT_FALSE(w_->RuleText->Visible) << "the turn's line under the review's";
 
     struct Step {
@@ -260,7 +260,7 @@ TEST_F(Hint, TheReviewOfAComputerGameShowsThePlayersMovesWithBothScores) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.line);
-        w_->ReviewAt = step.at;
+        w_->Solver.ShowReviewMove(step.at);
         w_->StepReview(0);
         EXPECT_EQ(Text(w_->SolverText), step.line);
         EXPECT_EQ(Text(w_->ReviewText), step.values);
@@ -268,7 +268,7 @@ TEST_F(Hint, TheReviewOfAComputerGameShowsThePlayersMovesWithBothScores) {
         EXPECT_EQ(Text(w_->PointsText), step.computer);
     }
     PressKey(platform::KeyEscape);
-    EXPECT_FALSE(w_->Reviewing);
+    EXPECT_FALSE(w_->Solver.Reviewing());
     EXPECT_TRUE(w_->RuleText->Visible);
     EXPECT_EQ(Text(w_->RuleText), "You won");
     EXPECT_EQ(Text(w_->ScoreText), "6");

@@ -31,14 +31,14 @@ protected:
         // Bounded: keys that do not reach the board leave the cursor short.
         Press(platform::KeyLeft);
         for (int i = 0; i < BoardSide; ++i) {
-            if (w_->CursorColumn > column) Press(platform::KeyLeft);
-            if (w_->CursorColumn < column) Press(platform::KeyRight);
-            if (w_->CursorRow > row) Press(platform::KeyUp);
-            if (w_->CursorRow < row) Press(platform::KeyDown);
+            if (w_->Cursor.Column() > column) Press(platform::KeyLeft);
+            if (w_->Cursor.Column() < column) Press(platform::KeyRight);
+            if (w_->Cursor.Row() > row) Press(platform::KeyUp);
+            if (w_->Cursor.Row() < row) Press(platform::KeyDown);
         }
     }
     bool FrameShown() const {
-        return w_->CursorShown && IsLiveGraph(w_->CursorFrame) && w_->CursorFrame->Visible;
+        return w_->Cursor.Shown() && IsLiveGraph(w_->Cursor.Frame()) && w_->Cursor.Frame()->Visible;
     }
     int Frame(int column, int row) const { return w_->Sprites[row * BoardSide + column]->Current; }
 };
@@ -52,11 +52,11 @@ TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
     EXPECT_FALSE(FrameShown());
     Press(platform::KeyRight);  // the first arrow only shows the cursor
     EXPECT_TRUE(FrameShown());
-    EXPECT_EQ(w_->CursorColumn, BoardSide / 2);
-    EXPECT_EQ(w_->CursorFrame->Relative.x, (BoardSide / 2) * 35 + 16);
+    EXPECT_EQ(w_->Cursor.Column(), BoardSide / 2);
+    EXPECT_EQ(w_->Cursor.Frame()->Relative.x, (BoardSide / 2) * 35 + 16);
 
     CursorTo(0, 14);
-    EXPECT_EQ(w_->CursorFrame->Relative.y, 14 * 35 + 15);
+    EXPECT_EQ(w_->Cursor.Frame()->Relative.y, 14 * 35 + 15);
     EXPECT_EQ(Frame(0, 14), 1);  // highlighted, with its points previewed
     EXPECT_EQ(Frame(1, 14), 1);
     EXPECT_EQ(Text(w_->PointsText), std::to_string(ScoreForBlock(2, GameMode::Advanced)));
@@ -113,13 +113,13 @@ TEST_F(Keyboard, TheCursorStaysOnTheBoardUntilThePointerMovesOverIt) {
     CursorTo(0, 0);
     Press(platform::KeyLeft, 3);
     Press(platform::KeyUp, 3);
-    EXPECT_EQ(w_->CursorColumn, 0);
-    EXPECT_EQ(w_->CursorRow, 0);
+    EXPECT_EQ(w_->Cursor.Column(), 0);
+    EXPECT_EQ(w_->Cursor.Row(), 0);
     CursorTo(14, 14);
     Press(platform::KeyRight, 3);
     Press(platform::KeyDown, 3);
-    EXPECT_EQ(w_->CursorColumn, 14);
-    EXPECT_EQ(w_->CursorRow, 14);
+    EXPECT_EQ(w_->Cursor.Column(), 14);
+    EXPECT_EQ(w_->Cursor.Row(), 14);
 
     // A repeated report of the same pointer position, or the pointer
     // leaving the board, keeps the cursor; a move over the board hides it
@@ -140,7 +140,7 @@ TEST_F(Keyboard, AFocusedControlKeepsTheKeysUntilEscape) {
     ASSERT_NE(w_->FocusControl, nullptr);
     Press(platform::KeyDown);
     Press(platform::KeySpace);
-    EXPECT_FALSE(w_->CursorShown);
+    EXPECT_FALSE(w_->Cursor.Shown());
     EXPECT_FALSE(w_->Animating());
     Press(platform::KeyEscape);
     EXPECT_EQ(w_->FocusControl, nullptr);
@@ -203,8 +203,8 @@ TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
         EXPECT_EQ(w_->FocusControl, nullptr);  // its ring went with the pointer
         CursorTo(0, 14);
         EXPECT_TRUE(FrameShown());
-        EXPECT_EQ(w_->CursorColumn, 0);
-        EXPECT_EQ(w_->CursorRow, 14);
+        EXPECT_EQ(w_->Cursor.Column(), 0);
+        EXPECT_EQ(w_->Cursor.Row(), 14);
         EXPECT_EQ(w_->FocusControl, nullptr);
         Press(platform::KeyEscape);
         Press(platform::KeyBack);
@@ -307,17 +307,17 @@ class KeyRows : public GameTest, public ::testing::WithParamInterface<GameKey> {
 protected:
     Seen Look() const {
         Seen s;
-        s.cursor = w_->CursorShown;
-        s.column = w_->CursorColumn;
-        s.row = w_->CursorRow;
+        s.cursor = w_->Cursor.Shown();
+        s.column = w_->Cursor.Column();
+        s.row = w_->Cursor.Row();
         s.removing = w_->Animating();
         s.historyPos = w_->Session.HistoryPos();
         s.focus = w_->FocusControl;
         s.requests = requests_;
         s.clipboard = headless::ClipboardText();
-        s.hinting = w_->Job == OAssemblerWindow::SolverJob::Hint;
-        s.reviewing = w_->Reviewing;
-        s.reviewAt = w_->ReviewAt;
+        s.hinting = w_->Solver.InHand() == SolverHelp::Job::Hint;
+        s.reviewing = w_->Solver.Reviewing();
+        s.reviewAt = w_->Solver.ReviewAt();
         return s;
     }
     void AwaitSolver() {
@@ -336,8 +336,7 @@ protected:
         }
         for (int i = 0; i < 3; ++i) w_->Undo();
         ASSERT_EQ(w_->Session.HistoryPos(), 3u);
-        w_->CursorColumn = 1;
-        w_->CursorRow = 13;
+        w_->Cursor.Place(1, 13);
         w_->ShowCursor(true);
     }
     // A finished "Advanced" game of two moves, with its par known and its
@@ -358,9 +357,9 @@ protected:
     void Reviewed() {
         Finished();
         w_->StartReview();
-        for (int i = 0; i < 10 && !w_->Review->Done(); ++i) AwaitSolver();
-        ASSERT_TRUE(w_->Review->Done());
-        ASSERT_EQ(w_->ReviewAt, 0u);
+        for (int i = 0; i < 10 && !w_->Solver.Review()->Done(); ++i) AwaitSolver();
+        ASSERT_TRUE(w_->Solver.Review()->Done());
+        ASSERT_EQ(w_->Solver.ReviewAt(), 0u);
     }
 
     // Brings the screen to where `action` can act, and says what it then

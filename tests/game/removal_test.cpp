@@ -2,17 +2,14 @@
 // on the headless backend holds the sprites, a recording host stands in for
 // the game screen, and the rules alone say what the board becomes.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/oclip.h"
-#include "engine/owindow.h"
 #include "game/boardsprites.h"
 #include "game/removalanimation.h"
-#include "platform/headless/headless.h"
+#include "plainwindow.h"
 #include "rules/cubes.h"
 
 namespace brixel::test {
@@ -33,16 +30,10 @@ Node BoardOf(const std::vector<std::string>& rows) {
 
 std::int32_t Cell(int column, int row) { return row * BoardSide + column; }
 
-class Removal : public ::testing::Test, public RemovalAnimation::Host {
+class Removal : public PlainWindowTest, public RemovalAnimation::Host {
 protected:
     void SetUp() override {
-        headless::Reset();
-        headless::SetExecutableDirectory(BRIXEL_ART_DIR);
-        AutoStartTickThread = false;
-        WindowWidth = 800;
-        WindowHeight = 600;
-        window_ = new OWindow(nullptr);
-        ASSERT_FALSE(window_->CreateFailed);
+        PlainWindowTest::SetUp();
         skin_ = new OClip();
         ASSERT_TRUE(skin_->LoadFile("CLP\\SKINS\\6.clp"));
         skin_->SetPersistent(true);
@@ -52,7 +43,7 @@ protected:
         sprites_.reset();
         skin_->SetPersistent(false);
         skin_->Release();
-        window_->Destroy();
+        PlainWindowTest::TearDown();
     }
 
     // The host's side: what the screen would do.
@@ -96,7 +87,6 @@ protected:
         return ticks;
     }
 
-    OWindow* window_ = nullptr;
     OClip* skin_ = nullptr;
     std::unique_ptr<BoardSprites> sprites_;
     RemovalAnimation animation_;
