@@ -64,12 +64,6 @@ void BoardCursor::Move(int dx, int dy) {
     Show(true);
 }
 
-void BoardCursor::Place(int column, int row) {
-    column_ = std::clamp(column, 0, BoardSide - 1);
-    row_ = std::clamp(row, 0, BoardSide - 1);
-    if (shown_) Show(true);
-}
-
 bool BoardCursor::YieldsTo(int x, int y) {
     if (!shown_) return true;
     if ((x == pointerX_ && y == pointerY_) || !OnBoard(x, y)) return false;

@@ -35,9 +35,6 @@ public:
     // Shows the cursor; when it already showed, moves it first by (dx, dy)
     // cells, staying on the board.
     void Move(int dx, int dy);
-    // Puts the cursor on (column, row), clamped to the board; a shown frame
-    // goes with it.
-    void Place(int column, int row);
     // A pointer move to (x, y): false while the cursor stays (it is shown,
     // and the pointer did not move or moved off the board); true when the
     // pointer has the board (the cursor was hidden, or is hidden now).

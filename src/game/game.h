@@ -3,13 +3,15 @@
 // one clip sprite per piece, the scores, a status line and the buttons that
 // start games, switch modes, undo and open the secondary screens.
 //
-// The game in progress lives in Session (session/session.h); this class keeps
-// the sprites in step with it, runs the animation phases and turns input into
-// session calls. A click removes the block from the session at once, then the
-// sprites (BoardSprites) catch up over the following ticks in the phases of
-// RemovalAnimation: the computer's blink (its moves only), the fade, the fall
-// (one row per tick) and the slide of emptied columns; at the end of the
-// slide the session ends the move.
+// The game in progress lives in the session (Game(), session/session.h);
+// this class turns input into session calls and keeps its parts in step
+// with it: the board's sprites (BoardSprites), the removal's phases
+// (RemovalAnimation), the keyboard's cursor (BoardCursor) and the solver's
+// hint, par and review (SolverHelp). A click removes the block from the
+// session at once, then the sprites catch up over the following ticks: the
+// computer's blink (its moves only), the fade, the fall (one row per tick)
+// and the slide of emptied columns; at the end of the slide the session
+// ends the move.
 //
 // Every entry point runs inside one of the window's handlers, that is with
 // the engine lock held; the session has no lock of its own.
@@ -83,7 +85,7 @@ public:
     void OnTick(std::uint32_t now) override;
     // The removal's phases and the blink step on every tick, and so do the
     // par's and the review's progress while they are searched. A hint being
-    // searched is not: its answer wakes the tick (Solver).
+    // searched is not: its answer wakes the tick (SolverHelp).
     bool HasTickWork() override;
     void OnMouseMove(int x, int y) override;
     void OnMouseLeave() override;
@@ -103,10 +105,10 @@ public:
 
     // The screens' side (game/gamelink.h).
     OWindow* Window() override { return this; }
-    PlayerStore& Files() override { return Store; }
+    PlayerStore& Files() override { return store_; }
     FinishedGame Finished() const override;
     void SkinChosen() override { LoadSkin(); }
-    std::uint32_t BoardNumber() const override { return Session.State().BoardNumber; }
+    std::uint32_t BoardNumber() const override { return session_.State().BoardNumber; }
     // Ctrl+G or a click on the board number: asks for a number to play.
     void OpenBoardNumberScreen();
     // Ctrl+C: the board's number on the clipboard (BoardNumberClipText).
@@ -157,35 +159,62 @@ public:
     void RunCommand(KeyAction action);
 
     // The animation's phases (RemovalAnimation); at most one holds at a time.
-    bool Blinking() const { return Animation.Current() == RemovalAnimation::Phase::Blink; }
-    bool Vanishing() const { return Animation.Current() == RemovalAnimation::Phase::Vanish; }
-    bool Falling() const { return Animation.Current() == RemovalAnimation::Phase::Fall; }
-    bool Sliding() const { return Animation.Current() == RemovalAnimation::Phase::Slide; }
+    bool Blinking() const { return animation_.Current() == RemovalAnimation::Phase::Blink; }
+    bool Vanishing() const { return animation_.Current() == RemovalAnimation::Phase::Vanish; }
+    bool Falling() const { return animation_.Current() == RemovalAnimation::Phase::Fall; }
+    bool Sliding() const { return animation_.Current() == RemovalAnimation::Phase::Slide; }
     // True while any animation phase runs.
-    bool Animating() const { return Animation.Running(); }
+    bool Animating() const { return animation_.Running(); }
     // True when the player may change the board now: no removal is under
     // way and it is the player's turn.
-    bool BoardPlayable() const { return !Animating() && Session.State().PlayerToMove; }
+    bool BoardPlayable() const { return !Animating() && session_.State().PlayerToMove; }
 
-    PlayerStore& Store;
-    // With the program's flood marks and random source, under the engine
-    // lock: the source is seeded once, when the screen is created.
-    GameSession Session{GameSession::Scratch::Shared};
+    // The game in progress; a change made here shows once the sprites are
+    // rebuilt (RebuildSprites) and the texts refreshed (UpdateStatus).
+    GameSession& Game() { return session_; }
+    const GameSession& Game() const { return session_; }
     // Set when a game has ended; the next pointer move, button release or
     // key for the board opens the result screen and clears it.
-    bool ResultDue = false;
-    // One sprite per piece, each a clone of SkinTemplate.
-    BoardSprites Sprites{*this};
-    OClip* SkinTemplate = nullptr;
+    bool ResultDue() const { return resultDue_; }
     // The cells of the block under the pointer or cursor (listed even when
     // it may not be removed), of the computer's block while it blinks, or of
     // the block being removed (sorted ascending) while its phases run.
-    std::vector<std::int32_t> Block;
-    int HoverColumn = -1;
-    int HoverRow = -1;
-    BoardCursor Cursor{*this};
-    // The control Tab focused last; forgotten once the pointer moves the focus.
-    OControl* TabFocus = nullptr;
+    const std::vector<std::int32_t>& Block() const { return block_; }
+    const BoardCursor& Cursor() const { return cursor_; }
+    // The hint, the par and the review (SolverHelp).
+    SolverHelp& Solver() { return solver_; }
+    const SolverHelp& Solver() const { return solver_; }
+    // Records the end of the game just played: who won a "Computer" game,
+    // and what the end added to the player's score (Finished).
+    void TakeEnd(const MoveEnd& end);
+
+    // The footer under the board: the board's number (BoardNumberCaption),
+    // and its last line, right-aligned under the board: how to play in
+    // "Simple" and "Advanced" mode; in "Computer" mode the sizes the side to
+    // move may remove, then who won (ComputerTurnText).
+    OText* BoardNumberText() const { return boardNumberText_; }
+    OText* RuleText() const { return ruleText_; }
+    // The solver's hint button (captioned "Review" after a game), its first
+    // line (hints, the par, the review's move) and its second (the hints
+    // after a game, the review's scores), the bars behind them, and the
+    // outlines of the hinted block and of the review's blocks.
+    OButton* HintButton() const { return hintButton_; }
+    OText* SolverText() const { return solverText_; }
+    OText* ReviewText() const { return reviewText_; }
+    OBitmap* SolverBar() const { return solverBar_; }
+    OBitmap* ReviewBar() const { return reviewBar_; }
+    const std::vector<OGraph*>& HintMarks() const { return hintMarks_; }
+    const std::vector<OGraph*>& ReviewMarks() const { return reviewMarks_; }
+
+    // One sprite per piece, each a clone of SkinTemplate.
+    BoardSprites Sprites{*this};
+    OClip* SkinTemplate = nullptr;
+    // The cell the pointer or the cursor was last tested on; (-1, -1) for none.
+    struct Cell {
+        int Column = -1;
+        int Row = -1;
+    };
+    Cell HoverCell;
 
     OButton* UndoButton = nullptr;
     OButton* CloseButton = nullptr;
@@ -204,16 +233,6 @@ public:
     OBitmap* YourScoreLabel = nullptr;
     OBitmap* ComputerScoreLabel = nullptr;
     OText* ColourCountTexts[ColourCount] = {};
-    // The footer under the board: the board's number (BoardNumberCaption).
-    OText* BoardNumberText = nullptr;
-    // The footer's last line, right-aligned under the board: how to play in
-    // "Simple" and "Advanced" mode; in "Computer" mode the sizes the side to
-    // move may remove, then who won (ComputerTurnText).
-    OText* RuleText = nullptr;
-    // Who won the "Computer" game just ended (None during a game and in the
-    // other modes), and what its end added to the player's score.
-    ComputerOutcome Outcome = ComputerOutcome::None;
-    std::int32_t EndBonus = 0;
     // Refreshes RuleText for the mode and the turn; hidden under the solver's
     // bar outside "Computer" mode.
     void ShowRuleText();
@@ -267,20 +286,6 @@ public:
     void ShowReviewProgress(std::size_t searched);
     // Draws the outline of `cells` in gold (the solver's) or white (the player's).
     void OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks);
-    // The review's outline pieces.
-    std::vector<OGraph*> ReviewMarks;
-    OText* ReviewText = nullptr;
-    // The hint, the par and the review; its answers wake the tick thread,
-    // which takes them at once.
-    SolverHelp Solver{WakeTicks};
-    // The hinted block's outline pieces.
-    std::vector<OGraph*> HintMarks;
-    OButton* HintButton = nullptr;
-    // The solver's first line (hints, the par, the review's move) and its
-    // second (the hints after a game, the review's scores: ReviewText).
-    OText* SolverText = nullptr;
-    OBitmap* SolverBar = nullptr;
-    OBitmap* ReviewBar = nullptr;
 
 private:
     // The three key messages the engine delivers (OnKeyDown, OnKeyUp,
@@ -299,8 +304,35 @@ private:
     // while a control has the keys and whatever the board is doing.
     static bool ActsWhereverTheFocusIs(KeyAction action);
 
+    PlayerStore& store_;
+    // With the program's flood marks and random source, under the engine
+    // lock: the source is seeded once, when the screen is created.
+    GameSession session_{GameSession::Scratch::Shared};
+    bool resultDue_ = false;
+    std::vector<std::int32_t> block_;
+    BoardCursor cursor_{*this};
+    // The control Tab focused last; forgotten once the pointer moves the focus.
+    OControl* tabFocus_ = nullptr;
+
+    OText* boardNumberText_ = nullptr;
+    OText* ruleText_ = nullptr;
+    // Who won the "Computer" game just ended (None during a game and in the
+    // other modes), and what its end added to the player's score.
+    ComputerOutcome outcome_ = ComputerOutcome::None;
+    std::int32_t endBonus_ = 0;
+
+    // Its answers wake the tick thread, which takes them at once.
+    SolverHelp solver_{WakeTicks};
+    std::vector<OGraph*> hintMarks_;
+    std::vector<OGraph*> reviewMarks_;
+    OButton* hintButton_ = nullptr;
+    OText* solverText_ = nullptr;
+    OText* reviewText_ = nullptr;
+    OBitmap* solverBar_ = nullptr;
+    OBitmap* reviewBar_ = nullptr;
+
     // The removal's phases and its counters.
-    RemovalAnimation Animation;
+    RemovalAnimation animation_;
     // RemovalAnimation::Host: the blink's end removes the computer's block
     // (PerformMove), the slide's end ends the move (FinishMove).
     bool RemoveBlinkedBlock() override;

@@ -37,9 +37,9 @@ void OAssemblerWindow::SetNumber(OText* text, std::int32_t value) {
 }
 
 void OAssemblerWindow::RebuildSprites() {
-    Block.clear();
+    block_.clear();
     ClearHint();
-    Sprites.Rebuild(Session.State().Position.Board, SkinTemplate);
+    Sprites.Rebuild(session_.State().Position.Board, SkinTemplate);
 }
 
 bool OAssemblerWindow::LoadSkin() {
@@ -60,7 +60,7 @@ bool OAssemblerWindow::LoadSkin() {
     }
     SkinTemplate = skin;
     SkinTemplate->SetPersistent(true);
-    Sprites.Rebuild(Session.State().Position.Board, SkinTemplate);
+    Sprites.Rebuild(session_.State().Position.Board, SkinTemplate);
     return true;
 }
 
@@ -87,33 +87,33 @@ bool OAssemblerWindow::PlayBoard(std::uint32_t number) {
 void OAssemblerWindow::Deal(std::optional<std::uint32_t> number) {
     // A phase left running would go on over the new board with the old
     // block: stop it and forget the block first.
-    Animation.Stop();
-    Block.clear();
+    animation_.Stop();
+    block_.clear();
     EndReview();
     ShowModeLook();
     if (number)
-        Session.PlayBoard(shared::GameMode, *number);
+        session_.PlayBoard(shared::GameMode, *number);
     else
-        Session.NewGame(shared::GameMode);
-    ResultDue = false;
-    Outcome = ComputerOutcome::None;
-    EndBonus = 0;
+        session_.NewGame(shared::GameMode);
+    resultDue_ = false;
+    outcome_ = ComputerOutcome::None;
+    endBonus_ = 0;
     ClearHint();
-    Solver.Reset();
+    solver_.Reset();
     ShowSolverText();
     LoadSkin();
-    HoverColumn = HoverRow = -1;
+    HoverCell = {};
     UpdateStatus();
     HoverCursor();
 }
 
 std::int32_t OAssemblerWindow::UpdateStatus() {
-    const GameState& state = Session.State();
-    const std::int32_t moves = Session.MovesLeft();
+    const GameState& state = session_.State();
+    const std::int32_t moves = session_.MovesLeft();
     SetNumber(ScoreText, state.PlayerScore);
     SetNumber(PointsText, state.ComputerScore);
     for (int k = 0; k < ColourCount; ++k) SetNumber(ColourCountTexts[k], state.ColourCounts[k]);
-    SetString(BoardNumberText, BoardNumberCaption(state.BoardNumber));
+    SetString(boardNumberText_, BoardNumberCaption(state.BoardNumber));
     if (state.Mode == GameMode::Computer) {
         SetString(StatusText, state.PlayerToMove ? "Your turn" : "Computer's turn");
     } else if (moves > 0) {
@@ -132,38 +132,37 @@ void OAssemblerWindow::HoverAt(int x, int y) {
     // Truncating division: a pointer just left of column 0 counts as column 0.
     const int column = (x - BoardLeft) / CellPitch;
     const int row = (y - BoardTop) / CellPitch;
-    if (column == HoverColumn && row == HoverRow) return;
-    for (std::int32_t cell : Block) Sprites.ShowFrame(cell, 0);
-    Block.clear();
-    HoverColumn = HoverRow = -1;
-    const bool previews = Session.State().Mode != GameMode::Computer;
+    if (column == HoverCell.Column && row == HoverCell.Row) return;
+    for (std::int32_t cell : block_) Sprites.ShowFrame(cell, 0);
+    block_.clear();
+    HoverCell = {};
+    const bool previews = session_.State().Mode != GameMode::Computer;
     if (previews) SetString(PointsText, "0");
     if (column < 0 || column >= BoardSide || row < 0 || row >= BoardSide) return;
     const std::int32_t cell = CellAt(column, row);
     if (!IsLiveGraph(Sprites[cell])) return;
-    BlockInfo block = Session.BlockAt(cell);
-    Block = std::move(block.Cells);
+    BlockInfo block = session_.BlockAt(cell);
+    block_ = std::move(block.Cells);
     if (block.Removable) {
-        for (std::int32_t c : Block) Sprites.ShowFrame(c, 1);
+        for (std::int32_t c : block_) Sprites.ShowFrame(c, 1);
         if (previews) SetNumber(PointsText, block.Points);
     }
     // The block stays listed even when it may not be removed; a click on it
     // then does nothing.
-    HoverColumn = column;
-    HoverRow = row;
+    HoverCell = {column, row};
 }
 
 bool OAssemblerWindow::PerformMove() {
-    if (Block.empty()) return false;
+    if (block_.empty()) return false;
     // Every change of the board empties the Block, so its first cell still
     // names the block that was listed.
-    std::optional<Removal> removal = Session.Remove(Block.front());
+    std::optional<Removal> removal = session_.Remove(block_.front());
     if (!removal) return false;
     if (removal->FirstOfGame) CountGameStart();
     ClearHint();
-    Block = std::move(removal->Cells);
-    Animation.StartVanish();
-    HoverColumn = HoverRow = -1;
+    block_ = std::move(removal->Cells);
+    animation_.StartVanish();
+    HoverCell = {};
     return true;
 }
 
@@ -177,39 +176,36 @@ void OAssemblerWindow::PiecesLanded() { PlayIfSoundOn("WAV\\del.wav"); }
 
 void OAssemblerWindow::OnTick(std::uint32_t now) {
     if (Stopped) return;
-    Animation.Tick(Sprites, Block, *this);
+    animation_.Tick(Sprites, block_, *this);
     PollSolver(now);
     OWindow::OnTick(now);
 }
 
 bool OAssemblerWindow::HasTickWork() {
     if (Stopped) return false;
-    const bool progress = Solver.ParSearching() || Solver.ReviewSearching();
+    const bool progress = solver_.ParSearching() || solver_.ReviewSearching();
     return Animating() || progress || OWindow::HasTickWork();
 }
 
 void OAssemblerWindow::FinishMove() {
-    const MoveEnd end = Session.EndMove();
+    const MoveEnd end = session_.EndMove();
     if (end.FirstEnd) CountGameEnd(end);
-    if (end.GameOver) {
-        Outcome = OutcomeOf(end, Session.State().Mode);
-        EndBonus = end.Bonus;
-    }
+    if (end.GameOver) TakeEnd(end);
     UpdateStatus();
-    const GameState& state = Session.State();
+    const GameState& state = session_.State();
     if (end.GameOver) {
         PlayIfSoundOn(end.Won ? "WAV\\congr.wav" : "WAV\\end.wav");
         SetString(StatusText, "Game Over!");
-        ResultDue = true;
+        resultDue_ = true;
         StartPar();
         return;
     }
     if (!state.PlayerToMove) {
-        Block = Session.ChooseBlock();
-        Animation.StartBlink();
+        block_ = session_.ChooseBlock();
+        animation_.StartBlink();
         return;
     }
-    if (Cursor.Shown() || state.Mode == GameMode::Computer) {
+    if (cursor_.Shown() || state.Mode == GameMode::Computer) {
         // The pointer is tested again by its next move in "Computer" mode.
         HoverCursor();
         return;
@@ -220,8 +216,14 @@ void OAssemblerWindow::FinishMove() {
     RefreshPointer();
 }
 
+void OAssemblerWindow::TakeEnd(const MoveEnd& end) {
+    outcome_ = OutcomeOf(end, session_.State().Mode);
+    endBonus_ = end.Bonus;
+    ShowRuleText();
+}
+
 void OAssemblerWindow::Undo() {
-    if (Solver.Reviewing() || !Session.Undo()) return;
+    if (solver_.Reviewing() || !session_.Undo()) return;
     RebuildSprites();
     UpdateStatus();
     // An undo after the end of a game takes the par and the review away.
@@ -229,7 +231,7 @@ void OAssemblerWindow::Undo() {
 }
 
 void OAssemblerWindow::Redo() {
-    if (Solver.Reviewing() || !Session.Redo()) return;
+    if (solver_.Reviewing() || !session_.Redo()) return;
     RebuildSprites();
     UpdateStatus();
     ShowSolverText();
@@ -242,12 +244,12 @@ void OAssemblerWindow::OnMouseMove(int x, int y) {
     // A focus the pointer gave is not Tab's, and it goes when the pointer
     // leaves its button: the keys would not go there, so its ring must not
     // show.
-    if (FocusControl != focused) TabFocus = nullptr;
-    if (FocusControl && FocusControl != TabFocus && !(FocusControl->State & OControl::StateHover))
+    if (FocusControl != focused) tabFocus_ = nullptr;
+    if (FocusControl && FocusControl != tabFocus_ && !(FocusControl->State & OControl::StateHover))
         SetFocusControl(nullptr);
-    if (ResultDue) OpenResultScreen();
-    if (!Cursor.YieldsTo(x, y)) return;
-    if (Solver.Reviewing() || !BoardPlayable()) return;
+    if (resultDue_) OpenResultScreen();
+    if (!cursor_.YieldsTo(x, y)) return;
+    if (solver_.Reviewing() || !BoardPlayable()) return;
     HoverAt(x, y);
 }
 
@@ -255,7 +257,7 @@ void OAssemblerWindow::OnMouseLeave() {
     EngineGuard guard(EngineLock());
     OWindow::OnMouseLeave();
     // The keyboard's cursor keeps its block lit; the pointer's goes out.
-    if (Cursor.Shown() || !BoardPlayable()) return;
+    if (cursor_.Shown() || !BoardPlayable()) return;
     HoverAt(BoardLeft - CellPitch, BoardTop - CellPitch);
 }
 

@@ -66,96 +66,96 @@ OBitmap* MakeSolverBar(int width, int height) {
 
 void OAssemblerWindow::CreateSolverControls() {
     // Between the options and undo buttons, left of the scores button.
-    HintButton = new OButton("Hint", layout::SmallButtonArt, 0, 1, 2, true, "CLP\\def_btn.clp");
-    HintButton->SetPosition(layout::HintButton.X, layout::HintButton.Y, HintButton->Relative.z);
-    AddGraph(HintButton);
+    hintButton_ = new OButton("Hint", layout::SmallButtonArt, 0, 1, 2, true, "CLP\\def_btn.clp");
+    hintButton_->SetPosition(layout::HintButton.X, layout::HintButton.Y, hintButton_->Relative.z);
+    AddGraph(hintButton_);
     // Over the swatches and the instructions under the board, shown only
     // while there is something to say.
-    SolverBar = MakeSolverBar(kBarRight - kBarLeft, kBarHeight);
-    SolverBar->SetPosition(kBarLeft, kBarTop, 500);
-    SolverBar->SetVisible(false);
-    AddGraph(SolverBar);
-    ReviewBar = MakeSolverBar(kBarRight - kReviewBarLeft, kReviewBarHeight);
-    ReviewBar->SetPosition(kReviewBarLeft, kBarTop, 500);
-    ReviewBar->SetVisible(false);
-    AddGraph(ReviewBar);
-    SolverText = new OText("");
-    SolverText->SetFont(0x8B3A10, 16, 700, "Arial");
-    SolverText->SetPosition(kBarLeft + kLineInset, kFirstLineTop, 0);
-    AddGraph(SolverText);
-    ReviewText = new OText("");
-    ReviewText->SetFont(0x8B3A10, 14, 400, "Arial");
-    ReviewText->SetPosition(kBarLeft + kLineInset, kSecondLineTop, 0);
-    AddGraph(ReviewText);
+    solverBar_ = MakeSolverBar(kBarRight - kBarLeft, kBarHeight);
+    solverBar_->SetPosition(kBarLeft, kBarTop, 500);
+    solverBar_->SetVisible(false);
+    AddGraph(solverBar_);
+    reviewBar_ = MakeSolverBar(kBarRight - kReviewBarLeft, kReviewBarHeight);
+    reviewBar_->SetPosition(kReviewBarLeft, kBarTop, 500);
+    reviewBar_->SetVisible(false);
+    AddGraph(reviewBar_);
+    solverText_ = new OText("");
+    solverText_->SetFont(0x8B3A10, 16, 700, "Arial");
+    solverText_->SetPosition(kBarLeft + kLineInset, kFirstLineTop, 0);
+    AddGraph(solverText_);
+    reviewText_ = new OText("");
+    reviewText_->SetFont(0x8B3A10, 14, 400, "Arial");
+    reviewText_->SetPosition(kBarLeft + kLineInset, kSecondLineTop, 0);
+    AddGraph(reviewText_);
 }
 
 void OAssemblerWindow::ShowSolverBar(bool shown) {
-    const bool reviewing = Solver.Reviewing();
-    OBitmap* const bar = reviewing ? ReviewBar : SolverBar;
-    OBitmap* const other = reviewing ? SolverBar : ReviewBar;
+    const bool reviewing = solver_.Reviewing();
+    OBitmap* const bar = reviewing ? reviewBar_ : solverBar_;
+    OBitmap* const other = reviewing ? solverBar_ : reviewBar_;
     if (IsLiveGraph(other) && other->Visible) other->SetVisible(false);
     if (IsLiveGraph(bar) && bar->Visible != shown) bar->SetVisible(shown);
     const double left = (reviewing ? kReviewBarLeft : kBarLeft) + kLineInset;
-    for (OText* line : {SolverText, ReviewText})
+    for (OText* line : {solverText_, reviewText_})
         if (IsLiveGraph(line) && line->Relative.x != left) line->SetPosition(left, line->Relative.y, line->Relative.z);
     // The rule line hides under a bar and shows again without one.
     ShowRuleText();
 }
 
 bool OAssemblerWindow::SolverBarShown() const {
-    return (IsLiveGraph(SolverBar) && SolverBar->Visible) || (IsLiveGraph(ReviewBar) && ReviewBar->Visible);
+    return (IsLiveGraph(solverBar_) && solverBar_->Visible) || (IsLiveGraph(reviewBar_) && reviewBar_->Visible);
 }
 
 std::string OAssemblerWindow::HintsUsedText() const {
-    const std::int32_t used = Solver.HintsUsed();
+    const std::int32_t used = solver_.HintsUsed();
     if (used <= 0) return {};
     return used == 1 ? "1 hint used" : std::to_string(used) + " hints used";
 }
 
 void OAssemblerWindow::RequestHint() {
-    const GameState& state = Session.State();
-    if (state.GameOver || ResultDue || !BoardPlayable()) return;
-    Solver.RequestHint(state, static_cast<std::int32_t>(Session.HistoryPos()));
+    const GameState& state = session_.State();
+    if (state.GameOver || resultDue_ || !BoardPlayable()) return;
+    solver_.RequestHint(state, static_cast<std::int32_t>(session_.HistoryPos()));
 }
 
 void OAssemblerWindow::ClearHint() {
-    for (OGraph* mark : HintMarks) {
+    for (OGraph* mark : hintMarks_) {
         if (IsLiveGraph(mark)) mark->Release();
     }
-    HintMarks.clear();
-    Solver.ForgetHint();
+    hintMarks_.clear();
+    solver_.ForgetHint();
 }
 
 void OAssemblerWindow::StartPar() {
-    Solver.ForgetPar();
-    const GameState& state = Session.State();
+    solver_.ForgetPar();
+    const GameState& state = session_.State();
     ShowSolverText();
-    if (state.Mode == GameMode::Computer || Session.History().empty()) return;
-    Solver.StartPar(Session.History().front().Position, state.Mode, platform::NowMs());
+    if (state.Mode == GameMode::Computer || session_.History().empty()) return;
+    solver_.StartPar(session_.History().front().Position, state.Mode, platform::NowMs());
     ShowSolverText();
 }
 
 void OAssemblerWindow::PollSolver(std::uint32_t now) {
-    if (Solver.ParSearching()) {
+    if (solver_.ParSearching()) {
         char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "Finding the par... %u %%", Solver.ParPercent(now));
-        SetString(SolverText, buffer);
-        SetString(ReviewText, HintsUsedText());
+        std::snprintf(buffer, sizeof buffer, "Finding the par... %u %%", solver_.ParPercent(now));
+        SetString(solverText_, buffer);
+        SetString(reviewText_, HintsUsedText());
         ShowSolverBar(true);
     }
-    if (Solver.ReviewSearching()) ShowReviewProgress(Solver.ReviewSearched());
-    const SolverHelp::Arrival arrival = Solver.Poll();
+    if (solver_.ReviewSearching()) ShowReviewProgress(solver_.ReviewSearched());
+    const SolverHelp::Arrival arrival = solver_.Poll();
     switch (arrival.Of) {
         case SolverHelp::Job::Review: ShowReviewStep(); return;
         case SolverHelp::Job::Par: ShowSolverText(); return;
         case SolverHelp::Job::Hint: break;
         case SolverHelp::Job::None: return;
     }
-    if (!BoardPlayable() || Session.State().GameOver) return;
-    const BlockInfo block = Session.BlockAt(arrival.HintCell);
+    if (!BoardPlayable() || session_.State().GameOver) return;
+    const BlockInfo block = session_.BlockAt(arrival.HintCell);
     if (!block.Removable) return;
-    Solver.ShowHint(block.Cells);
-    OutlineBlock(Solver.HintCells(), true, HintMarks);
+    solver_.ShowHint(block.Cells);
+    OutlineBlock(solver_.HintCells(), true, hintMarks_);
     ShowSolverText();
 }
 
@@ -176,23 +176,23 @@ void OAssemblerWindow::OutlineBlock(const std::vector<std::int32_t>& cells, bool
 }
 
 void OAssemblerWindow::ShowSolverText() {
-    if (!IsLiveGraph(SolverText)) return;
-    const GameState& state = Session.State();
+    if (!IsLiveGraph(solverText_)) return;
+    const GameState& state = session_.State();
     // The par's line is as wide as the space left of the board number
     // allows, so the hints used go to the second line.
     std::string text = HintsUsedText();
     std::string detail;
-    const std::int32_t par = Solver.Par();
+    const std::int32_t par = solver_.Par();
     if (state.GameOver && par > 0) {
         const std::int32_t percent = state.PlayerScore * 100 / par;
         detail = text;
         text = "Par " + std::to_string(par) + " - you reached " + std::to_string(percent) + " %";
     }
-    if (IsLiveGraph(HintButton)) {
-        HintButton->SetCaption(state.GameOver ? "Review" : "Hint");
+    if (IsLiveGraph(hintButton_)) {
+        hintButton_->SetCaption(state.GameOver ? "Review" : "Hint");
     }
-    SetString(SolverText, text);
-    SetString(ReviewText, detail);
+    SetString(solverText_, text);
+    SetString(reviewText_, detail);
     ShowSolverBar(!text.empty());
     ShowButtonStates();
 }

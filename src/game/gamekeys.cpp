@@ -17,25 +17,25 @@
 
 namespace brixel {
 void OAssemblerWindow::ShowCursor(bool shown) {
-    Cursor.Show(shown);
+    cursor_.Show(shown);
     HoverCursor();
 }
 
 void OAssemblerWindow::MoveCursor(int dx, int dy) {
-    Cursor.Move(dx, dy);
+    cursor_.Move(dx, dy);
     HoverCursor();
 }
 
 void OAssemblerWindow::HoverCursor() {
-    if (!Cursor.Shown() || !BoardPlayable()) return;
+    if (!cursor_.Shown() || !BoardPlayable()) return;
     // Forget the last hovered cell so that the block is looked up again.
-    HoverColumn = HoverRow = -1;
-    HoverAt(Cursor.CentreX(), Cursor.CentreY());
+    HoverCell = {};
+    HoverAt(cursor_.CentreX(), cursor_.CentreY());
 }
 
 bool OAssemblerWindow::KeysToBoard() {
     if (!FocusControl) return true;
-    if (FocusControl == TabFocus || (FocusControl->State & OControl::StateHover)) return false;
+    if (FocusControl == tabFocus_ || (FocusControl->State & OControl::StateHover)) return false;
     SetFocusControl(nullptr);
     return true;
 }
@@ -73,7 +73,7 @@ void OAssemblerWindow::TakeKey(KeyMessage message, std::uint32_t code, int x, in
         // button for the board after a game shows the result, and a key
         // going down does nothing else.
         if (!toBoard) return;
-        if (ResultDue) {
+        if (resultDue_) {
             OpenResultScreen();
             if (event == KeyEvent::Down) return;
         }
@@ -102,7 +102,7 @@ KeyAction OAssemblerWindow::KeyCommand(KeyEvent event, std::uint32_t code, int x
     // its own.
     if (action == KeyAction::PlayBoardNumber || action == KeyAction::CopyBoardNumber)
         return action;
-    if (Solver.Reviewing()) return FindKeyAction(KeyScreen::Review, event, code, KeyModifiers);
+    if (solver_.Reviewing()) return FindKeyAction(KeyScreen::Review, event, code, KeyModifiers);
     // Escape gives back only keys that a control holds.
     return action == KeyAction::KeysToBoard ? KeyAction::None : action;
 }
@@ -115,13 +115,13 @@ void OAssemblerWindow::RunCommand(KeyAction action) {
         case KeyAction::CursorUp: MoveCursor(0, -1); break;
         case KeyAction::CursorDown: MoveCursor(0, 1); break;
         case KeyAction::RemoveBlock:
-            if (!Cursor.Shown() || !playable) break;
+            if (!cursor_.Shown() || !playable) break;
             HoverCursor();
             PerformMove();
             break;
         case KeyAction::RemoveHoveredBlock:
             // The block the last pointer move lit.
-            if (!Solver.Reviewing() && playable) PerformMove();
+            if (!solver_.Reviewing() && playable) PerformMove();
             break;
         case KeyAction::Undo:
             if (!playable) break;
@@ -138,12 +138,12 @@ void OAssemblerWindow::RunCommand(KeyAction action) {
         case KeyAction::FocusNextButton:
         case KeyAction::FocusPreviousButton:
             // The engine moved the focus (OWindow::FocusByTab): the player chose it.
-            TabFocus = FocusControl;
+            tabFocus_ = FocusControl;
             break;
         case KeyAction::KeysToBoard: SetFocusControl(nullptr); break;
         case KeyAction::PlayBoardNumber:
             // A finished game shows its result first, as any key for the board does.
-            if (ResultDue)
+            if (resultDue_)
                 OpenResultScreen();
             else
                 OpenBoardNumberScreen();

@@ -37,12 +37,12 @@ std::int32_t MoveBetween(const Node& before, const Node& after, std::int32_t& si
 }  // namespace
 
 void OAssemblerWindow::StartReview() {
-    const GameState& state = Session.State();
-    if (!state.GameOver || Session.History().empty() || Animating()) return;
+    const GameState& state = session_.State();
+    if (!state.GameOver || session_.History().empty() || Animating()) return;
     // The par's search still running keeps the solver: the review waits for it.
-    if (Solver.Reviewing() || Solver.InHand() == SolverHelp::Job::Par) return;
+    if (solver_.Reviewing() || solver_.InHand() == SolverHelp::Job::Par) return;
     ClearHint();
-    const std::vector<HistoryEntry>& history = Session.History();
+    const std::vector<HistoryEntry>& history = session_.History();
     // The player's moves ("Computer": the computer's are played between them).
     std::vector<PlayedMove> moves;
     std::vector<GameReply> replies;
@@ -75,32 +75,32 @@ void OAssemblerWindow::StartReview() {
         const std::int32_t next = k + 1 < moves.size() ? moves[k + 1].PlayerScore : state.PlayerScore;
         moves[k].Points = next - moves[k].PlayerScore;
     }
-    Solver.StartReview(GameReview(std::move(moves), state.Mode, std::move(replies)));
+    solver_.StartReview(GameReview(std::move(moves), state.Mode, std::move(replies)));
     ShowButtonStates();
-    Block.clear();
-    if (IsLiveGraph(HintButton)) HintButton->SetVisible(false);
+    block_.clear();
+    if (IsLiveGraph(hintButton_)) hintButton_->SetVisible(false);
     ShowReviewProgress(0);
 }
 
 void OAssemblerWindow::ShowReviewProgress(std::size_t searched) {
-    const std::size_t moves = Solver.Review()->Size();
-    SetString(SolverText, "Looking at your game: move " + std::to_string(std::min(searched + 1, moves)) + " of " +
+    const std::size_t moves = solver_.Review()->Size();
+    SetString(solverText_, "Looking at your game: move " + std::to_string(std::min(searched + 1, moves)) + " of " +
                               std::to_string(moves) + "...");
-    SetString(ReviewText, "");
+    SetString(reviewText_, "");
     ShowSolverBar(true);
 }
 
 void OAssemblerWindow::StepReview(int delta) {
-    if (Solver.StepReview(delta)) ShowReviewStep();
+    if (solver_.StepReview(delta)) ShowReviewStep();
 }
 
 void OAssemblerWindow::ShowReviewStep() {
-    for (OGraph* mark : ReviewMarks) {
+    for (OGraph* mark : reviewMarks_) {
         if (IsLiveGraph(mark)) mark->Release();
     }
-    ReviewMarks.clear();
-    const GameReview& review = *Solver.Review();
-    const std::size_t at = Solver.ReviewAt();
+    reviewMarks_.clear();
+    const GameReview& review = *solver_.Review();
+    const std::size_t at = solver_.ReviewAt();
     const PlayedMove& move = review.Moves()[at];
     const MoveValue& value = review.Values()[at];
     Sprites.Rebuild(move.Position.Board, SkinTemplate);
@@ -111,13 +111,13 @@ void OAssemblerWindow::ShowReviewStep() {
         ClearVisitMarks();
         return scratch.Cells;
     };
-    OutlineBlock(blockOf(move.Cell), false, ReviewMarks);
-    if (value.GivenAway > 0) OutlineBlock(blockOf(value.BestCell), true, ReviewMarks);
+    OutlineBlock(blockOf(move.Cell), false, reviewMarks_);
+    if (value.GivenAway > 0) OutlineBlock(blockOf(value.BestCell), true, reviewMarks_);
 
     // The panel shows the position: its score, the move's points (in
     // "Computer" the computer's score), its pieces.
     SetNumber(ScoreText, move.PlayerScore);
-    SetNumber(PointsText, Session.State().Mode == GameMode::Computer ? move.ComputerScore : move.Points);
+    SetNumber(PointsText, session_.State().Mode == GameMode::Computer ? move.ComputerScore : move.Points);
     std::int32_t counts[ColourCount] = {};
     for (const std::int8_t piece : move.Position.Board)
         if (piece > 0) ++counts[piece - 1];
@@ -135,22 +135,22 @@ void OAssemblerWindow::ShowReviewStep() {
         line += "given away " + std::to_string(value.GivenAway);
         figures += " (the solver's move in gold)";
     }
-    SetString(SolverText, line);
-    SetString(ReviewText, figures);
+    SetString(solverText_, line);
+    SetString(reviewText_, figures);
     // As short as the status line's room on the display.
     SetString(StatusText, "Left/Right; Esc: back");
     ShowSolverBar(true);
 }
 
 void OAssemblerWindow::EndReview() {
-    if (!Solver.Reviewing()) return;
-    Solver.EndReview();
-    for (OGraph* mark : ReviewMarks) {
+    if (!solver_.Reviewing()) return;
+    solver_.EndReview();
+    for (OGraph* mark : reviewMarks_) {
         if (IsLiveGraph(mark)) mark->Release();
     }
-    ReviewMarks.clear();
-    SetString(ReviewText, "");
-    if (IsLiveGraph(HintButton)) HintButton->SetVisible(true);
+    reviewMarks_.clear();
+    SetString(reviewText_, "");
+    if (IsLiveGraph(hintButton_)) hintButton_->SetVisible(true);
     RebuildSprites();
     UpdateStatus();
     SetString(StatusText, "Game Over!");

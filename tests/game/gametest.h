@@ -165,7 +165,7 @@ protected:
                 if (rows[r][c] != '.')
                     board[(top + static_cast<int>(r)) * BoardSide + static_cast<int>(c)] =
                         static_cast<std::int8_t>(rows[r][c] - '0');
-        w_->Session.SetBoard(board);
+        w_->Game().SetBoard(board);
         w_->RebuildSprites();
         w_->UpdateStatus();
     }
@@ -233,7 +233,7 @@ protected:
     // colour's normal or highlighted frame, no empty cell has one, and the
     // window holds no other piece sprites.
     void ExpectSpritesMatchBoard() {
-        EXPECT_EQ(w_->Sprites.Mismatch(w_->Session.State().Position.Board, w_->SkinTemplate), "");
+        EXPECT_EQ(w_->Sprites.Mismatch(w_->Game().State().Position.Board, w_->SkinTemplate), "");
     }
 
     std::string Text(OText* t) const { return t ? t->GetText() : "<none>"; }
