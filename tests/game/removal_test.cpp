@@ -147,7 +147,8 @@ TEST_F(Removal, TheBlinkShowsItsFramesAndHandsOverInItsLastTick) {
     EXPECT_EQ(events_, "removed ");
     EXPECT_EQ(animation_.Current(), RemovalAnimation::Phase::Vanish);
     EXPECT_EQ(animation_.FadeLevel(), 10);
-    while (animation_.Current() != RemovalAnimation::Phase::Blink) animation_.Tick(*sprites_, cells_, *this);
+    for (int tick = 0; tick < 20 && animation_.Current() != RemovalAnimation::Phase::Blink; ++tick)
+        animation_.Tick(*sprites_, cells_, *this);
     ASSERT_EQ(events_, "removed shown ");
     // The second blink, over the 2 2 now on the floor.
     ClearVisitMarks();
@@ -155,7 +156,7 @@ TEST_F(Removal, TheBlinkShowsItsFramesAndHandsOverInItsLastTick) {
     ClearVisitMarks();
     cells_ = board_.Cells;
     int ticks = 0;
-    while (animation_.Current() == RemovalAnimation::Phase::Blink) {
+    while (animation_.Current() == RemovalAnimation::Phase::Blink && ticks < 20) {
         animation_.Tick(*sprites_, cells_, *this);
         ++ticks;
     }
