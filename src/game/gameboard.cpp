@@ -2,7 +2,6 @@
 // removal phases, the computer's blink, and the texts. What a move, an undo
 // or a redo does to the game is the session's.
 
-#include <algorithm>
 #include <cassert>
 #include <cstdio>
 

@@ -8,14 +8,13 @@
 // by the next key, which then goes to the board, so that no key aimed at the
 // board presses a button. Escape takes the focus back from a control.
 
-#include <algorithm>
-
 #include "engine/ocontrol.h"
 #include "game/game.h"
 #include "game/keytable.h"
 #include "platform/platform.h"
 
 namespace brixel {
+
 void OAssemblerWindow::ShowCursor(bool shown) {
     cursor_.Show(shown);
     HoverCursor();
