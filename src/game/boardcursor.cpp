@@ -17,7 +17,7 @@ constexpr double kCursorDepth = -1;
 // is black, the colour key, and is not drawn.
 OBitmap* MakeCursorFrame() {
     const int side = layout::CellPitch;
-    OBitmap* frame = PaintedBitmap(side, side, [side](int x, int y) -> std::uint32_t {
+    OBitmap* frame = PaintedBitmap(side, side, [=](int x, int y) -> std::uint32_t {
         const int ring = std::min(std::min(x, y), std::min(side - 1 - x, side - 1 - y));
         if (ring > 3) return 0;
         return (ring == 1 || ring == 2) ? 0xFFFFFF : 0x202020;
