@@ -54,7 +54,7 @@ OText* MakeText(std::int32_t height, std::int32_t weight, std::uint32_t colour) 
 
 }  // namespace
 
-OAssemblerWindow::OAssemblerWindow(OWindow* parent, PlayerStore& store) : OWindow(parent), Store(store) {}
+OAssemblerWindow::OAssemblerWindow(OWindow* parent, PlayerStore& store) : OWindow(parent), store_(store) {}
 
 OAssemblerWindow::~OAssemblerWindow() = default;
 
@@ -112,7 +112,7 @@ bool OAssemblerWindow::OnCreate() {
 
     DragArea = {layout::PanelLeft, 0, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight)};
 
-    Session.SeedDeals(FixedDealSeed ? *FixedDealSeed : platform::NowMs());
+    session_.SeedDeals(FixedDealSeed ? *FixedDealSeed : platform::NowMs());
     TickRate = 12;
 
     ScoreText = MakeText(layout::FigureHeight, 400, layout::FigureColour);
@@ -136,9 +136,9 @@ bool OAssemblerWindow::OnCreate() {
         UndoButton->Caption->Realign();
     }
     // The hint button is a small one: its caption is centred on its lower height.
-    if (IsLiveGraph(HintButton->Caption)) {
-        HintButton->Caption->AnchorY = 19;
-        HintButton->Caption->Realign();
+    if (IsLiveGraph(hintButton_->Caption)) {
+        hintButton_->Caption->AnchorY = 19;
+        hintButton_->Caption->Realign();
     }
 
     MakeBoardNumberText();
@@ -148,28 +148,28 @@ bool OAssemblerWindow::OnCreate() {
 
 bool OAssemblerWindow::OnClose() {
     EngineGuard guard(EngineLock());
-    Solver.Cancel();
+    solver_.Cancel();
     if (IsLiveGraph(SkinTemplate)) {
         SkinTemplate->SetPersistent(false);
         SkinTemplate->Release();
     }
     SkinTemplate = nullptr;
     // The window releases the sprites with its other graphs.
-    std::fill(std::begin(Sprites), std::end(Sprites), nullptr);
+    Sprites.Forget();
     return OWindow::OnClose();
 }
 
 // The system may end the process as soon as this returns (a Windows log-off
 // does), so the save is waited for here; the writer needs no engine lock.
 void OAssemblerWindow::OnEndSession() {
-    Store.SaveSettings();
-    Store.WaitForSaves();
+    store_.SaveSettings();
+    store_.WaitForSaves();
 }
 
 void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     const OControl* buttons[] = {UndoButton,  CloseButton,   HideButton,
                                  HelpButton,  NewButton,     ScoresButton,
-                                 OptionsButton, GamesButton, ModeButton, HintButton};
+                                 OptionsButton, GamesButton, ModeButton, hintButton_};
     const bool ours = sender && std::find(std::begin(buttons), std::end(buttons), sender) !=
                                     std::end(buttons);
     // A button drawn as unavailable neither sounds nor acts.
@@ -181,9 +181,9 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
     if (code != OControl::NotifyClick) return;
     if (sender == UndoButton) {
         Undo();
-    } else if (sender == HintButton) {
+    } else if (sender == hintButton_) {
         // After a game the same button opens the review, as R does.
-        RunCommand(Session.State().GameOver ? KeyAction::StartReview : KeyAction::Hint);
+        RunCommand(session_.State().GameOver ? KeyAction::StartReview : KeyAction::Hint);
     } else if (sender == HelpButton) {
         WindowStyle = WindowScreenStyle;
         OpenChild(SecondaryScreens.Help, 700, 500);
@@ -193,7 +193,7 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
         OpenChild(SecondaryScreens.Exit, 400, 350);
     } else if (sender == ModeButton) {
         shared::GameMode = NextGameMode(shared::GameMode);
-        Store.SaveSettingsEarly();
+        store_.SaveSettingsEarly();
         NewGame();
     } else if (sender == NewButton) {
         NewGame();
@@ -207,15 +207,15 @@ void OAssemblerWindow::OnCommand(OControl* sender, std::uint16_t code) {
 }
 
 void OAssemblerWindow::ShowButtonStates() {
-    const GameState& state = Session.State();
+    const GameState& state = session_.State();
     const bool computer = state.Mode == GameMode::Computer;
-    if (IsLiveGraph(UndoButton)) UndoButton->SetAvailable(!computer && !Reviewing && !Session.History().empty());
-    if (!IsLiveGraph(HintButton)) return;
+    if (IsLiveGraph(UndoButton)) UndoButton->SetAvailable(!computer && !solver_.Reviewing() && !session_.History().empty());
+    if (!IsLiveGraph(hintButton_)) return;
     // After a game the button is the review's; the short phases of a removal
     // leave it as it is, so that it does not blink at every move.
     const bool review = state.GameOver;
-    HintButton->SetAvailable(review ? Job != SolverJob::Par && !Session.History().empty()
-                                    : !state.GameOver && state.PlayerToMove && HintCells.empty());
+    hintButton_->SetAvailable(review ? solver_.InHand() != SolverHelp::Job::Par && !session_.History().empty()
+                                    : !state.GameOver && state.PlayerToMove && solver_.HintCells().empty());
 }
 
 void OAssemblerWindow::OpenChild(const ScreenOpener& opener, int width, int height) {
@@ -228,20 +228,20 @@ void OAssemblerWindow::OpenChild(const ScreenOpener& opener, int width, int heig
 }
 
 FinishedGame OAssemblerWindow::Finished() const {
-    const GameState& state = Session.State();
+    const GameState& state = session_.State();
     FinishedGame game;
     game.Score = state.PlayerScore;
     game.Mode = state.Mode;
-    game.HintsUsed = HintsUsed;
-    game.Outcome = Outcome;
-    game.PlayerPoints = state.PlayerScore - EndBonus;
+    game.HintsUsed = solver_.HintsUsed();
+    game.Outcome = outcome_;
+    game.PlayerPoints = state.PlayerScore - endBonus_;
     game.ComputerPoints = state.ComputerScore;
     game.Par = Par;
     return game;
 }
 
 void OAssemblerWindow::OpenResultScreen() {
-    ResultDue = false;
+    resultDue_ = false;
     OpenChild(SecondaryScreens.Result, 400, 350);
 }
 

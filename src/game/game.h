@@ -3,12 +3,15 @@
 // one clip sprite per piece, the scores, a status line and the buttons that
 // start games, switch modes, undo and open the secondary screens.
 //
-// The game in progress lives in Session (session/session.h); this class keeps
-// the sprites in step with it, runs the animation phases and turns input into
-// session calls. A click removes the block from the session at once, then the
-// sprites catch up over the following ticks in four phases: the computer's
-// blink (its moves only), the fade, the fall (one row per tick) and the slide
-// of emptied columns; at the end of the slide the session ends the move.
+// The game in progress lives in the session (Game(), session/session.h);
+// this class turns input into session calls and keeps its parts in step
+// with it: the board's sprites (BoardSprites), the removal's phases
+// (RemovalAnimation), the keyboard's cursor (BoardCursor) and the solver's
+// hint, par and review (SolverHelp). A click removes the block from the
+// session at once, then the sprites catch up over the following ticks: the
+// computer's blink (its moves only), the fade, the fall (one row per tick)
+// and the slide of emptied columns; at the end of the slide the session
+// ends the move.
 //
 // Every entry point runs inside one of the window's handlers, that is with
 // the engine lock held; the session has no lock of its own.
@@ -20,10 +23,13 @@
 #include <vector>
 
 #include "engine/owindow.h"
+#include "game/boardcursor.h"
+#include "game/boardsprites.h"
 #include "game/gamelink.h"
 #include "game/keytable.h"
+#include "game/removalanimation.h"
 #include "layout/gamescreen.h"
-#include "game/solverworker.h"
+#include "game/solverhelp.h"
 #include "session/session.h"
 #include "solver/review.h"
 
@@ -59,7 +65,7 @@ extern std::optional<std::uint32_t> FixedDealSeed;
 // What Ctrl+C puts on the clipboard: "Brixel board 1234567".
 std::string BoardNumberClipText(std::uint32_t number);
 
-class OAssemblerWindow : public OWindow, public GameLink {
+class OAssemblerWindow : public OWindow, public GameLink, private RemovalAnimation::Host {
 public:
     // Board geometry in window units: cell (c, r) has its top-left corner at
     // (c * CellPitch + BoardLeft, r * CellPitch + BoardTop).
@@ -67,9 +73,7 @@ public:
     static constexpr int BoardLeft = layout::BoardLeft;
     static constexpr int BoardTop = layout::BoardTop;
     // A skin clip holds two frames per colour: 2k normal, 2k + 1 highlighted.
-    static constexpr int FramesPerColour = 2;
-    // The falling row while no fall runs.
-    static constexpr std::int32_t NoFallingRow = 1000;
+    static constexpr int FramesPerColour = BoardSprites::FramesPerColour;
 
     // `store` holds the player's files (uikit/store.h); it outlives the
     // screen, and the screens opened from here save and read through it.
@@ -81,7 +85,7 @@ public:
     void OnTick(std::uint32_t now) override;
     // The removal's phases and the blink step on every tick, and so do the
     // par's and the review's progress while they are searched. A hint being
-    // searched is not: its answer wakes the tick (Solver).
+    // searched is not: its answer wakes the tick (SolverHelp).
     bool HasTickWork() override;
     void OnMouseMove(int x, int y) override;
     void OnMouseLeave() override;
@@ -101,10 +105,10 @@ public:
 
     // The screens' side (game/gamelink.h).
     OWindow* Window() override { return this; }
-    PlayerStore& Files() override { return Store; }
+    PlayerStore& Files() override { return store_; }
     FinishedGame Finished() const override;
     void SkinChosen() override { LoadSkin(); }
-    std::uint32_t BoardNumber() const override { return Session.State().BoardNumber; }
+    std::uint32_t BoardNumber() const override { return session_.State().BoardNumber; }
     // Ctrl+G or a click on the board number: asks for a number to play.
     void OpenBoardNumberScreen();
     // Ctrl+C: the board's number on the clipboard (BoardNumberClipText).
@@ -134,20 +138,16 @@ public:
     // OnCreate, and destroys it when it fails.
     void OpenChild(const ScreenOpener& opener, int width, int height);
 
-    // Keyboard play. The arrow keys move a cursor over the board (the first
-    // one only shows it); the block under it is highlighted and previewed as
+    // Keyboard play. The arrow keys move a cursor over the board
+    // (BoardCursor); the block under it is highlighted and previewed as
     // under the pointer, and Space or Enter removes it. Shows or hides the
-    // cursor's frame; showing it highlights the block under it.
+    // cursor; showing it highlights the block under it.
     void ShowCursor(bool shown);
-    // Moves the cursor by (dx, dy) cells, staying on the board.
+    // Moves the cursor by (dx, dy) cells (the first key only shows it).
     void MoveCursor(int dx, int dy);
     // Highlights the block under the cursor again (after a move or a change
     // of the board under it).
     void HoverCursor();
-    // A pointer move to (x, y): false while the cursor stays (the pointer did
-    // not move, or moved off the board); a real move over the board hides the
-    // cursor and the pointer takes over (true).
-    bool CursorYieldsTo(int x, int y);
     // True when the next key goes to the board: no control has the focus, or
     // the focused one was not chosen (neither Tab gave it the focus nor is
     // the pointer on it), in which case its focus is dropped first.
@@ -158,45 +158,63 @@ public:
     // (the board waits for a removal and for the computer's turn).
     void RunCommand(KeyAction action);
 
+    // The animation's phases (RemovalAnimation); at most one holds at a time.
+    bool Blinking() const { return animation_.Current() == RemovalAnimation::Phase::Blink; }
+    bool Vanishing() const { return animation_.Current() == RemovalAnimation::Phase::Vanish; }
+    bool Falling() const { return animation_.Current() == RemovalAnimation::Phase::Fall; }
+    bool Sliding() const { return animation_.Current() == RemovalAnimation::Phase::Slide; }
     // True while any animation phase runs.
-    bool Animating() const { return Blinking || Vanishing || Falling || Sliding; }
+    bool Animating() const { return animation_.Running(); }
+    // True when the player may change the board now: no removal is under
+    // way and it is the player's turn.
+    bool BoardPlayable() const { return !Animating() && session_.State().PlayerToMove; }
 
-    PlayerStore& Store;
-    // With the program's flood marks and random source, under the engine
-    // lock: the source is seeded once, when the screen is created.
-    GameSession Session{GameSession::Scratch::Shared};
+    // The game in progress; a change made here shows once the sprites are
+    // rebuilt (RebuildSprites) and the texts refreshed (UpdateStatus).
+    GameSession& Game() { return session_; }
+    const GameSession& Game() const { return session_; }
     // Set when a game has ended; the next pointer move, button release or
     // key for the board opens the result screen and clears it.
-    bool ResultDue = false;
-    OClip* Sprites[BoardCells] = {};
-    OClip* SkinTemplate = nullptr;
+    bool ResultDue() const { return resultDue_; }
     // The cells of the block under the pointer or cursor (listed even when
     // it may not be removed), of the computer's block while it blinks, or of
     // the block being removed (sorted ascending) while its phases run.
-    std::vector<std::int32_t> Block;
-    int HoverColumn = -1;
-    int HoverRow = -1;
-    bool Blinking = false;
-    bool Vanishing = false;
-    bool Falling = false;
-    bool Sliding = false;
-    std::int32_t BlinkPhase = 0;
-    std::int32_t BlinkTick = 0;
-    std::int32_t FadeLevel = 0;
-    std::int32_t FallingRow = NoFallingRow;
-    // Something moved during the current slide.
-    bool SlidMark = false;
-    // The board cursor's cell; it starts in the middle of the board.
-    int CursorColumn = BoardSide / 2;
-    int CursorRow = BoardSide / 2;
-    bool CursorShown = false;
-    OBitmap* CursorFrame = nullptr;
-    // Where the pointer was when the cursor was last shown: only a pointer
-    // that really moves over the board hides it again.
-    int CursorPointerX = 0;
-    int CursorPointerY = 0;
-    // The control Tab focused last; forgotten once the pointer moves the focus.
-    OControl* TabFocus = nullptr;
+    const std::vector<std::int32_t>& Block() const { return block_; }
+    const BoardCursor& Cursor() const { return cursor_; }
+    // The hint, the par and the review (SolverHelp).
+    SolverHelp& Solver() { return solver_; }
+    const SolverHelp& Solver() const { return solver_; }
+    // Records the end of the game just played: who won a "Computer" game,
+    // and what the end added to the player's score (Finished).
+    void TakeEnd(const MoveEnd& end);
+
+    // The footer under the board: the board's number (BoardNumberCaption),
+    // and its last line, right-aligned under the board: how to play in
+    // "Simple" and "Advanced" mode; in "Computer" mode the sizes the side to
+    // move may remove, then who won (ComputerTurnText).
+    OText* BoardNumberText() const { return boardNumberText_; }
+    OText* RuleText() const { return ruleText_; }
+    // The solver's hint button (captioned "Review" after a game), its first
+    // line (hints, the par, the review's move) and its second (the hints
+    // after a game, the review's scores), the bars behind them, and the
+    // outlines of the hinted block and of the review's blocks.
+    OButton* HintButton() const { return hintButton_; }
+    OText* SolverText() const { return solverText_; }
+    OText* ReviewText() const { return reviewText_; }
+    OBitmap* SolverBar() const { return solverBar_; }
+    OBitmap* ReviewBar() const { return reviewBar_; }
+    const std::vector<OGraph*>& HintMarks() const { return hintMarks_; }
+    const std::vector<OGraph*>& ReviewMarks() const { return reviewMarks_; }
+
+    // One sprite per piece, each a clone of SkinTemplate.
+    BoardSprites Sprites{*this};
+    OClip* SkinTemplate = nullptr;
+    // The cell the pointer or the cursor was last tested on; (-1, -1) for none.
+    struct Cell {
+        int Column = -1;
+        int Row = -1;
+    };
+    Cell HoverCell;
 
     OButton* UndoButton = nullptr;
     OButton* CloseButton = nullptr;
@@ -215,16 +233,6 @@ public:
     OBitmap* YourScoreLabel = nullptr;
     OBitmap* ComputerScoreLabel = nullptr;
     OText* ColourCountTexts[ColourCount] = {};
-    // The footer under the board: the board's number (BoardNumberCaption).
-    OText* BoardNumberText = nullptr;
-    // The footer's last line, right-aligned under the board: how to play in
-    // "Simple" and "Advanced" mode; in "Computer" mode the sizes the side to
-    // move may remove, then who won (ComputerTurnText).
-    OText* RuleText = nullptr;
-    // Who won the "Computer" game just ended (None during a game and in the
-    // other modes), and what its end added to the player's score.
-    ComputerOutcome Outcome = ComputerOutcome::None;
-    std::int32_t EndBonus = 0;
     // Refreshes RuleText for the mode and the turn; hidden under the solver's
     // bar outside "Computer" mode.
     void ShowRuleText();
@@ -274,38 +282,10 @@ public:
     void StepReview(int delta);
     void EndReview();
     void ShowReviewStep();
-    // Asks the solver for every position of the review at once; shows how
-    // many it has searched; takes its answers and shows the move that gave
-    // away most.
-    void SearchReviewPositions();
+    // How many of the review's positions the solver has searched.
     void ShowReviewProgress(std::size_t searched);
-    void ReviewAnswers(const std::vector<SolveResult>& results);
     // Draws the outline of `cells` in gold (the solver's) or white (the player's).
     void OutlineBlock(const std::vector<std::int32_t>& cells, bool gold, std::vector<OGraph*>& marks);
-    bool Reviewing = false;
-    std::optional<GameReview> Review;
-    std::size_t ReviewAt = 0;
-    std::vector<OGraph*> ReviewMarks;
-    OText* ReviewText = nullptr;
-    enum class SolverJob { None, Hint, Par, Review };
-    // Its answers wake the tick thread, which takes them at once.
-    SolverWorker Solver{WakeTicks};
-    SolverJob Job = SolverJob::None;
-    std::uint64_t SolverTicket = 0;
-    // The hinted block's cells (sorted ascending) and their outline pieces.
-    std::vector<std::int32_t> HintCells;
-    std::vector<OGraph*> HintMarks;
-    // Hints shown in the game in progress; a game with hints enters no top ten.
-    std::int32_t HintsUsed = 0;
-    // The par of the game just ended; -1 while unknown.
-    std::int32_t Par = -1;
-    std::uint32_t ParStarted = 0;
-    OButton* HintButton = nullptr;
-    // The solver's first line (hints, the par, the review's move) and its
-    // second (the hints after a game, the review's scores: ReviewText).
-    OText* SolverText = nullptr;
-    OBitmap* SolverBar = nullptr;
-    OBitmap* ReviewBar = nullptr;
 
 private:
     // The three key messages the engine delivers (OnKeyDown, OnKeyUp,
@@ -324,23 +304,40 @@ private:
     // while a control has the keys and whatever the board is doing.
     static bool ActsWhereverTheFocusIs(KeyAction action);
 
-    // Animation steps, one call per tick each while their phase runs.
-    void BlinkStep();
-    void VanishStep();
-    void FallStep();
-    void SlideStep();
-    // Stops every phase and forgets the Block.
-    void StopPhases();
-    // Shows frame 2k + offset on the sprite of `cell`, if any.
-    void ShowFrame(std::int32_t cell, int offset);
-    // A new sprite for colour value v (1..5) at `cell`, or nullptr without a skin.
-    OClip* MakeSprite(std::int32_t cell, std::int32_t v);
-    void ReleaseSprite(std::int32_t cell);
-    // Releases every sprite and makes one per piece of the session's board.
-    // `position` (the session's when null): releases every sprite and makes
-    // one per piece.
-    void SpritesFromBoard(const Node* position = nullptr);
-    void PlaceSprite(OClip* sprite, int column, int row);
+    PlayerStore& store_;
+    // With the program's flood marks and random source, under the engine
+    // lock: the source is seeded once, when the screen is created.
+    GameSession session_{GameSession::Scratch::Shared};
+    bool resultDue_ = false;
+    std::vector<std::int32_t> block_;
+    BoardCursor cursor_{*this};
+    // The control Tab focused last; forgotten once the pointer moves the focus.
+    OControl* tabFocus_ = nullptr;
+
+    OText* boardNumberText_ = nullptr;
+    OText* ruleText_ = nullptr;
+    // Who won the "Computer" game just ended (None during a game and in the
+    // other modes), and what its end added to the player's score.
+    ComputerOutcome outcome_ = ComputerOutcome::None;
+    std::int32_t endBonus_ = 0;
+
+    // Its answers wake the tick thread, which takes them at once.
+    SolverHelp solver_{WakeTicks};
+    std::vector<OGraph*> hintMarks_;
+    std::vector<OGraph*> reviewMarks_;
+    OButton* hintButton_ = nullptr;
+    OText* solverText_ = nullptr;
+    OText* reviewText_ = nullptr;
+    OBitmap* solverBar_ = nullptr;
+    OBitmap* reviewBar_ = nullptr;
+
+    // The removal's phases and its counters.
+    RemovalAnimation animation_;
+    // RemovalAnimation::Host: the blink's end removes the computer's block
+    // (PerformMove), the slide's end ends the move (FinishMove).
+    bool RemoveBlinkedBlock() override;
+    void RemovalShown() override { FinishMove(); }
+    void PiecesLanded() override;
     void SetNumber(OText* text, std::int32_t value);
     void SetString(OText* text, const std::string& value);
     // Mode button caption and which score labels show.

@@ -10,16 +10,12 @@
 #include "engine/ocontrol.h"
 #include "engine/otext.h"
 #include "game/game.h"
+#include "game/paintedbitmap.h"
 #include "platform/platform.h"
 
 namespace brixel {
 namespace {
 
-// A hint is shown on the first tick after its search ends: this budget plus
-// at most one tick period (83 ms) keeps it within 150 ms of the request.
-constexpr std::int64_t kHintMilliseconds = 30;
-// The par shows on the first tick after its search: within 2 s of the end.
-constexpr std::int64_t kParMilliseconds = 1800;
 // In front of the pieces and the keyboard cursor (lower depths are drawn on top).
 constexpr double kHintDepth = -2;
 // The solver's bars over the strip under the board (window units): the
@@ -42,30 +38,17 @@ constexpr double kSecondLineTop = 574;
 // runs round the whole block. The inside is the colour key (not drawn).
 // Unlike the pointer's highlight it leaves the pieces' own look alone.
 OBitmap* MakeHintMark(bool top, bool right, bool bottom, bool left, bool gold) {
-    auto* mark = new OBitmap();
     const int side = OAssemblerWindow::CellPitch;
-    mark->CreateBlank(side, side);
-    BitmapData* data = mark->MutableData();
-    if (!data) return mark;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            int depth = 99;
-            if (top) depth = std::min(depth, y);
-            if (bottom) depth = std::min(depth, side - 1 - y);
-            if (left) depth = std::min(depth, x);
-            if (right) depth = std::min(depth, side - 1 - x);
-            if (depth > 4) continue;
-            // Rows are stored bottom-up.
-            const int row = data->Height > 0 ? side - 1 - y : y;
-            std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(row) * data->Stride + 3 * x;
-            const bool bar = depth >= 1 && depth <= 3;
-            const std::uint32_t colour =
-                bar ? (gold ? layout::SolverOutline : layout::PlayerOutline) : layout::OutlineEdge;
-            p[0] = layout::Blue(colour);
-            p[1] = layout::Green(colour);
-            p[2] = layout::Red(colour);
-        }
-    }
+    OBitmap* mark = PaintedBitmap(side, side, [=](int x, int y) -> std::uint32_t {
+        int depth = 99;
+        if (top) depth = std::min(depth, y);
+        if (bottom) depth = std::min(depth, side - 1 - y);
+        if (left) depth = std::min(depth, x);
+        if (right) depth = std::min(depth, side - 1 - x);
+        if (depth > 4) return 0;
+        const bool bar = depth >= 1 && depth <= 3;
+        return bar ? (gold ? layout::SolverOutline : layout::PlayerOutline) : layout::OutlineEdge;
+    });
     mark->ColourKey = 0;
     return mark;
 }
@@ -73,153 +56,106 @@ OBitmap* MakeHintMark(bool top, bool right, bool bottom, bool left, bool gold) {
 // The bar the solver's line is written on, over the strip under the board:
 // the strip's light blue with a darker edge.
 OBitmap* MakeSolverBar(int width, int height) {
-    auto* bar = new OBitmap();
-    bar->CreateBlank(width, height);
-    BitmapData* data = bar->MutableData();
-    if (!data) return bar;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-            std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(y) * data->Stride + 3 * x;
-            const std::uint32_t colour = edge ? layout::SolverBarEdge : layout::SolverBar;
-            p[0] = layout::Blue(colour);
-            p[1] = layout::Green(colour);
-            p[2] = layout::Red(colour);
-        }
-    }
-    return bar;
+    return PaintedBitmap(width, height, [=](int x, int y) {
+        const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+        return edge ? layout::SolverBarEdge : layout::SolverBar;
+    });
 }
 
 }  // namespace
 
 void OAssemblerWindow::CreateSolverControls() {
     // Between the options and undo buttons, left of the scores button.
-    HintButton = new OButton("Hint", layout::SmallButtonArt, 0, 1, 2, true, "CLP\\def_btn.clp");
-    HintButton->SetPosition(layout::HintButton.X, layout::HintButton.Y, HintButton->Relative.z);
-    AddGraph(HintButton);
+    hintButton_ = new OButton("Hint", layout::SmallButtonArt, 0, 1, 2, true, "CLP\\def_btn.clp");
+    hintButton_->SetPosition(layout::HintButton.X, layout::HintButton.Y, hintButton_->Relative.z);
+    AddGraph(hintButton_);
     // Over the swatches and the instructions under the board, shown only
     // while there is something to say.
-    SolverBar = MakeSolverBar(kBarRight - kBarLeft, kBarHeight);
-    SolverBar->SetPosition(kBarLeft, kBarTop, 500);
-    SolverBar->SetVisible(false);
-    AddGraph(SolverBar);
-    ReviewBar = MakeSolverBar(kBarRight - kReviewBarLeft, kReviewBarHeight);
-    ReviewBar->SetPosition(kReviewBarLeft, kBarTop, 500);
-    ReviewBar->SetVisible(false);
-    AddGraph(ReviewBar);
-    SolverText = new OText("");
-    SolverText->SetFont(0x8B3A10, 16, 700, "Arial");
-    SolverText->SetPosition(kBarLeft + kLineInset, kFirstLineTop, 0);
-    AddGraph(SolverText);
-    ReviewText = new OText("");
-    ReviewText->SetFont(0x8B3A10, 14, 400, "Arial");
-    ReviewText->SetPosition(kBarLeft + kLineInset, kSecondLineTop, 0);
-    AddGraph(ReviewText);
+    solverBar_ = MakeSolverBar(kBarRight - kBarLeft, kBarHeight);
+    solverBar_->SetPosition(kBarLeft, kBarTop, 500);
+    solverBar_->SetVisible(false);
+    AddGraph(solverBar_);
+    reviewBar_ = MakeSolverBar(kBarRight - kReviewBarLeft, kReviewBarHeight);
+    reviewBar_->SetPosition(kReviewBarLeft, kBarTop, 500);
+    reviewBar_->SetVisible(false);
+    AddGraph(reviewBar_);
+    solverText_ = new OText("");
+    solverText_->SetFont(0x8B3A10, 16, 700, "Arial");
+    solverText_->SetPosition(kBarLeft + kLineInset, kFirstLineTop, 0);
+    AddGraph(solverText_);
+    reviewText_ = new OText("");
+    reviewText_->SetFont(0x8B3A10, 14, 400, "Arial");
+    reviewText_->SetPosition(kBarLeft + kLineInset, kSecondLineTop, 0);
+    AddGraph(reviewText_);
 }
 
 void OAssemblerWindow::ShowSolverBar(bool shown) {
-    OBitmap* const bar = Reviewing ? ReviewBar : SolverBar;
-    OBitmap* const other = Reviewing ? SolverBar : ReviewBar;
+    const bool reviewing = solver_.Reviewing();
+    OBitmap* const bar = reviewing ? reviewBar_ : solverBar_;
+    OBitmap* const other = reviewing ? solverBar_ : reviewBar_;
     if (IsLiveGraph(other) && other->Visible) other->SetVisible(false);
     if (IsLiveGraph(bar) && bar->Visible != shown) bar->SetVisible(shown);
-    const double left = (Reviewing ? kReviewBarLeft : kBarLeft) + kLineInset;
-    for (OText* line : {SolverText, ReviewText})
+    const double left = (reviewing ? kReviewBarLeft : kBarLeft) + kLineInset;
+    for (OText* line : {solverText_, reviewText_})
         if (IsLiveGraph(line) && line->Relative.x != left) line->SetPosition(left, line->Relative.y, line->Relative.z);
     // The rule line hides under a bar and shows again without one.
     ShowRuleText();
 }
 
 bool OAssemblerWindow::SolverBarShown() const {
-    return (IsLiveGraph(SolverBar) && SolverBar->Visible) || (IsLiveGraph(ReviewBar) && ReviewBar->Visible);
+    return (IsLiveGraph(solverBar_) && solverBar_->Visible) || (IsLiveGraph(reviewBar_) && reviewBar_->Visible);
 }
 
 std::string OAssemblerWindow::HintsUsedText() const {
-    if (HintsUsed <= 0) return {};
-    return HintsUsed == 1 ? "1 hint used" : std::to_string(HintsUsed) + " hints used";
+    const std::int32_t used = solver_.HintsUsed();
+    if (used <= 0) return {};
+    return used == 1 ? "1 hint used" : std::to_string(used) + " hints used";
 }
 
 void OAssemblerWindow::RequestHint() {
-    const GameState& state = Session.State();
-    if (state.GameOver || ResultDue || Animating() || !state.PlayerToMove) return;
-    if (!HintCells.empty() || (Job == SolverJob::Hint && Solver.Busy())) return;
-    SolveRequest request;
-    request.Position = state.Position;
-    request.Position.Children.clear();
-    request.Position.Cells.clear();
-    request.Mode = state.Mode;
-    request.MovesMade = static_cast<std::int32_t>(Session.HistoryPos());
-    request.Budget.Milliseconds = kHintMilliseconds;
-    // One thread: a search this short shares little, and starting the
-    // others would add to the hint's wait (bench/hint_bench.cpp).
-    request.Threads = 1;
-    Job = SolverJob::Hint;
-    Solver.Start(std::move(request), ++SolverTicket);
+    const GameState& state = session_.State();
+    if (state.GameOver || resultDue_ || !BoardPlayable()) return;
+    solver_.RequestHint(state, static_cast<std::int32_t>(session_.HistoryPos()));
 }
 
 void OAssemblerWindow::ClearHint() {
-    for (OGraph* mark : HintMarks) {
+    for (OGraph* mark : hintMarks_) {
         if (IsLiveGraph(mark)) mark->Release();
     }
-    HintMarks.clear();
-    HintCells.clear();
-    if (Job == SolverJob::Hint) {
-        // The position the hint was asked for is gone.
-        Solver.Cancel();
-        ++SolverTicket;
-        Job = SolverJob::None;
-    }
+    hintMarks_.clear();
+    solver_.ForgetHint();
 }
 
 void OAssemblerWindow::StartPar() {
-    Par = -1;
-    const GameState& state = Session.State();
+    solver_.ForgetPar();
+    const GameState& state = session_.State();
     ShowSolverText();
-    if (state.Mode == GameMode::Computer || Session.History().empty()) return;
-    SolveRequest request;
-    // The dealt board: the position before the first move.
-    request.Position = Session.History().front().Position;
-    request.Mode = state.Mode;
-    request.Budget.Milliseconds = kParMilliseconds;
-    // The default: every processor but one, left to the tick thread.
-    request.Threads = 0;
-    Job = SolverJob::Par;
-    ParStarted = platform::NowMs();
-    Solver.Start(std::move(request), ++SolverTicket);
+    if (state.Mode == GameMode::Computer || session_.History().empty()) return;
+    solver_.StartPar(session_.History().front().Position, state.Mode, platform::NowMs());
     ShowSolverText();
 }
 
 void OAssemblerWindow::PollSolver(std::uint32_t now) {
-    if (Job == SolverJob::Par && Par < 0) {
-        // Progress by the clock: the search ends when its time is up.
+    if (solver_.ParSearching()) {
         char buffer[48];
-        const auto percent = std::min<std::uint32_t>(99, (now - ParStarted) * 100 / kParMilliseconds);
-        std::snprintf(buffer, sizeof buffer, "Finding the par... %u %%", percent);
-        SetString(SolverText, buffer);
-        SetString(ReviewText, HintsUsedText());
+        std::snprintf(buffer, sizeof buffer, "Finding the par... %u %%", solver_.ParPercent(now));
+        SetString(solverText_, buffer);
+        SetString(reviewText_, HintsUsedText());
         ShowSolverBar(true);
     }
-    if (Job == SolverJob::Review && Reviewing && Review) ShowReviewProgress(Solver.Searched());
-    std::optional<SolverWorker::Answer> answer = Solver.Take();
-    if (!answer || answer->Ticket != SolverTicket) return;
-    const SolverJob job = Job;
-    Job = SolverJob::None;
-    if (job == SolverJob::Review) {
-        ReviewAnswers(answer->Results);
-        return;
+    if (solver_.ReviewSearching()) ShowReviewProgress(solver_.ReviewSearched());
+    const SolverHelp::Arrival arrival = solver_.Poll();
+    switch (arrival.Of) {
+        case SolverHelp::Job::Review: ShowReviewStep(); return;
+        case SolverHelp::Job::Par: ShowSolverText(); return;
+        case SolverHelp::Job::Hint: break;
+        case SolverHelp::Job::None: return;
     }
-    if (job == SolverJob::Par) {
-        Par = answer->Result.Score;
-        ShowSolverText();
-        return;
-    }
-    if (job != SolverJob::Hint || answer->Result.Line.empty()) return;
-    if (Animating() || !Session.State().PlayerToMove || Session.State().GameOver) return;
-    const BlockInfo block = Session.BlockAt(answer->Result.Line.front());
+    if (!BoardPlayable() || session_.State().GameOver) return;
+    const BlockInfo block = session_.BlockAt(arrival.HintCell);
     if (!block.Removable) return;
-    HintCells = block.Cells;
-    std::sort(HintCells.begin(), HintCells.end());
-    OutlineBlock(HintCells, true, HintMarks);
-    HintsUsed += 1;
+    solver_.ShowHint(block.Cells);
+    OutlineBlock(solver_.HintCells(), true, hintMarks_);
     ShowSolverText();
 }
 
@@ -240,22 +176,23 @@ void OAssemblerWindow::OutlineBlock(const std::vector<std::int32_t>& cells, bool
 }
 
 void OAssemblerWindow::ShowSolverText() {
-    if (!IsLiveGraph(SolverText)) return;
-    const GameState& state = Session.State();
+    if (!IsLiveGraph(solverText_)) return;
+    const GameState& state = session_.State();
     // The par's line is as wide as the space left of the board number
     // allows, so the hints used go to the second line.
     std::string text = HintsUsedText();
     std::string detail;
-    if (state.GameOver && Par > 0) {
-        const std::int32_t percent = state.PlayerScore * 100 / Par;
+    const std::int32_t par = solver_.Par();
+    if (state.GameOver && par > 0) {
+        const std::int32_t percent = state.PlayerScore * 100 / par;
         detail = text;
-        text = "Par " + std::to_string(Par) + " - you reached " + std::to_string(percent) + " %";
+        text = "Par " + std::to_string(par) + " - you reached " + std::to_string(percent) + " %";
     }
-    if (IsLiveGraph(HintButton)) {
-        HintButton->SetCaption(state.GameOver ? "Review" : "Hint");
+    if (IsLiveGraph(hintButton_)) {
+        hintButton_->SetCaption(state.GameOver ? "Review" : "Hint");
     }
-    SetString(SolverText, text);
-    SetString(ReviewText, detail);
+    SetString(solverText_, text);
+    SetString(reviewText_, detail);
     ShowSolverBar(!text.empty());
     ShowButtonStates();
 }

@@ -8,89 +8,33 @@
 // by the next key, which then goes to the board, so that no key aimed at the
 // board presses a button. Escape takes the focus back from a control.
 
-#include <algorithm>
-
-#include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "game/game.h"
 #include "game/keytable.h"
 #include "platform/platform.h"
 
 namespace brixel {
-namespace {
-
-// In front of the pieces (lower depths are drawn on top).
-constexpr double kCursorDepth = -1;
-
-// The cursor's frame: a 35 x 35 canvas with a white ring two pixels wide
-// between dark one-pixel rings, so that it shows on every skin; the inside
-// is black, the colour key, and is not drawn.
-OBitmap* MakeCursorFrame() {
-    auto* frame = new OBitmap();
-    const int side = OAssemblerWindow::CellPitch;
-    frame->CreateBlank(side, side);
-    BitmapData* data = frame->MutableData();
-    if (!data) return frame;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const int ring = std::min(std::min(x, y), std::min(side - 1 - x, side - 1 - y));
-            if (ring > 3) continue;
-            const std::uint8_t value = (ring == 1 || ring == 2) ? 0xFF : 0x20;
-            std::uint8_t* p = data->Pixels.data() + static_cast<std::size_t>(y) * data->Stride + 3 * x;
-            p[0] = p[1] = p[2] = value;
-        }
-    }
-    frame->ColourKey = 0;
-    return frame;
-}
-
-bool OnBoard(int x, int y) {
-    const int side = OAssemblerWindow::CellPitch * BoardSide;
-    return x >= OAssemblerWindow::BoardLeft && x < OAssemblerWindow::BoardLeft + side &&
-           y >= OAssemblerWindow::BoardTop && y < OAssemblerWindow::BoardTop + side;
-}
-
-}  // namespace
 
 void OAssemblerWindow::ShowCursor(bool shown) {
-    if (shown && !IsLiveGraph(CursorFrame)) {
-        CursorFrame = MakeCursorFrame();
-        CursorFrame->SetVisible(false);
-        AddGraph(CursorFrame);
-    }
-    CursorShown = shown;
-    if (!IsLiveGraph(CursorFrame)) return;
-    if (!shown) {
-        CursorFrame->SetVisible(false);
-        return;
-    }
-    CursorFrame->SetPosition(CursorColumn * CellPitch + BoardLeft, CursorRow * CellPitch + BoardTop,
-                             kCursorDepth);
-    CursorFrame->SetVisible(true);
-    PointerPosition(CursorPointerX, CursorPointerY);
+    cursor_.Show(shown);
     HoverCursor();
 }
 
 void OAssemblerWindow::MoveCursor(int dx, int dy) {
-    // The first arrow key only shows the cursor where it was.
-    if (CursorShown) {
-        CursorColumn = std::clamp(CursorColumn + dx, 0, BoardSide - 1);
-        CursorRow = std::clamp(CursorRow + dy, 0, BoardSide - 1);
-    }
-    ShowCursor(true);
+    cursor_.Move(dx, dy);
+    HoverCursor();
 }
 
 void OAssemblerWindow::HoverCursor() {
-    if (!CursorShown || Animating() || !Session.State().PlayerToMove) return;
+    if (!cursor_.Shown() || !BoardPlayable()) return;
     // Forget the last hovered cell so that the block is looked up again.
-    HoverColumn = HoverRow = -1;
-    HoverAt(CursorColumn * CellPitch + BoardLeft + CellPitch / 2,
-            CursorRow * CellPitch + BoardTop + CellPitch / 2);
+    HoverCell = {};
+    HoverAt(cursor_.CentreX(), cursor_.CentreY());
 }
 
 bool OAssemblerWindow::KeysToBoard() {
     if (!FocusControl) return true;
-    if (FocusControl == TabFocus || (FocusControl->State & OControl::StateHover)) return false;
+    if (FocusControl == tabFocus_ || (FocusControl->State & OControl::StateHover)) return false;
     SetFocusControl(nullptr);
     return true;
 }
@@ -128,7 +72,7 @@ void OAssemblerWindow::TakeKey(KeyMessage message, std::uint32_t code, int x, in
         // button for the board after a game shows the result, and a key
         // going down does nothing else.
         if (!toBoard) return;
-        if (ResultDue) {
+        if (resultDue_) {
             OpenResultScreen();
             if (event == KeyEvent::Down) return;
         }
@@ -157,28 +101,26 @@ KeyAction OAssemblerWindow::KeyCommand(KeyEvent event, std::uint32_t code, int x
     // its own.
     if (action == KeyAction::PlayBoardNumber || action == KeyAction::CopyBoardNumber)
         return action;
-    if (Reviewing) return FindKeyAction(KeyScreen::Review, event, code, KeyModifiers);
+    if (solver_.Reviewing()) return FindKeyAction(KeyScreen::Review, event, code, KeyModifiers);
     // Escape gives back only keys that a control holds.
     return action == KeyAction::KeysToBoard ? KeyAction::None : action;
 }
 
 void OAssemblerWindow::RunCommand(KeyAction action) {
-    // Whether the board may change now: no removal is under way and it is
-    // the player's turn.
-    const bool playable = !Animating() && Session.State().PlayerToMove;
+    const bool playable = BoardPlayable();
     switch (action) {
         case KeyAction::CursorLeft: MoveCursor(-1, 0); break;
         case KeyAction::CursorRight: MoveCursor(1, 0); break;
         case KeyAction::CursorUp: MoveCursor(0, -1); break;
         case KeyAction::CursorDown: MoveCursor(0, 1); break;
         case KeyAction::RemoveBlock:
-            if (!CursorShown || !playable) break;
+            if (!cursor_.Shown() || !playable) break;
             HoverCursor();
             PerformMove();
             break;
         case KeyAction::RemoveHoveredBlock:
             // The block the last pointer move lit.
-            if (!Reviewing && playable) PerformMove();
+            if (!solver_.Reviewing() && playable) PerformMove();
             break;
         case KeyAction::Undo:
             if (!playable) break;
@@ -195,12 +137,12 @@ void OAssemblerWindow::RunCommand(KeyAction action) {
         case KeyAction::FocusNextButton:
         case KeyAction::FocusPreviousButton:
             // The engine moved the focus (OWindow::FocusByTab): the player chose it.
-            TabFocus = FocusControl;
+            tabFocus_ = FocusControl;
             break;
         case KeyAction::KeysToBoard: SetFocusControl(nullptr); break;
         case KeyAction::PlayBoardNumber:
             // A finished game shows its result first, as any key for the board does.
-            if (ResultDue)
+            if (resultDue_)
                 OpenResultScreen();
             else
                 OpenBoardNumberScreen();
@@ -211,13 +153,6 @@ void OAssemblerWindow::RunCommand(KeyAction action) {
         case KeyAction::ReviewEnd: EndReview(); break;
         default: break;
     }
-}
-
-bool OAssemblerWindow::CursorYieldsTo(int x, int y) {
-    if (!CursorShown) return true;
-    if ((x == CursorPointerX && y == CursorPointerY) || !OnBoard(x, y)) return false;
-    ShowCursor(false);
-    return true;
 }
 
 }  // namespace brixel

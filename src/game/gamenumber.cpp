@@ -62,21 +62,21 @@ std::string ComputerTurnText(const GameState& state, ComputerOutcome outcome) {
 }
 
 void OAssemblerWindow::ShowRuleText() {
-    if (!IsLiveGraph(RuleText)) return;
-    const bool computer = Session.State().Mode == GameMode::Computer;
+    if (!IsLiveGraph(ruleText_)) return;
+    const bool computer = session_.State().Mode == GameMode::Computer;
     const std::string text =
-        computer ? ComputerTurnText(Session.State(), Outcome) : "Click a block of two or more touching pieces";
-    FontSpec font = RuleText->Font;
+        computer ? ComputerTurnText(session_.State(), outcome_) : "Click a block of two or more touching pieces";
+    FontSpec font = ruleText_->Font;
     font.Height = computer ? kTurnHeight : kRuleHeight;
     font.Weight = computer ? 700 : 400;
     font.Colour = computer ? kFooterColour : kRuleColour;
-    if (font.Height != RuleText->Font.Height || font.Colour != RuleText->Font.Colour) RuleText->SetFontSpec(font);
-    SetString(RuleText, text);
+    if (font.Height != ruleText_->Font.Height || font.Colour != ruleText_->Font.Colour) ruleText_->SetFontSpec(font);
+    SetString(ruleText_, text);
     // The solver's bar covers the line while it reviews or counts hints,
     // except in "Computer" mode outside the review, where the turn stays
     // readable on the bar.
-    const bool covered = (!computer || Reviewing) && SolverBarShown();
-    if (RuleText->Visible == covered) RuleText->SetVisible(!covered);
+    const bool covered = (!computer || solver_.Reviewing()) && SolverBarShown();
+    if (ruleText_->Visible == covered) ruleText_->SetVisible(!covered);
 }
 
 std::string BoardNumberCaption(std::uint32_t number) {
@@ -106,33 +106,33 @@ void OAssemblerWindow::MakeBoardNumberText() {
         AddGraph(text);
         return text;
     };
-    BoardNumberText = footerLine(kFooterColour, kFooterHeight, 700, OGraph::AlignTop, kFooterTop);
-    RuleText = footerLine(kRuleColour, kRuleHeight, 400, OGraph::AlignBottom, kRuleBottom);
+    boardNumberText_ = footerLine(kFooterColour, kFooterHeight, 700, OGraph::AlignTop, kFooterTop);
+    ruleText_ = footerLine(kRuleColour, kRuleHeight, 400, OGraph::AlignBottom, kRuleBottom);
 }
 
 bool OAssemblerWindow::OnBoardNumber(int x, int y) const {
-    if (!IsLiveGraph(BoardNumberText) || BoardNumberText->GetText().empty()) return false;
-    const OPoint3& at = BoardNumberText->Absolute;
-    const OPoint3& size = BoardNumberText->Size;
+    if (!IsLiveGraph(boardNumberText_) || boardNumberText_->GetText().empty()) return false;
+    const OPoint3& at = boardNumberText_->Absolute;
+    const OPoint3& size = boardNumberText_->Size;
     return x >= at.x && x < at.x + size.x && y >= at.y && y < at.y + size.y;
 }
 
 void OAssemblerWindow::OpenBoardNumberScreen() { OpenChild(SecondaryScreens.BoardNumber, 400, 350); }
 
 void OAssemblerWindow::CopyBoardNumber() {
-    const std::uint32_t number = Session.State().BoardNumber;
+    const std::uint32_t number = session_.State().BoardNumber;
     if (number != 0) platform::SetClipboardText(BoardNumberClipText(number));
 }
 
 void OAssemblerWindow::CountGameStart() {
-    const GameMode mode = Session.State().Mode;
-    Store.UpdateStatistics([mode](const std::string& fileName) {
+    const GameMode mode = session_.State().Mode;
+    store_.UpdateStatistics([mode](const std::string& fileName) {
         return BookGameStart(fileName, FileKey(), mode, std::cout);
     });
 }
 
 void OAssemblerWindow::CountGameEnd(const MoveEnd& end) {
-    Store.UpdateStatistics([state = Session.State(), end](const std::string& fileName) {
+    store_.UpdateStatistics([state = session_.State(), end](const std::string& fileName) {
         return BookGameEnd(fileName, FileKey(), state, end, std::cout);
     });
 }

@@ -13,10 +13,6 @@
 namespace brixel {
 namespace {
 
-// Each position's share of the search, all searched in one go on the
-// solver's thread: a game of 60 moves is ready in under 3 s.
-constexpr std::int64_t kReviewMilliseconds = 45;
-
 // The cell of the block whose removal turns `before` into `after`; -1 if none does.
 std::int32_t MoveBetween(const Node& before, const Node& after, std::int32_t& size) {
     Node scratch = before;
@@ -41,12 +37,12 @@ std::int32_t MoveBetween(const Node& before, const Node& after, std::int32_t& si
 }  // namespace
 
 void OAssemblerWindow::StartReview() {
-    const GameState& state = Session.State();
-    if (!state.GameOver || Session.History().empty() || Animating()) return;
+    const GameState& state = session_.State();
+    if (!state.GameOver || session_.History().empty() || Animating()) return;
     // The par's search still running keeps the solver: the review waits for it.
-    if (Reviewing || Job == SolverJob::Par) return;
+    if (solver_.Reviewing() || solver_.InHand() == SolverHelp::Job::Par) return;
     ClearHint();
-    const std::vector<HistoryEntry>& history = Session.History();
+    const std::vector<HistoryEntry>& history = session_.History();
     // The player's moves ("Computer": the computer's are played between them).
     std::vector<PlayedMove> moves;
     std::vector<GameReply> replies;
@@ -79,59 +75,35 @@ void OAssemblerWindow::StartReview() {
         const std::int32_t next = k + 1 < moves.size() ? moves[k + 1].PlayerScore : state.PlayerScore;
         moves[k].Points = next - moves[k].PlayerScore;
     }
-    Review.emplace(std::move(moves), state.Mode, std::move(replies));
-    Reviewing = true;
+    solver_.StartReview(GameReview(std::move(moves), state.Mode, std::move(replies)));
     ShowButtonStates();
-    ReviewAt = 0;
-    Block.clear();
-    if (IsLiveGraph(HintButton)) HintButton->SetVisible(false);
-    SearchReviewPositions();
-}
-
-void OAssemblerWindow::SearchReviewPositions() {
-    std::vector<SolveRequest> requests;
-    for (std::size_t k = 0; k < Review->Size(); ++k) {
-        SolveRequest request = Review->RequestFor(k);
-        request.Budget.Milliseconds = kReviewMilliseconds;
-        // The solver's own threads: every processor but one.
-        request.Threads = 0;
-        requests.push_back(std::move(request));
-    }
-    Job = SolverJob::Review;
-    Solver.StartBatch(std::move(requests), ++SolverTicket);
+    block_.clear();
+    if (IsLiveGraph(hintButton_)) hintButton_->SetVisible(false);
     ShowReviewProgress(0);
 }
 
 void OAssemblerWindow::ShowReviewProgress(std::size_t searched) {
-    SetString(SolverText, "Looking at your game: move " + std::to_string(std::min(searched + 1, Review->Size())) +
-                              " of " + std::to_string(Review->Size()) + "...");
-    SetString(ReviewText, "");
+    const std::size_t moves = solver_.Review()->Size();
+    SetString(solverText_, "Looking at your game: move " + std::to_string(std::min(searched + 1, moves)) + " of " +
+                              std::to_string(moves) + "...");
+    SetString(reviewText_, "");
     ShowSolverBar(true);
 }
 
-void OAssemblerWindow::ReviewAnswers(const std::vector<SolveResult>& results) {
-    if (!Reviewing || !Review || Review->Done()) return;
-    for (const SolveResult& result : results) Review->TakeAnswer(result);
-    if (!Review->Done()) return;
-    ReviewAt = Review->MostGivenAway();
-    ShowReviewStep();
-}
-
 void OAssemblerWindow::StepReview(int delta) {
-    if (!Reviewing || !Review || !Review->Done()) return;
-    const auto last = static_cast<std::int32_t>(Review->Size()) - 1;
-    ReviewAt = static_cast<std::size_t>(std::clamp(static_cast<std::int32_t>(ReviewAt) + delta, 0, last));
-    ShowReviewStep();
+    if (solver_.StepReview(delta)) ShowReviewStep();
 }
 
 void OAssemblerWindow::ShowReviewStep() {
-    for (OGraph* mark : ReviewMarks) {
+    for (OGraph* mark : reviewMarks_) {
         if (IsLiveGraph(mark)) mark->Release();
     }
-    ReviewMarks.clear();
-    const PlayedMove& move = Review->Moves()[ReviewAt];
-    const MoveValue& value = Review->Values()[ReviewAt];
-    SpritesFromBoard(&move.Position);
+    reviewMarks_.clear();
+    const GameReview& review = *solver_.Review();
+    const std::size_t at = solver_.ReviewAt();
+    const PlayedMove& move = review.Moves()[at];
+    const MoveValue& value = review.Values()[at];
+    Sprites.Rebuild(move.Position.Board, SkinTemplate);
     const auto blockOf = [&move](std::int32_t cell) {
         Node scratch = move.Position;
         ClearVisitMarks();
@@ -139,13 +111,13 @@ void OAssemblerWindow::ShowReviewStep() {
         ClearVisitMarks();
         return scratch.Cells;
     };
-    OutlineBlock(blockOf(move.Cell), false, ReviewMarks);
-    if (value.GivenAway > 0) OutlineBlock(blockOf(value.BestCell), true, ReviewMarks);
+    OutlineBlock(blockOf(move.Cell), false, reviewMarks_);
+    if (value.GivenAway > 0) OutlineBlock(blockOf(value.BestCell), true, reviewMarks_);
 
     // The panel shows the position: its score, the move's points (in
     // "Computer" the computer's score), its pieces.
     SetNumber(ScoreText, move.PlayerScore);
-    SetNumber(PointsText, Session.State().Mode == GameMode::Computer ? move.ComputerScore : move.Points);
+    SetNumber(PointsText, session_.State().Mode == GameMode::Computer ? move.ComputerScore : move.Points);
     std::int32_t counts[ColourCount] = {};
     for (const std::int8_t piece : move.Position.Board)
         if (piece > 0) ++counts[piece - 1];
@@ -153,7 +125,7 @@ void OAssemblerWindow::ShowReviewStep() {
 
     // The first line stays left of the board number: what the gold outline
     // is goes to the end of the second.
-    std::string line = "Move " + std::to_string(ReviewAt + 1) + " of " + std::to_string(Review->Size()) + ": ";
+    std::string line = "Move " + std::to_string(at + 1) + " of " + std::to_string(review.Size()) + ": ";
     std::string figures = "Best from here ";
     figures.append(std::to_string(value.BestFromHere)).append(" - after your move at best ");
     figures.append(std::to_string(value.AfterYourMove));
@@ -163,28 +135,22 @@ void OAssemblerWindow::ShowReviewStep() {
         line += "given away " + std::to_string(value.GivenAway);
         figures += " (the solver's move in gold)";
     }
-    SetString(SolverText, line);
-    SetString(ReviewText, figures);
+    SetString(solverText_, line);
+    SetString(reviewText_, figures);
     // As short as the status line's room on the display.
     SetString(StatusText, "Left/Right; Esc: back");
     ShowSolverBar(true);
 }
 
 void OAssemblerWindow::EndReview() {
-    if (!Reviewing) return;
-    Reviewing = false;
-    if (Job == SolverJob::Review) {
-        Solver.Cancel();
-        ++SolverTicket;
-        Job = SolverJob::None;
-    }
-    for (OGraph* mark : ReviewMarks) {
+    if (!solver_.Reviewing()) return;
+    solver_.EndReview();
+    for (OGraph* mark : reviewMarks_) {
         if (IsLiveGraph(mark)) mark->Release();
     }
-    ReviewMarks.clear();
-    Review.reset();
-    SetString(ReviewText, "");
-    if (IsLiveGraph(HintButton)) HintButton->SetVisible(true);
+    reviewMarks_.clear();
+    SetString(reviewText_, "");
+    if (IsLiveGraph(hintButton_)) hintButton_->SetVisible(true);
     RebuildSprites();
     UpdateStatus();
     SetString(StatusText, "Game Over!");

@@ -32,7 +32,7 @@ protected:
     // Clicks the first removable block of the board, in cell order.
     void ClickARemovableBlock() {
         for (int cell = 0; cell < BoardCells; ++cell)
-            if (w_->Session.BlockAt(cell).Removable) {
+            if (w_->Game().BlockAt(cell).Removable) {
                 ClickCell(cell % BoardSide, cell / BoardSide);
                 return;
             }
@@ -55,37 +55,37 @@ TEST(BoardNumberCaption, GroupsDigitsInThrees) {
 
 TEST_F(BoardNumber, TheFooterShowsTheDealtNumberBelowTheBoard) {
     Open();
-    const std::uint32_t number = w_->Session.State().BoardNumber;
+    const std::uint32_t number = w_->Game().State().BoardNumber;
     ASSERT_TRUE(ValidBoardNumber(number));
-    EXPECT_EQ(Text(w_->BoardNumberText), BoardNumberCaption(number));
+    EXPECT_EQ(Text(w_->BoardNumberText()), BoardNumberCaption(number));
     // Below the board well, left of the panel, inside the window.
-    const OGraph* text = w_->BoardNumberText;
+    const OGraph* text = w_->BoardNumberText();
     EXPECT_GE(text->Absolute.y, 15 + 35 * BoardSide + 6);
     EXPECT_LE(text->Absolute.y + text->Size.y, 600);
     EXPECT_LT(text->Absolute.x + text->Size.x, 548);
 
     ASSERT_TRUE(w_->PlayBoard(42));
-    EXPECT_EQ(Text(w_->BoardNumberText), "Board 42");
+    EXPECT_EQ(Text(w_->BoardNumberText()), "Board 42");
     SetBoard({"11"});
-    EXPECT_EQ(Text(w_->BoardNumberText), "");
+    EXPECT_EQ(Text(w_->BoardNumberText()), "");
 }
 
 TEST_F(BoardNumber, PlayBoardDealsInTheCurrentModeOrKeepsTheGame) {
     Open(GameMode::Computer);
     ASSERT_TRUE(w_->PlayBoard(1234567));
-    EXPECT_EQ(w_->Session.State().Mode, GameMode::Computer);
+    EXPECT_EQ(w_->Game().State().Mode, GameMode::Computer);
     std::int8_t board[BoardCells] = {};
     DealBoard(1234567, board);
-    EXPECT_TRUE(std::equal(std::begin(board), std::end(board), std::begin(w_->Session.State().Position.Board)));
+    EXPECT_TRUE(std::equal(std::begin(board), std::end(board), std::begin(w_->Game().State().Position.Board)));
     ExpectSpritesMatchBoard();
 
-    const GameState before = w_->Session.State();
+    const GameState before = w_->Game().State();
     for (const std::uint32_t bad : {0u, MaxBoardNumber + 1}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(w_->PlayBoard(bad));
-        EXPECT_EQ(w_->Session.State().BoardNumber, before.BoardNumber);
+        EXPECT_EQ(w_->Game().State().BoardNumber, before.BoardNumber);
         EXPECT_TRUE(std::equal(std::begin(before.Position.Board), std::end(before.Position.Board),
-                               std::begin(w_->Session.State().Position.Board)));
+                               std::begin(w_->Game().State().Position.Board)));
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(BoardNumber, CtrlGAndAClickOnTheNumberAskForABoardAndCtrlCCopiesIt) {
     PressCtrl(platform::KeyG);
     EXPECT_EQ(requests_, std::vector<std::string>{"board 400x350"});
 
-    const OGraph* text = w_->BoardNumberText;
+    const OGraph* text = w_->BoardNumberText();
     ClickAt(static_cast<int>(text->Absolute.x + text->Size.x / 2), static_cast<int>(text->Absolute.y + text->Size.y / 2));
     EXPECT_EQ(requests_.size(), 2u);
     // Beside the number is not on it.
@@ -120,7 +120,7 @@ TEST_F(BoardNumber, AFinishedGameShowsItsResultBeforeTheNumberScreen) {
     SetBoard({"11"});
     ClickCell(0, 14);
     TickUntilIdle();
-    ASSERT_TRUE(w_->ResultDue);
+    ASSERT_TRUE(w_->ResultDue());
     PressCtrl(platform::KeyG);
     EXPECT_EQ(requests_, std::vector<std::string>{"result 400x350"});
 }
@@ -140,8 +140,8 @@ TEST_F(BoardNumber, GamesAreCountedAtTheirFirstRemovalAndTheirFirstEnd) {
     TickUntilIdle();
     ClickCell(0, 14);
     TickUntilIdle();
-    ASSERT_TRUE(w_->ResultDue);
-    const std::int32_t score = w_->Session.State().PlayerScore;
+    ASSERT_TRUE(w_->ResultDue());
+    const std::int32_t score = w_->Game().State().PlayerScore;
     stats = Stored();
     const ModeStatistics& simple = *stats.ForMode(2);
     EXPECT_EQ(simple.Played, 1u);

@@ -56,18 +56,18 @@ TEST_F(ComputerTurn, TheLineFollowsTheTurnsToTheWinner) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Open(GameMode::Computer);
-        EXPECT_EQ(Text(w_->RuleText), "Your turn: blocks of 2");
+        EXPECT_EQ(Text(w_->RuleText()), "Your turn: blocks of 2");
         SetBoard({"11"});
-        w_->Session.SetScores(0, c.computerBefore);
+        w_->Game().SetScores(0, c.computerBefore);
         ClickCell(0, 14);
         TickUntilIdle();
-        ASSERT_TRUE(w_->Session.State().GameOver);
-        EXPECT_EQ(w_->Outcome, c.outcome);
-        EXPECT_EQ(Text(w_->RuleText), c.end);
-        EXPECT_EQ(w_->Session.State().PlayerScore, c.shownScore);
-        EXPECT_EQ(w_->Session.State().PlayerScore - w_->EndBonus, 2) << "the player's own points";
+        ASSERT_TRUE(w_->Game().State().GameOver);
+        EXPECT_EQ(w_->Finished().Outcome, c.outcome);
+        EXPECT_EQ(Text(w_->RuleText()), c.end);
+        EXPECT_EQ(w_->Game().State().PlayerScore, c.shownScore);
+        EXPECT_EQ(w_->Finished().PlayerPoints, 2) << "the player's own points";
         w_->NewGame();
-        EXPECT_EQ(w_->Outcome, ComputerOutcome::None);
+        EXPECT_EQ(w_->Finished().Outcome, ComputerOutcome::None);
         w_->Destroy();
         w_ = nullptr;
     }
@@ -76,17 +76,17 @@ TEST_F(ComputerTurn, TheLineFollowsTheTurnsToTheWinner) {
     SetBoard({"3.", "22", "114", "345"});
     ClickCell(0, 13);
     TickUntilRemoved();
-    ASSERT_TRUE(w_->Blinking);
-    EXPECT_EQ(Text(w_->RuleText), "Computer's turn: blocks of 2");
+    ASSERT_TRUE(w_->Blinking());
+    EXPECT_EQ(Text(w_->RuleText()), "Computer's turn: blocks of 2");
     EXPECT_EQ(Text(w_->StatusText), "Computer's turn") << "the status line stays as it was";
 }
 
 TEST_F(ComputerTurn, TheOtherModesKeepTheHowToPlayLine) {
     for (GameMode mode : {GameMode::Simple, GameMode::Advanced}) {
         Open(mode);
-        EXPECT_EQ(Text(w_->RuleText), "Click a block of two or more touching pieces");
-        EXPECT_TRUE(w_->RuleText->Visible);
-        EXPECT_EQ(w_->Outcome, ComputerOutcome::None);
+        EXPECT_EQ(Text(w_->RuleText()), "Click a block of two or more touching pieces");
+        EXPECT_TRUE(w_->RuleText()->Visible);
+        EXPECT_EQ(w_->Finished().Outcome, ComputerOutcome::None);
         w_->Destroy();
         w_ = nullptr;
     }
@@ -96,17 +96,17 @@ TEST_F(ComputerTurn, TheOtherModesKeepTheHowToPlayLine) {
 // stay clear of the game's name and the piece row left of them.
 TEST_F(ComputerTurn, TheLongestLinesFitUnderTheBoard) {
     Open(GameMode::Computer);
-    GameState& state = const_cast<GameState&>(w_->Session.State());
+    GameState& state = const_cast<GameState&>(w_->Game().State());
     for (const bool player : {true, false}) {
         state.PlayerToMove = player;
         state.Position.MinNumDel = 12;
         state.Position.MaxNumDel = 225;
         w_->ShowRuleText();
-        SCOPED_TRACE(Text(w_->RuleText));
-        EXPECT_DOUBLE_EQ(w_->RuleText->Absolute.x + w_->RuleText->Size.x, 16 + 35 * 15);
-        EXPECT_GE(w_->RuleText->Absolute.x, 240);
-        EXPECT_LE(w_->RuleText->Absolute.y + w_->RuleText->Size.y, 600);
-        EXPECT_GE(w_->RuleText->Absolute.y, w_->BoardNumberText->Absolute.y + w_->BoardNumberText->Size.y);
+        SCOPED_TRACE(Text(w_->RuleText()));
+        EXPECT_DOUBLE_EQ(w_->RuleText()->Absolute.x + w_->RuleText()->Size.x, 16 + 35 * 15);
+        EXPECT_GE(w_->RuleText()->Absolute.x, 240);
+        EXPECT_LE(w_->RuleText()->Absolute.y + w_->RuleText()->Size.y, 600);
+        EXPECT_GE(w_->RuleText()->Absolute.y, w_->BoardNumberText()->Absolute.y + w_->BoardNumberText()->Size.y);
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(ComputerTurn, ButtonsThatCannotActLookUnavailable) {
     Open(GameMode::Simple);
     SetBoard({"3..", "114"});
     EXPECT_TRUE(Faded(w_->UndoButton)) << "nothing to undo";
-    EXPECT_TRUE(w_->HintButton->Available());
+    EXPECT_TRUE(w_->HintButton()->Available());
     const std::uint32_t caption = ButtonFont().Colour;
     EXPECT_NE(w_->UndoButton->Caption->Font.Colour, caption);
     ClickCell(0, 14);
@@ -132,16 +132,16 @@ TEST_F(ComputerTurn, ButtonsThatCannotActLookUnavailable) {
     // game the button is the review's.
     Open(GameMode::Computer);
     EXPECT_TRUE(Faded(w_->UndoButton));
-    EXPECT_TRUE(w_->HintButton->Available());
+    EXPECT_TRUE(w_->HintButton()->Available());
     SetBoard({"3.", "22", "114", "345"});
     ClickCell(0, 13);
     TickUntilRemoved();
-    ASSERT_FALSE(w_->Session.State().PlayerToMove);
-    EXPECT_TRUE(Faded(w_->HintButton)) << "the computer's turn";
+    ASSERT_FALSE(w_->Game().State().PlayerToMove);
+    EXPECT_TRUE(Faded(w_->HintButton())) << "the computer's turn";
     EXPECT_TRUE(Faded(w_->UndoButton));
     TickUntilIdle(400);
-    ASSERT_TRUE(w_->Session.State().PlayerToMove);
-    EXPECT_TRUE(w_->HintButton->Available());
+    ASSERT_TRUE(w_->Game().State().PlayerToMove);
+    EXPECT_TRUE(w_->HintButton()->Available());
 
     // Pointing at an unavailable button neither lights it nor sounds.
     headless::ClearCalls();
@@ -156,9 +156,9 @@ TEST_F(ComputerTurn, ButtonsThatCannotActLookUnavailable) {
     SetBoard({"11"});
     ClickCell(0, 14);
     TickUntilIdle();
-    ASSERT_TRUE(w_->Session.State().GameOver);
-    EXPECT_TRUE(w_->HintButton->Available()) << "the review after a \"Computer\" game";
-    EXPECT_EQ(w_->HintButton->GetCaption(), "Review");
+    ASSERT_TRUE(w_->Game().State().GameOver);
+    EXPECT_TRUE(w_->HintButton()->Available()) << "the review after a \"Computer\" game";
+    EXPECT_EQ(w_->HintButton()->GetCaption(), "Review");
 }
 
 }  // namespace

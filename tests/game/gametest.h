@@ -165,7 +165,7 @@ protected:
                 if (rows[r][c] != '.')
                     board[(top + static_cast<int>(r)) * BoardSide + static_cast<int>(c)] =
                         static_cast<std::int8_t>(rows[r][c] - '0');
-        w_->Session.SetBoard(board);
+        w_->Game().SetBoard(board);
         w_->RebuildSprites();
         w_->UpdateStatus();
     }
@@ -222,7 +222,7 @@ protected:
     // Ticks until the fade, fall and slide of one removal are over.
     int TickUntilRemoved(int limit = 200) {
         int n = 0;
-        while ((w_->Vanishing || w_->Falling || w_->Sliding) && n < limit) {
+        while ((w_->Vanishing() || w_->Falling() || w_->Sliding()) && n < limit) {
             Tick();
             ++n;
         }
@@ -230,30 +230,10 @@ protected:
     }
 
     // Every piece of the board has its sprite in the right place showing the
-    // colour's normal frame, no empty cell has one, and the window holds no
-    // other piece sprites.
+    // colour's normal or highlighted frame, no empty cell has one, and the
+    // window holds no other piece sprites.
     void ExpectSpritesMatchBoard() {
-        int pieces = 0;
-        for (int cell = 0; cell < BoardCells; ++cell) {
-            SCOPED_TRACE("cell " + std::to_string(cell));
-            const int v = w_->Session.State().Position.Board[cell];
-            OClip* s = w_->Sprites[cell];
-            if (v == 0) {
-                EXPECT_EQ(s, nullptr);
-                continue;
-            }
-            ++pieces;
-            ASSERT_NE(s, nullptr);
-            EXPECT_EQ(s->Tag, v - 1);
-            // Normal, or highlighted under the pointer.
-            EXPECT_EQ(s->Current / 2, v - 1);
-            EXPECT_EQ(s->Relative.x, (cell % BoardSide) * 35 + 16);
-            EXPECT_EQ(s->Relative.y, (cell / BoardSide) * 35 + 15);
-        }
-        int sprites = 0;
-        for (OGraph* g : w_->Graphs)
-            if (g->Source == w_->SkinTemplate && w_->SkinTemplate) ++sprites;
-        EXPECT_EQ(sprites, pieces);
+        EXPECT_EQ(w_->Sprites.Mismatch(w_->Game().State().Position.Board, w_->SkinTemplate), "");
     }
 
     std::string Text(OText* t) const { return t ? t->GetText() : "<none>"; }

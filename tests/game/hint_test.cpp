@@ -17,7 +17,7 @@ protected:
     }
     // Lets the solver's thread finish, then one tick takes its answer.
     void AwaitSolver() {
-        w_->Solver.WaitIdle();
+        w_->Solver().WaitIdle();
         Tick();
     }
 };
@@ -37,38 +37,38 @@ TEST_F(Hint, HOrTheButtonLightsARemovableBlockThatAClickRemoves) {
         SCOPED_TRACE(c.name);
         Open(c.mode);
         if (c.button) {
-            ClickButton(w_->HintButton);
+            ClickButton(w_->HintButton());
         } else {
             PressKey('H');
         }
         AwaitSolver();
-        ASSERT_FALSE(w_->HintCells.empty());
-        const BlockInfo block = w_->Session.BlockAt(w_->HintCells.front());
+        ASSERT_FALSE(w_->Solver().HintCells().empty());
+        const BlockInfo block = w_->Game().BlockAt(w_->Solver().HintCells().front());
         EXPECT_TRUE(block.Removable);
         std::vector<std::int32_t> cells = block.Cells;
         std::sort(cells.begin(), cells.end());
-        EXPECT_EQ(cells, w_->HintCells);
+        EXPECT_EQ(cells, w_->Solver().HintCells());
         // One outline piece per cell, in front of its piece; the pieces keep
         // their normal look (the pointer's highlight is another thing).
-        ASSERT_EQ(w_->HintMarks.size(), cells.size());
+        ASSERT_EQ(w_->HintMarks().size(), cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            EXPECT_EQ(w_->HintMarks[i]->Relative.x, (cells[i] % BoardSide) * 35 + 16);
-            EXPECT_EQ(w_->HintMarks[i]->Relative.y, (cells[i] / BoardSide) * 35 + 15);
-            EXPECT_LT(w_->HintMarks[i]->Relative.z, 0);
+            EXPECT_EQ(w_->HintMarks()[i]->Relative.x, (cells[i] % BoardSide) * 35 + 16);
+            EXPECT_EQ(w_->HintMarks()[i]->Relative.y, (cells[i] / BoardSide) * 35 + 15);
+            EXPECT_LT(w_->HintMarks()[i]->Relative.z, 0);
         }
-        EXPECT_EQ(w_->HintsUsed, 1);
-        EXPECT_EQ(Text(w_->SolverText), "1 hint used");
+        EXPECT_EQ(w_->Solver().HintsUsed(), 1);
+        EXPECT_EQ(Text(w_->SolverText()), "1 hint used");
 
         // A second request on the same position adds nothing.
         PressKey('H');
         AwaitSolver();
-        EXPECT_EQ(w_->HintsUsed, 1);
+        EXPECT_EQ(w_->Solver().HintsUsed(), 1);
 
         const std::int32_t cell = cells.front();
         ClickCell(cell % BoardSide, cell / BoardSide);
-        EXPECT_TRUE(w_->Vanishing) << "the hinted block is removed";
-        EXPECT_TRUE(w_->HintCells.empty());
-        EXPECT_TRUE(w_->HintMarks.empty());
+        EXPECT_TRUE(w_->Vanishing()) << "the hinted block is removed";
+        EXPECT_TRUE(w_->Solver().HintCells().empty());
+        EXPECT_TRUE(w_->HintMarks().empty());
         TickUntilIdle();
         ExpectSpritesMatchBoard();
         // The window deletes itself: the fixture must not look at it again.
@@ -84,22 +84,22 @@ TEST_F(Hint, AnAnswerForAPositionLeftBehindIsDropped) {
     // The move is made before the answer is taken.
     ClickCell(0, 14);
     AwaitSolver();
-    EXPECT_TRUE(w_->HintCells.empty());
-    EXPECT_EQ(w_->HintsUsed, 0);
+    EXPECT_TRUE(w_->Solver().HintCells().empty());
+    EXPECT_EQ(w_->Solver().HintsUsed(), 0);
     TickUntilIdle();
     // Undo and a new game forget a hint that is shown.
     PressKey('H');
     AwaitSolver();
-    ASSERT_FALSE(w_->HintCells.empty());
+    ASSERT_FALSE(w_->Solver().HintCells().empty());
     w_->Undo();
-    EXPECT_TRUE(w_->HintMarks.empty());
+    EXPECT_TRUE(w_->HintMarks().empty());
     PressKey('H');
     AwaitSolver();
-    ASSERT_FALSE(w_->HintCells.empty());
+    ASSERT_FALSE(w_->Solver().HintCells().empty());
     w_->NewGame();
-    EXPECT_TRUE(w_->HintMarks.empty());
-    EXPECT_EQ(w_->HintsUsed, 0);
-    EXPECT_EQ(Text(w_->SolverText), "");
+    EXPECT_TRUE(w_->HintMarks().empty());
+    EXPECT_EQ(w_->Solver().HintsUsed(), 0);
+    EXPECT_EQ(Text(w_->SolverText()), "");
 }
 
 TEST_F(Hint, NoHintOnceTheGameIsOver) {
@@ -107,10 +107,10 @@ TEST_F(Hint, NoHintOnceTheGameIsOver) {
     SetBoard({"11."});
     ClickCell(0, 14);
     TickUntilIdle();
-    ASSERT_TRUE(w_->Session.State().GameOver);
+    ASSERT_TRUE(w_->Game().State().GameOver);
     w_->RequestHint();
     AwaitSolver();
-    EXPECT_TRUE(w_->HintCells.empty());
+    EXPECT_TRUE(w_->Solver().HintCells().empty());
 }
 
 TEST_F(Hint, TheParOfTheDealtBoardShowsWhenTheGameEnds) {
@@ -137,16 +137,16 @@ TEST_F(Hint, TheParOfTheDealtBoardShowsWhenTheGameEnds) {
             ClickCell(column, row);
             TickUntilIdle();
         }
-        ASSERT_TRUE(w_->Session.State().GameOver);
+        ASSERT_TRUE(w_->Game().State().GameOver);
         AwaitSolver();
-        EXPECT_EQ(w_->Par, c.par);
-        EXPECT_EQ(Text(w_->SolverText), c.text);
-        EXPECT_EQ(w_->HintButton->GetCaption(), "Review");
+        EXPECT_EQ(w_->Solver().Par(), c.par);
+        EXPECT_EQ(Text(w_->SolverText()), c.text);
+        EXPECT_EQ(w_->HintButton()->GetCaption(), "Review");
         // An undo goes back into the game: no par, and the button hints again.
         w_->Undo();
-        EXPECT_FALSE(w_->Session.State().GameOver);
-        EXPECT_EQ(Text(w_->SolverText), "");
-        EXPECT_EQ(w_->HintButton->GetCaption(), "Hint");
+        EXPECT_FALSE(w_->Game().State().GameOver);
+        EXPECT_EQ(Text(w_->SolverText()), "");
+        EXPECT_EQ(w_->HintButton()->GetCaption(), "Hint");
         // The window deletes itself: the fixture must not look at it again.
         w_->Destroy();
         w_ = nullptr;
@@ -162,16 +162,16 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
     TickUntilIdle();
     ClickCell(0, 14);
     TickUntilIdle();
-    ASSERT_TRUE(w_->Session.State().GameOver);
+    ASSERT_TRUE(w_->Game().State().GameOver);
     AwaitSolver();
     PressKey('R');  // the first key after a game opens the result screen
-    EXPECT_FALSE(w_->Reviewing);
-    EXPECT_EQ(w_->HintButton->GetCaption(), "Review");
-    ClickButton(w_->HintButton);
-    ASSERT_TRUE(w_->Reviewing);
-    for (int i = 0; i < 10 && !w_->Review->Done(); ++i) AwaitSolver();
-    ASSERT_TRUE(w_->Review->Done());
-    ASSERT_EQ(w_->Review->Size(), 2u);
+    EXPECT_FALSE(w_->Solver().Reviewing());
+    EXPECT_EQ(w_->HintButton()->GetCaption(), "Review");
+    ClickButton(w_->HintButton());
+    ASSERT_TRUE(w_->Solver().Reviewing());
+    for (int i = 0; i < 10 && !w_->Solver().Review()->Done(); ++i) AwaitSolver();
+    ASSERT_TRUE(w_->Solver().Review()->Done());
+    ASSERT_EQ(w_->Solver().Review()->Size(), 2u);
 
     struct Step {
         std::uint32_t key;
@@ -198,17 +198,17 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.line);
         if (step.key != 0) PressKey(step.key);
-        EXPECT_EQ(w_->ReviewAt, step.at);
-        EXPECT_EQ(w_->ReviewMarks.size(), step.marks);
-        EXPECT_EQ(Text(w_->SolverText), step.line);
-        EXPECT_EQ(Text(w_->ReviewText), step.values);
+        EXPECT_EQ(w_->Solver().ReviewAt(), step.at);
+        EXPECT_EQ(w_->ReviewMarks().size(), step.marks);
+        EXPECT_EQ(Text(w_->SolverText()), step.line);
+        EXPECT_EQ(Text(w_->ReviewText()), step.values);
         EXPECT_EQ(Text(w_->ScoreText), step.score);
         EXPECT_EQ(Text(w_->PointsText), step.points);
         // The colours the board has; the others count 0.
         for (std::size_t k = 0; k < ColourCount; ++k)
             EXPECT_EQ(Text(w_->ColourCountTexts[k]), k < step.counts.size() ? step.counts[k] : "0") << k;
         // The board shows the position before the move.
-        const Node& shown = w_->Review->Moves()[step.at].Position;
+        const Node& shown = w_->Solver().Review()->Moves()[step.at].Position;
         for (std::int32_t cell = 0; cell < BoardCells; ++cell) {
             ASSERT_EQ(w_->Sprites[cell] != nullptr, shown.Board[cell] != 0) << cell;
         }
@@ -218,10 +218,10 @@ TEST_F(Hint, TheReviewStepsThroughTheGameFromTheMoveThatLostMost) {
     EXPECT_FALSE(w_->Animating());
 
     PressKey(platform::KeyEscape);
-    EXPECT_FALSE(w_->Reviewing);
-    EXPECT_TRUE(w_->ReviewMarks.empty());
+    EXPECT_FALSE(w_->Solver().Reviewing());
+    EXPECT_TRUE(w_->ReviewMarks().empty());
     ExpectSpritesMatchBoard();
-    EXPECT_EQ(Text(w_->SolverText), "Par 11 - you reached 36 %");
+    EXPECT_EQ(Text(w_->SolverText()), "Par 11 - you reached 36 %");
     EXPECT_EQ(Text(w_->ScoreText), "4");
 }
 
@@ -235,17 +235,17 @@ TEST_F(Hint, TheReviewOfAComputerGameShowsThePlayersMovesWithBothScores) {
     // 2 + 2 against 2, and the computer's 2 added for the win.
     ClickCell(0, 14);
     TickUntilIdle(400);
-    ASSERT_TRUE(w_->Session.State().PlayerToMove);
+    ASSERT_TRUE(w_->Game().State().PlayerToMove);
     ClickCell(0, 14);
     TickUntilIdle(400);
-    ASSERT_TRUE(w_->Session.State().GameOver);
-    ASSERT_EQ(w_->Session.State().PlayerScore, 6);
-    ClickButton(w_->HintButton);
-    ASSERT_TRUE(w_->Reviewing);
-    for (int i = 0; i < 10 && !w_->Review->Done(); ++i) AwaitSolver();
-    ASSERT_TRUE(w_->Review->Done());
-    ASSERT_EQ(w_->Review->Size(), 2u);
-    EXPECT_FALSE(w_->RuleText->Visible) << "the turn's line under the review's";
+    ASSERT_TRUE(w_->Game().State().GameOver);
+    ASSERT_EQ(w_->Game().State().PlayerScore, 6);
+    ClickButton(w_->HintButton());
+    ASSERT_TRUE(w_->Solver().Reviewing());
+    for (int i = 0; i < 10 && !w_->Solver().Review()->Done(); ++i) AwaitSolver();
+    ASSERT_TRUE(w_->Solver().Review()->Done());
+    ASSERT_EQ(w_->Solver().Review()->Size(), 2u);
+    EXPECT_FALSE(w_->RuleText()->Visible) << "the turn's line under the review's";
 
     struct Step {
         std::size_t at;
@@ -260,17 +260,17 @@ TEST_F(Hint, TheReviewOfAComputerGameShowsThePlayersMovesWithBothScores) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.line);
-        w_->ReviewAt = step.at;
+        w_->Solver().ShowReviewMove(step.at);
         w_->StepReview(0);
-        EXPECT_EQ(Text(w_->SolverText), step.line);
-        EXPECT_EQ(Text(w_->ReviewText), step.values);
+        EXPECT_EQ(Text(w_->SolverText()), step.line);
+        EXPECT_EQ(Text(w_->ReviewText()), step.values);
         EXPECT_EQ(Text(w_->ScoreText), step.yours);
         EXPECT_EQ(Text(w_->PointsText), step.computer);
     }
     PressKey(platform::KeyEscape);
-    EXPECT_FALSE(w_->Reviewing);
-    EXPECT_TRUE(w_->RuleText->Visible);
-    EXPECT_EQ(Text(w_->RuleText), "You won");
+    EXPECT_FALSE(w_->Solver().Reviewing());
+    EXPECT_TRUE(w_->RuleText()->Visible);
+    EXPECT_EQ(Text(w_->RuleText()), "You won");
     EXPECT_EQ(Text(w_->ScoreText), "6");
     EXPECT_EQ(Text(w_->PointsText), "2");
 }

@@ -31,14 +31,14 @@ protected:
         // Bounded: keys that do not reach the board leave the cursor short.
         Press(platform::KeyLeft);
         for (int i = 0; i < BoardSide; ++i) {
-            if (w_->CursorColumn > column) Press(platform::KeyLeft);
-            if (w_->CursorColumn < column) Press(platform::KeyRight);
-            if (w_->CursorRow > row) Press(platform::KeyUp);
-            if (w_->CursorRow < row) Press(platform::KeyDown);
+            if (w_->Cursor().Column() > column) Press(platform::KeyLeft);
+            if (w_->Cursor().Column() < column) Press(platform::KeyRight);
+            if (w_->Cursor().Row() > row) Press(platform::KeyUp);
+            if (w_->Cursor().Row() < row) Press(platform::KeyDown);
         }
     }
     bool FrameShown() const {
-        return w_->CursorShown && IsLiveGraph(w_->CursorFrame) && w_->CursorFrame->Visible;
+        return w_->Cursor().Shown() && IsLiveGraph(w_->Cursor().Frame()) && w_->Cursor().Frame()->Visible;
     }
     int Frame(int column, int row) const { return w_->Sprites[row * BoardSide + column]->Current; }
 };
@@ -52,11 +52,11 @@ TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
     EXPECT_FALSE(FrameShown());
     Press(platform::KeyRight);  // the first arrow only shows the cursor
     EXPECT_TRUE(FrameShown());
-    EXPECT_EQ(w_->CursorColumn, BoardSide / 2);
-    EXPECT_EQ(w_->CursorFrame->Relative.x, (BoardSide / 2) * 35 + 16);
+    EXPECT_EQ(w_->Cursor().Column(), BoardSide / 2);
+    EXPECT_EQ(w_->Cursor().Frame()->Relative.x, (BoardSide / 2) * 35 + 16);
 
     CursorTo(0, 14);
-    EXPECT_EQ(w_->CursorFrame->Relative.y, 14 * 35 + 15);
+    EXPECT_EQ(w_->Cursor().Frame()->Relative.y, 14 * 35 + 15);
     EXPECT_EQ(Frame(0, 14), 1);  // highlighted, with its points previewed
     EXPECT_EQ(Frame(1, 14), 1);
     EXPECT_EQ(Text(w_->PointsText), std::to_string(ScoreForBlock(2, GameMode::Advanced)));
@@ -64,12 +64,12 @@ TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
     Press(platform::KeySpace);
     EXPECT_TRUE(w_->Animating());
     TickUntilIdle();
-    EXPECT_EQ(w_->Session.State().PlayerScore, ScoreForBlock(2, GameMode::Advanced));
+    EXPECT_EQ(w_->Game().State().PlayerScore, ScoreForBlock(2, GameMode::Advanced));
     ExpectSpritesMatchBoard();
     // The cursor stays where it was, now on the fallen 3, which is alone.
     EXPECT_TRUE(FrameShown());
-    EXPECT_EQ(w_->Session.State().Position.Board[14 * BoardSide], 3);
-    EXPECT_EQ(w_->Block.size(), 1u);
+    EXPECT_EQ(w_->Game().State().Position.Board[14 * BoardSide], 3);
+    EXPECT_EQ(w_->Block().size(), 1u);
 
     // Then: the 2 2 beside it, two undos and a redo (a redo reaches the
     // position before the last move).
@@ -96,8 +96,8 @@ TEST_F(Keyboard, ArrowsSpaceAndUndoKeysPlayAsThePointerDoes) {
         else
             PressCtrl(s.ctrlLetter);
         TickUntilIdle();
-        EXPECT_EQ(w_->Session.State().PlayerScore, s.score);
-        EXPECT_EQ(w_->Session.State().Position.Board[14 * BoardSide + 1], s.second);
+        EXPECT_EQ(w_->Game().State().PlayerScore, s.score);
+        EXPECT_EQ(w_->Game().State().Position.Board[14 * BoardSide + 1], s.second);
         ExpectSpritesMatchBoard();
         // The block under the cursor is highlighted again at once.
         if (s.second != 0) {
@@ -113,13 +113,13 @@ TEST_F(Keyboard, TheCursorStaysOnTheBoardUntilThePointerMovesOverIt) {
     CursorTo(0, 0);
     Press(platform::KeyLeft, 3);
     Press(platform::KeyUp, 3);
-    EXPECT_EQ(w_->CursorColumn, 0);
-    EXPECT_EQ(w_->CursorRow, 0);
+    EXPECT_EQ(w_->Cursor().Column(), 0);
+    EXPECT_EQ(w_->Cursor().Row(), 0);
     CursorTo(14, 14);
     Press(platform::KeyRight, 3);
     Press(platform::KeyDown, 3);
-    EXPECT_EQ(w_->CursorColumn, 14);
-    EXPECT_EQ(w_->CursorRow, 14);
+    EXPECT_EQ(w_->Cursor().Column(), 14);
+    EXPECT_EQ(w_->Cursor().Row(), 14);
 
     // A repeated report of the same pointer position, or the pointer
     // leaving the board, keeps the cursor; a move over the board hides it
@@ -140,7 +140,7 @@ TEST_F(Keyboard, AFocusedControlKeepsTheKeysUntilEscape) {
     ASSERT_NE(w_->FocusControl, nullptr);
     Press(platform::KeyDown);
     Press(platform::KeySpace);
-    EXPECT_FALSE(w_->CursorShown);
+    EXPECT_FALSE(w_->Cursor().Shown());
     EXPECT_FALSE(w_->Animating());
     Press(platform::KeyEscape);
     EXPECT_EQ(w_->FocusControl, nullptr);
@@ -156,7 +156,7 @@ TEST_F(Keyboard, TabAndShiftTabWalkThePanelInReadingOrder) {
     ASSERT_FALSE(w_->UndoButton->Available());
     const std::vector<OControl*> order = {
         w_->HelpButton,   w_->HideButton, w_->CloseButton,  w_->NewButton,
-        w_->OptionsButton, w_->HintButton, w_->ScoresButton,
+        w_->OptionsButton, w_->HintButton(), w_->ScoresButton,
         w_->GamesButton,  w_->ModeButton};
     struct Case {
         const char* what;
@@ -185,7 +185,7 @@ TEST_F(Keyboard, TabAndShiftTabWalkThePanelInReadingOrder) {
 TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     Open(GameMode::Advanced);
     SetBoard({"1122."});
-    w_->Session.SetScores(400, 0);
+    w_->Game().SetScores(400, 0);
     OControl* const buttons[] = {w_->NewButton,     w_->ModeButton, w_->ScoresButton,
                                  w_->OptionsButton, w_->GamesButton, w_->UndoButton,
                                  w_->HelpButton,    w_->HideButton, w_->CloseButton};
@@ -203,8 +203,8 @@ TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
         EXPECT_EQ(w_->FocusControl, nullptr);  // its ring went with the pointer
         CursorTo(0, 14);
         EXPECT_TRUE(FrameShown());
-        EXPECT_EQ(w_->CursorColumn, 0);
-        EXPECT_EQ(w_->CursorRow, 14);
+        EXPECT_EQ(w_->Cursor().Column(), 0);
+        EXPECT_EQ(w_->Cursor().Row(), 14);
         EXPECT_EQ(w_->FocusControl, nullptr);
         Press(platform::KeyEscape);
         Press(platform::KeyBack);
@@ -213,8 +213,8 @@ TEST_F(Keyboard, AFocusThePointerLeftBehindNeverTakesTheBoardsKeys) {
     // Enter then removes the block under the cursor: no new game.
     Press(platform::KeyReturn);
     TickUntilIdle();
-    EXPECT_EQ(w_->Session.State().PlayerScore, 400 + ScoreForBlock(2, GameMode::Advanced));
-    EXPECT_EQ(w_->Session.State().Position.Board[14 * BoardSide], 2);
+    EXPECT_EQ(w_->Game().State().PlayerScore, 400 + ScoreForBlock(2, GameMode::Advanced));
+    EXPECT_EQ(w_->Game().State().Position.Board[14 * BoardSide], 2);
 
     // A focus the player chose keeps the keys: Tab's, or the one under the
     // pointer now.
@@ -239,7 +239,7 @@ TEST_F(Keyboard, AnUndoAtTheDealtBoardLeavesNoBlockLit) {
     ClickCell(0, 14);
     TickUntilIdle();
     PressCtrl(platform::KeyZ);
-    ASSERT_EQ(w_->Session.HistoryPos(), 0u);
+    ASSERT_EQ(w_->Game().HistoryPos(), 0u);
     MoveTo(CellX(5), CellY(5));
     MoveTo(CellX(0), CellY(14));
     ASSERT_EQ(Frame(0, 14) % 2, 1);
@@ -250,7 +250,7 @@ TEST_F(Keyboard, AnUndoAtTheDealtBoardLeavesNoBlockLit) {
             EXPECT_EQ(w_->Sprites[cell]->Current % 2, 0) << "cell " << cell;
         }
     }
-    EXPECT_TRUE(w_->Block.empty());
+    EXPECT_TRUE(w_->Block().empty());
     ExpectSpritesMatchBoard();
 }
 
@@ -263,9 +263,9 @@ TEST_F(Keyboard, KeysWaitForTheRemovalAndTheEndOpensTheResult) {
     Press(platform::KeyBack);
     Press(platform::KeySpace);
     TickUntilIdle();
-    EXPECT_EQ(w_->Session.History().size(), 1u);
-    EXPECT_TRUE(w_->Session.State().GameOver);
-    EXPECT_TRUE(w_->ResultDue);
+    EXPECT_EQ(w_->Game().History().size(), 1u);
+    EXPECT_TRUE(w_->Game().State().GameOver);
+    EXPECT_TRUE(w_->ResultDue());
     Press(platform::KeyDown);
     EXPECT_EQ(requests_, (std::vector<std::string>{"result 400x350"}));
 }
@@ -307,21 +307,21 @@ class KeyRows : public GameTest, public ::testing::WithParamInterface<GameKey> {
 protected:
     Seen Look() const {
         Seen s;
-        s.cursor = w_->CursorShown;
-        s.column = w_->CursorColumn;
-        s.row = w_->CursorRow;
+        s.cursor = w_->Cursor().Shown();
+        s.column = w_->Cursor().Column();
+        s.row = w_->Cursor().Row();
         s.removing = w_->Animating();
-        s.historyPos = w_->Session.HistoryPos();
+        s.historyPos = w_->Game().HistoryPos();
         s.focus = w_->FocusControl;
         s.requests = requests_;
         s.clipboard = headless::ClipboardText();
-        s.hinting = w_->Job == OAssemblerWindow::SolverJob::Hint;
-        s.reviewing = w_->Reviewing;
-        s.reviewAt = w_->ReviewAt;
+        s.hinting = w_->Solver().InHand() == SolverHelp::Job::Hint;
+        s.reviewing = w_->Solver().Reviewing();
+        s.reviewAt = w_->Solver().ReviewAt();
         return s;
     }
     void AwaitSolver() {
-        w_->Solver.WaitIdle();
+        w_->Solver().WaitIdle();
         Tick();
     }
     // A game under way that every board command can act on: six moves made
@@ -335,10 +335,11 @@ protected:
             TickUntilIdle();
         }
         for (int i = 0; i < 3; ++i) w_->Undo();
-        ASSERT_EQ(w_->Session.HistoryPos(), 3u);
-        w_->CursorColumn = 1;
-        w_->CursorRow = 13;
+        ASSERT_EQ(w_->Game().HistoryPos(), 3u);
         w_->ShowCursor(true);
+        w_->MoveCursor(1 - BoardSide / 2, 13 - BoardSide / 2);
+        ASSERT_EQ(w_->Cursor().Column(), 1);
+        ASSERT_EQ(w_->Cursor().Row(), 13);
     }
     // A finished "Advanced" game of two moves, with its par known and its
     // result shown.
@@ -349,18 +350,18 @@ protected:
             ClickCell(0, 14);
             TickUntilIdle();
         }
-        ASSERT_TRUE(w_->Session.State().GameOver);
+        ASSERT_TRUE(w_->Game().State().GameOver);
         AwaitSolver();
         PressChord(platform::KeyDown, 0);  // the first key after a game shows the result
-        ASSERT_FALSE(w_->ResultDue);
+        ASSERT_FALSE(w_->ResultDue());
     }
     // The review of that game, every position searched, at its first move.
     void Reviewed() {
         Finished();
         w_->StartReview();
-        for (int i = 0; i < 10 && !w_->Review->Done(); ++i) AwaitSolver();
-        ASSERT_TRUE(w_->Review->Done());
-        ASSERT_EQ(w_->ReviewAt, 0u);
+        for (int i = 0; i < 10 && !w_->Solver().Review()->Done(); ++i) AwaitSolver();
+        ASSERT_TRUE(w_->Solver().Review()->Done());
+        ASSERT_EQ(w_->Solver().ReviewAt(), 0u);
     }
 
     // Brings the screen to where `action` can act, and says what it then

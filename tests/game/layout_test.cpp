@@ -34,7 +34,7 @@ TEST_F(Layout, ButtonsSitWhereThePlayerExpectsThem) {
         {"mode", w_->ModeButton, layout::ModeButton},       {"new", w_->NewButton, layout::NewButton},
         {"options", w_->OptionsButton, layout::OptionsButton}, {"scores", w_->ScoresButton, layout::ScoresButton},
         {"games", w_->GamesButton, layout::GamesButton},    {"undo", w_->UndoButton, layout::UndoButton},
-        {"hint", w_->HintButton, layout::HintButton},
+        {"hint", w_->HintButton(), layout::HintButton},
     };
     for (const Place& p : places) {
         SCOPED_TRACE(p.name);
@@ -74,7 +74,7 @@ TEST_F(Layout, ModeButtonCyclesModesAndLabels) {
         EXPECT_EQ(shared::GameMode, s.mode);
         // On a desktop the settings wait for the confirmed quit.
         EXPECT_FALSE(std::filesystem::exists("state.dat"));
-        EXPECT_EQ(w_->Session.State().Mode, s.mode);
+        EXPECT_EQ(w_->Game().State().Mode, s.mode);
         EXPECT_EQ(w_->ModeButton->GetCaption(), s.caption);
         EXPECT_EQ(w_->ScoreLabel->Visible, !s.computerLabels);
         EXPECT_EQ(w_->PointsLabel->Visible, !s.computerLabels);
@@ -90,12 +90,12 @@ TEST_F(Layout, NewButtonDealsAnotherBoardAndForgetsHistory) {
     SetBoard({"23", "11"});
     ClickCell(0, 14);
     TickUntilIdle();
-    ASSERT_EQ(w_->Session.History().size(), 1u);
+    ASSERT_EQ(w_->Game().History().size(), 1u);
     ClickButton(w_->NewButton);
-    EXPECT_TRUE(w_->Session.History().empty());
-    EXPECT_EQ(w_->Session.State().PlayerScore, 0);
+    EXPECT_TRUE(w_->Game().History().empty());
+    EXPECT_EQ(w_->Game().State().PlayerScore, 0);
     int pieces = 0;
-    for (int k = 0; k < ColourCount; ++k) pieces += w_->Session.State().ColourCounts[k];
+    for (int k = 0; k < ColourCount; ++k) pieces += w_->Game().State().ColourCounts[k];
     EXPECT_EQ(pieces, BoardCells);
     ExpectSpritesMatchBoard();
 }
@@ -215,11 +215,11 @@ TEST_F(Layout, UnreadableSkinLeavesTheBoardEmpty) {
         shared::SkinNumber = c.skin;
         EXPECT_FALSE(w_->LoadSkin());
         for (OClip* s : w_->Sprites) EXPECT_EQ(s, nullptr);
-        const Node before = w_->Session.State().Position;
+        const Node before = w_->Game().State().Position;
         ClickCell(3, 3);
         EXPECT_FALSE(w_->Animating());
         EXPECT_TRUE(std::equal(std::begin(before.Board), std::end(before.Board),
-                               std::begin(w_->Session.State().Position.Board)));
+                               std::begin(w_->Game().State().Position.Board)));
         ClickButton(w_->NewButton);  // still without pieces
         for (OClip* s : w_->Sprites) EXPECT_EQ(s, nullptr);
 

@@ -17,8 +17,8 @@ TEST_F(TurnFlow, DealtBoardHasOneSpritePerPiece) {
     ExpectSpritesMatchBoard();
     int total = 0;
     for (int k = 0; k < ColourCount; ++k) {
-        EXPECT_EQ(Text(w_->ColourCountTexts[k]), std::to_string(w_->Session.State().ColourCounts[k]));
-        total += w_->Session.State().ColourCounts[k];
+        EXPECT_EQ(Text(w_->ColourCountTexts[k]), std::to_string(w_->Game().State().ColourCounts[k]));
+        total += w_->Game().State().ColourCounts[k];
     }
     EXPECT_EQ(total, BoardCells);
     EXPECT_EQ(Text(w_->ScoreText), "0");
@@ -40,15 +40,15 @@ TEST_F(TurnFlow, HoverHighlightsRemovableBlockAndPreviewsPoints) {
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 0);
     EXPECT_EQ(w_->Sprites[13 * 15 + 0]->Current, 2 * 2);
     EXPECT_EQ(Text(w_->PointsText), "0");
-    EXPECT_EQ(w_->Block.size(), 1u);
+    EXPECT_EQ(w_->Block().size(), 1u);
 
     // Left of column 0 within 16 units counts as column 0 (truncation);
     // beyond column 14 nothing is listed.
     MoveTo(5, CellY(14));
-    EXPECT_EQ(w_->HoverColumn, 0);
+    EXPECT_EQ(w_->HoverCell.Column, 0);
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 1);
     MoveTo(16 + 15 * 35 + 2, CellY(14));
-    EXPECT_TRUE(w_->Block.empty());
+    EXPECT_TRUE(w_->Block().empty());
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 0);
 }
 
@@ -61,7 +61,7 @@ TEST_F(TurnFlow, LeavingTheWindowPutsTheHighlightOut) {
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 0);
     EXPECT_EQ(w_->Sprites[14 * 15 + 1]->Current, 0);
     EXPECT_EQ(Text(w_->PointsText), "0");
-    EXPECT_TRUE(w_->Block.empty());
+    EXPECT_TRUE(w_->Block().empty());
     // Coming back lights the block again.
     MoveTo(CellX(1), CellY(14));
     EXPECT_EQ(w_->Sprites[14 * 15 + 0]->Current, 1);
@@ -95,8 +95,8 @@ TEST_F(TurnFlow, ClickOnSinglePieceChangesNothing) {
               "1122."});
     ClickCell(0, 13);
     EXPECT_FALSE(w_->Animating());
-    EXPECT_TRUE(w_->Session.History().empty());
-    EXPECT_EQ(w_->Session.State().PlayerScore, 0);
+    EXPECT_TRUE(w_->Game().History().empty());
+    EXPECT_EQ(w_->Game().State().PlayerScore, 0);
     ExpectSpritesMatchBoard();
 }
 
@@ -123,15 +123,15 @@ TEST_F(TurnFlow, RemovalPhasesTakeTheirTicks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetBoard(c.board);
-        Node before = w_->Session.State().Position;
+        Node before = w_->Game().State().Position;
         ClickCell(c.column, c.row);
-        ASSERT_TRUE(w_->Vanishing);
-        const std::vector<std::int32_t> removed = w_->Block;
+        ASSERT_TRUE(w_->Vanishing());
+        const std::vector<std::int32_t> removed = w_->Block();
         std::vector<OGraph*> removedSprites;
         for (std::int32_t cell : removed) removedSprites.push_back(w_->Sprites[cell]);
         for (int t = 1; t <= 4; ++t) {
             Tick();
-            EXPECT_TRUE(w_->Vanishing);
+            EXPECT_TRUE(w_->Vanishing());
             const int level[] = {0, 10, 30, 70, 150};
             for (std::int32_t cell : removed) {
                 ASSERT_NE(w_->Sprites[cell], nullptr);
@@ -149,7 +149,7 @@ TEST_F(TurnFlow, RemovalPhasesTakeTheirTicks) {
         before.Cells = removed;
         RemoveCells(before);  // the same block, removed by the rules alone
         EXPECT_TRUE(std::equal(std::begin(before.Board), std::end(before.Board),
-                               std::begin(w_->Session.State().Position.Board)));
+                               std::begin(w_->Game().State().Position.Board)));
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(TurnFlow, TheTicksSleepOnlyWhileTheBoardIsAtRest) {
         while (w_->Animating() && passes < 200) {
             Tick();
             ++passes;
-            blinked = blinked || w_->Blinking;
+            blinked = blinked || w_->Blinking();
             if (w_->Animating()) {
                 ASSERT_LE(LastWait, 84u) << "pass " << passes;
             }
@@ -200,12 +200,12 @@ TEST_F(TurnFlow, TheTicksSleepOnlyWhileTheBoardIsAtRest) {
 TEST_F(TurnFlow, SpritesFollowTheBoardThroughAWholeGame) {
     Open(GameMode::Advanced);
     // Always take the first removable block of the dealt board.
-    for (int move = 0; move < 200 && !w_->Session.State().GameOver; ++move) {
+    for (int move = 0; move < 200 && !w_->Game().State().GameOver; ++move) {
         int target = -1;
         for (int cell = 0; cell < BoardCells && target < 0; ++cell) {
-            const int v = w_->Session.State().Position.Board[cell];
+            const int v = w_->Game().State().Position.Board[cell];
             if (v == 0) continue;
-            Node probe = w_->Session.State().Position;
+            Node probe = w_->Game().State().Position;
             probe.Cells.clear();
             ClearVisitMarks();
             if (FloodBlock(probe, cell, v) >= 2) target = cell;
@@ -218,13 +218,13 @@ TEST_F(TurnFlow, SpritesFollowTheBoardThroughAWholeGame) {
         ExpectSpritesMatchBoard();
         if (HasFailure()) return;
     }
-    EXPECT_TRUE(w_->Session.State().GameOver);
-    EXPECT_TRUE(w_->ResultDue);
+    EXPECT_TRUE(w_->Game().State().GameOver);
+    EXPECT_TRUE(w_->ResultDue());
     EXPECT_EQ(Text(w_->StatusText), "Game Over!");
     MoveTo(700, 300);
     EXPECT_EQ(requests_, std::vector<std::string>{"result 400x350"});
-    EXPECT_EQ(lastResultScore_, w_->Session.State().PlayerScore);
-    EXPECT_FALSE(w_->ResultDue);
+    EXPECT_EQ(lastResultScore_, w_->Game().State().PlayerScore);
+    EXPECT_FALSE(w_->ResultDue());
 }
 
 TEST_F(TurnFlow, FallingPiecesPlayTheLandingSound) {
@@ -250,9 +250,9 @@ TEST_F(TurnFlow, ClearingTheBoardInSimpleModeAddsTheBonus) {
     headless::ClearCalls();
     ClickCell(0, 14);
     TickUntilIdle();
-    EXPECT_TRUE(w_->Session.State().GameOver);
-    EXPECT_TRUE(w_->ResultDue);
-    EXPECT_EQ(w_->Session.State().PlayerScore, 200 + ClearBonus(1));
+    EXPECT_TRUE(w_->Game().State().GameOver);
+    EXPECT_TRUE(w_->ResultDue());
+    EXPECT_EQ(w_->Game().State().PlayerScore, 200 + ClearBonus(1));
     EXPECT_EQ(Text(w_->ScoreText), std::to_string(200 + ClearBonus(1)));
     EXPECT_EQ(Text(w_->StatusText), "Game Over!");
     EXPECT_EQ(Sounds().back(), "congr.wav");
@@ -268,12 +268,12 @@ TEST_F(TurnFlow, BoardLeftWithPiecesEndsWithoutBonus) {
     ClickCell(0, 13);
     TickUntilIdle();
     // 3 falls onto 2 2: one block of two left.
-    EXPECT_FALSE(w_->Session.State().GameOver);
+    EXPECT_FALSE(w_->Game().State().GameOver);
     ClickCell(0, 14);
     TickUntilIdle();
-    EXPECT_TRUE(w_->Session.State().GameOver);
-    EXPECT_TRUE(w_->ResultDue);
-    EXPECT_EQ(w_->Session.State().PlayerScore, 400);
+    EXPECT_TRUE(w_->Game().State().GameOver);
+    EXPECT_TRUE(w_->ResultDue());
+    EXPECT_EQ(w_->Game().State().PlayerScore, 400);
     EXPECT_EQ(Sounds().back(), "end.wav");
 }
 
@@ -281,7 +281,7 @@ TEST_F(TurnFlow, DealtBoardWithoutMovesShowsGameOverButIsNotOver) {
     Open(GameMode::Simple);
     SetBoard({"12121", "21212"});
     EXPECT_EQ(Text(w_->StatusText), "Game over");
-    EXPECT_FALSE(w_->Session.State().GameOver);
+    EXPECT_FALSE(w_->Game().State().GameOver);
     MoveTo(CellX(0), CellY(14));
     ClickCell(0, 14);
     EXPECT_TRUE(requests_.empty());
@@ -297,7 +297,7 @@ TEST_F(TurnFlow, UndoAndRedo) {
         ClickCell(0, 14);
         TickUntilIdle();
     };
-    auto floor = [this] { return static_cast<int>(w_->Session.State().Position.Board[14 * 15]); };
+    auto floor = [this] { return static_cast<int>(w_->Game().State().Position.Board[14 * 15]); };
     auto undo = [this] { ClickButton(w_->UndoButton); };
     auto redo = [this] {
         headless::Key(w_->Handle, platform::KeyF2, true);
@@ -333,9 +333,9 @@ TEST_F(TurnFlow, UndoAndRedo) {
             ExpectSpritesMatchBoard();
         }
         EXPECT_EQ(floor(), c.floor);
-        EXPECT_EQ(w_->Session.State().PlayerScore, c.score);
+        EXPECT_EQ(w_->Game().State().PlayerScore, c.score);
         EXPECT_EQ(Text(w_->ScoreText), std::to_string(c.score));
-        EXPECT_EQ(w_->Session.History().size(), c.history);
+        EXPECT_EQ(w_->Game().History().size(), c.history);
     }
 }
 
@@ -344,13 +344,13 @@ TEST_F(TurnFlow, UndoIsRefusedInComputerMode) {
     SetBoard({"1122..", "334455"});
     ClickCell(0, 14);
     TickUntilIdle(400);
-    const std::size_t history = w_->Session.History().size();
+    const std::size_t history = w_->Game().History().size();
     ASSERT_GT(history, 0u);
-    Node before = w_->Session.State().Position;
+    Node before = w_->Game().State().Position;
     ClickButton(w_->UndoButton);
-    EXPECT_EQ(w_->Session.History().size(), history);
+    EXPECT_EQ(w_->Game().History().size(), history);
     EXPECT_TRUE(std::equal(std::begin(before.Board), std::end(before.Board),
-                           std::begin(w_->Session.State().Position.Board)));
+                           std::begin(w_->Game().State().Position.Board)));
 }
 
 TEST_F(TurnFlow, ComputerAnswersAfterTheTurnPasses) {
@@ -362,14 +362,14 @@ TEST_F(TurnFlow, ComputerAnswersAfterTheTurnPasses) {
     ClickCell(0, 13);
     TickUntilRemoved();
     // After the player's removal the computer blinks for 16 ticks.
-    ASSERT_TRUE(w_->Blinking) << Text(w_->StatusText);
-    EXPECT_FALSE(w_->Session.State().PlayerToMove);
+    ASSERT_TRUE(w_->Blinking()) << Text(w_->StatusText);
+    EXPECT_FALSE(w_->Game().State().PlayerToMove);
     EXPECT_EQ(Text(w_->StatusText), "Computer's turn");
-    const std::vector<std::int32_t> chosen = w_->Block;
+    const std::vector<std::int32_t> chosen = w_->Block();
     ASSERT_EQ(chosen.size(), 2u);
     for (int t = 1; t <= 15; ++t) {
         Tick();
-        ASSERT_TRUE(w_->Blinking);
+        ASSERT_TRUE(w_->Blinking());
         const int phase = (t - 1) / 4;  // the frame shown at this tick
         for (std::int32_t cell : chosen)
             EXPECT_EQ(w_->Sprites[cell]->Current, 2 * w_->Sprites[cell]->Tag + phase % 2)
@@ -379,12 +379,12 @@ TEST_F(TurnFlow, ComputerAnswersAfterTheTurnPasses) {
     MoveTo(CellX(0), CellY(14));
     ClickCell(0, 14);
     Tick();  // sixteenth: the blink ends and the block starts to vanish
-    EXPECT_FALSE(w_->Blinking);
-    EXPECT_TRUE(w_->Vanishing);
-    EXPECT_EQ(w_->Session.State().ComputerScore, ScoreForBlock(2, GameMode::Computer));
+    EXPECT_FALSE(w_->Blinking());
+    EXPECT_TRUE(w_->Vanishing());
+    EXPECT_EQ(w_->Game().State().ComputerScore, ScoreForBlock(2, GameMode::Computer));
     TickUntilIdle();
     ExpectSpritesMatchBoard();
-    EXPECT_EQ(Text(w_->PointsText), std::to_string(w_->Session.State().ComputerScore));
+    EXPECT_EQ(Text(w_->PointsText), std::to_string(w_->Game().State().ComputerScore));
 }
 
 TEST_F(TurnFlow, ComputerGameEndsWithScoresAdded) {
@@ -393,9 +393,9 @@ TEST_F(TurnFlow, ComputerGameEndsWithScoresAdded) {
     headless::ClearCalls();
     ClickCell(0, 14);
     TickUntilIdle();
-    EXPECT_TRUE(w_->Session.State().GameOver);
-    EXPECT_TRUE(w_->ResultDue);
-    EXPECT_TRUE(w_->Session.State().PlayerToMove);
+    EXPECT_TRUE(w_->Game().State().GameOver);
+    EXPECT_TRUE(w_->ResultDue());
+    EXPECT_TRUE(w_->Game().State().PlayerToMove);
     EXPECT_EQ(Text(w_->StatusText), "Game Over!");
     EXPECT_EQ(Sounds().back(), "congr.wav");
 }
@@ -406,10 +406,10 @@ TEST_F(TurnFlow, NewGameStopsARunningRemoval) {
     ClickCell(0, 14);
     Tick();
     Tick();
-    ASSERT_TRUE(w_->Vanishing);
+    ASSERT_TRUE(w_->Vanishing());
     ClickButton(w_->NewButton);
     EXPECT_FALSE(w_->Animating());
-    EXPECT_TRUE(w_->Session.History().empty());
+    EXPECT_TRUE(w_->Game().History().empty());
     for (int t = 0; t < 10; ++t) Tick();
     ExpectSpritesMatchBoard();
 }
@@ -419,14 +419,14 @@ TEST_F(TurnFlow, NewGameStopsTheComputersBlink) {
     SetBoard({"3.", "22", "114", "345"});
     ClickCell(0, 13);
     TickUntilRemoved();
-    ASSERT_TRUE(w_->Blinking);
+    ASSERT_TRUE(w_->Blinking());
     Tick();
     w_->NewGame();
     EXPECT_FALSE(w_->Animating());
-    EXPECT_TRUE(w_->Session.State().PlayerToMove);
+    EXPECT_TRUE(w_->Game().State().PlayerToMove);
     for (int t = 0; t < 20; ++t) Tick();
     ExpectSpritesMatchBoard();
-    EXPECT_EQ(w_->Session.State().ComputerScore, 0);
+    EXPECT_EQ(w_->Game().State().ComputerScore, 0);
 }
 
 }  // namespace

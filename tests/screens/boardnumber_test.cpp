@@ -77,14 +77,14 @@ TEST_F(BoardNumberTest, OkDealsAValidNumberAndRefusesTheRest) {
         Press(h, platform::KeyReturn);
         if (c.dealt != 0) {
             EXPECT_FALSE(IsOpen(h));
-            EXPECT_EQ(game_->Session.State().BoardNumber, c.dealt);
-            EXPECT_EQ(game_->Session.State().Mode, GameMode::Computer);
+            EXPECT_EQ(game_->Game().State().BoardNumber, c.dealt);
+            EXPECT_EQ(game_->Game().State().Mode, GameMode::Computer);
             continue;
         }
         ASSERT_TRUE(IsOpen(h));
         EXPECT_EQ(w->ProblemText->GetText(), c.problem);
-        EXPECT_EQ(game_->Session.State().BoardNumber, 77u) << "the game in progress stays";
-        EXPECT_EQ(game_->Session.State().Mode, GameMode::Simple);
+        EXPECT_EQ(game_->Game().State().BoardNumber, 77u) << "the game in progress stays";
+        EXPECT_EQ(game_->Game().State().Mode, GameMode::Simple);
         // The field keeps the focus for the correction.
         EXPECT_EQ(w->FocusControl, w->NumberField);
         Press(h, platform::KeyEscape);
@@ -94,7 +94,7 @@ TEST_F(BoardNumberTest, OkDealsAValidNumberAndRefusesTheRest) {
 
 TEST_F(BoardNumberTest, EscapeAndCancelKeepTheGame) {
     ASSERT_TRUE(game_->PlayBoard(9));
-    const std::int32_t score = game_->Session.State().PlayerScore;
+    const std::int32_t score = game_->Game().State().PlayerScore;
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "Escape" : "Cancel");
         OWndBoardNumber* w = OpenDialog();
@@ -105,8 +105,8 @@ TEST_F(BoardNumberTest, EscapeAndCancelKeepTheGame) {
         else
             Click(w, w->CancelButton);
         EXPECT_FALSE(IsOpen(h));
-        EXPECT_EQ(game_->Session.State().BoardNumber, 9u);
-        EXPECT_EQ(game_->Session.State().PlayerScore, score);
+        EXPECT_EQ(game_->Game().State().BoardNumber, 9u);
+        EXPECT_EQ(game_->Game().State().PlayerScore, score);
     }
 }
 

@@ -102,13 +102,21 @@ TEST_F(JourneyTest, EachScreenHoldsTheGameScreenUntilItCloses) {
 TEST_F(JourneyTest, AFinishedGameIsStoredAndListed) {
     shared::GameMode = GameMode::Advanced;
     game_->NewGame();
-    game_->Session.SetScores(4321, 0);
-    game_->ResultDue = true;
+    // The game played to its end: a board of one pair, removed.
+    std::int8_t pair[BoardCells] = {};
+    pair[BoardCells - 2] = pair[BoardCells - 1] = 1;
+    game_->Game().SetBoard(pair);
+    game_->RebuildSprites();
+    game_->HoverAt(13 * 35 + 16 + 17, 14 * 35 + 15 + 17);
+    ASSERT_TRUE(game_->PerformMove());
+    for (int i = 0; i < 100 && game_->Animating(); ++i) ASSERT_TRUE(GameTicks());
+    ASSERT_TRUE(game_->ResultDue());
+    game_->Game().SetScores(4321, 0);
     // The next pointer move over the finished game opens the result screen.
     headless::MovePointer(game_->Handle, 100, 100);
     auto* result = dynamic_cast<OWndResult*>(screen_);
     ASSERT_NE(result, nullptr);
-    EXPECT_FALSE(game_->ResultDue);
+    EXPECT_FALSE(game_->ResultDue());
     EXPECT_EQ(result->Score, 4321);
     EXPECT_EQ(result->Mode, 1);
     EXPECT_TRUE(game_->ModalBlocked);
@@ -129,15 +137,15 @@ TEST_F(JourneyTest, AFinishedGameIsStoredAndListed) {
 }
 
 TEST_F(JourneyTest, NoOnTheQuitQuestionLeavesTheGameWhereItWas) {
-    const Node before = game_->Session.State().Position;
-    const std::int32_t score = game_->Session.State().PlayerScore;
+    const Node before = game_->Game().State().Position;
+    const std::int32_t score = game_->Game().State().PlayerScore;
     auto* w = OpenFromGame<OWndExit>(game_->CloseButton);
     ASSERT_NE(w, nullptr);
     Click(w, w->NoButton);
     EXPECT_FALSE(game_->Stopped);
     EXPECT_TRUE(std::equal(std::begin(before.Board), std::end(before.Board),
-                           std::begin(game_->Session.State().Position.Board)));
-    EXPECT_EQ(game_->Session.State().PlayerScore, score);
+                           std::begin(game_->Game().State().Position.Board)));
+    EXPECT_EQ(game_->Game().State().PlayerScore, score);
     EXPECT_FALSE(std::filesystem::exists("state.dat"));
 
     w = OpenFromGame<OWndExit>(game_->CloseButton);

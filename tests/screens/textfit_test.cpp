@@ -256,7 +256,7 @@ protected:
     void Check(OWindow& w, const std::string& where, std::vector<Area> areas) {
         // The game screen's bars under the board, while they show.
         if (auto* game = dynamic_cast<OAssemblerWindow*>(&w))
-            for (const OBitmap* bar : {game->SolverBar, game->ReviewBar})
+            for (const OBitmap* bar : {game->SolverBar(), game->ReviewBar()})
                 if (IsLiveGraph(bar) && bar->Visible) areas.push_back({"the solver's bar", BoxOf(bar)});
         w.Redraw();
         for (const std::string& fault : LayoutFaults(w, areas, labels_)) ADD_FAILURE() << where << ": " << fault;
@@ -277,7 +277,7 @@ protected:
         Open(mode);
         // The longest board number, six-digit scores.
         w_->PlayBoard(MaxBoardNumber);
-        w_->Session.SetScores(999999, 999999);
+        w_->Game().SetScores(999999, 999999);
         w_->UpdateStatus();
         return w_;
     }
@@ -310,27 +310,41 @@ protected:
         SetBoard({"11"});
         ClickCell(0, BoardSide - 1);
         TickUntilIdle();
-        ASSERT_TRUE(w_->Session.State().GameOver);
+        ASSERT_TRUE(w_->Game().State().GameOver);
         // A board set by hand has no number: give it the longest.
-        const_cast<GameState&>(w_->Session.State()).BoardNumber = MaxBoardNumber;
+        const_cast<GameState&>(w_->Game().State()).BoardNumber = MaxBoardNumber;
         w_->UpdateStatus();
     }
 
     // Ticks until the solver has answered the job in hand. The search runs on
     // its own thread; the wait ends with the answer, not after a set time.
     void AwaitSolver() {
-        for (int i = 0; i < 20000 && w_->Job != OAssemblerWindow::SolverJob::None; ++i) {
+        for (int i = 0; i < 20000 && w_->Solver().InHand() != SolverHelp::Job::None; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Tick();
         }
-        ASSERT_EQ(w_->Job, OAssemblerWindow::SolverJob::None);
+        ASSERT_EQ(w_->Solver().InHand(), SolverHelp::Job::None);
+    }
+
+    // `outcome` as the end of the "Computer" game just played.
+    static void ShowOutcome(OAssemblerWindow& w, ComputerOutcome outcome) {
+        MoveEnd end;
+        end.GameOver = true;
+        end.Won = outcome == ComputerOutcome::PlayerWon;
+        end.Drawn = outcome == ComputerOutcome::Draw;
+        w.TakeEnd(end);
+    }
+
+    // Hints shown in the game in progress, as many as `count`.
+    static void UseHints(OAssemblerWindow& w, int count) {
+        for (int i = 0; i < count; ++i) w.Solver().ShowHint({});
     }
 
     // A finished review of 112 moves: the move that gave away most (111),
     // one as good as the solver's (110), and the screen after the review.
     void CheckReviewSteps(OAssemblerWindow& w, const std::string& name) {
         for (const std::size_t at : {std::size_t{110}, std::size_t{109}}) {
-            w.ReviewAt = at;
+            w.Solver().ShowReviewMove(at);
             w.ShowReviewStep();
             Check(w, name + ", review of move " + std::to_string(at + 1), kGameAreas);
         }
@@ -350,16 +364,16 @@ TEST_F(TextFit, GameScreen) {
         const std::string name = mode == GameMode::Simple ? "simple" : mode == GameMode::Advanced ? "advanced" : "computer";
         OAssemblerWindow* w = OpenGame(mode);
         Check(*w, "game " + name, kGameAreas);
-        w->HintsUsed = 12;
+        UseHints(*w, 12);
         w->ShowSolverText();
         Check(*w, "game " + name + ", 12 hints used", kGameAreas);
     }
 
     // "Computer": the longest turns, and who won.
     OAssemblerWindow* w = OpenGame(GameMode::Computer);
-    w->HintsUsed = 12;
+    UseHints(*w, 12);
     w->ShowSolverText();
-    auto& state = const_cast<GameState&>(w->Session.State());
+    auto& state = const_cast<GameState&>(w->Game().State());
     state.Position.MinNumDel = 12;
     state.Position.MaxNumDel = 225;
     for (const bool player : {true, false}) {
@@ -369,74 +383,71 @@ TEST_F(TextFit, GameScreen) {
     }
     for (const ComputerOutcome outcome :
          {ComputerOutcome::PlayerWon, ComputerOutcome::ComputerWon, ComputerOutcome::Draw}) {
-        w->Outcome = outcome;
-        w->ShowRuleText();
+        ShowOutcome(*w, outcome);
         Check(*w, "game computer, " + ComputerOutcomeWords(outcome), kGameAreas);
     }
 
     // "Computer": the review of a long game, six-digit scores on the panel.
     w = OpenGame(GameMode::Computer);
     FinishGame();
-    w->Outcome = ComputerOutcome::PlayerWon;
+    ShowOutcome(*w, ComputerOutcome::PlayerWon);
     w->StartReview();
-    ASSERT_TRUE(w->Reviewing);
+    ASSERT_TRUE(w->Solver().Reviewing());
     AwaitSolver();
-    std::vector<PlayedMove> played(112, w->Review->Moves().front());
+    std::vector<PlayedMove> played(112, w->Solver().Review()->Moves().front());
     for (PlayedMove& move : played) move.PlayerScore = move.ComputerScore = 999999;
-    w->Review.emplace(std::move(played), GameMode::Computer);
+    *w->Solver().Review() = GameReview(std::move(played), GameMode::Computer);
     for (std::size_t i = 0; i < 112; ++i) {
         SolveResult result;
         result.Score = i == 110 ? 999999 : 0;
-        result.Line = {w->Review->Moves()[i].Cell};
-        w->Review->TakeAnswer(result);
+        result.Line = {w->Solver().Review()->Moves()[i].Cell};
+        w->Solver().Review()->TakeAnswer(result);
     }
     CheckReviewSteps(*w, "game computer");
 
     // "Simple": the par's search, its result and the review.
     w = OpenGame(GameMode::Simple);
     FinishGame();
-    w->HintsUsed = 12;
-    ASSERT_EQ(w->Job, OAssemblerWindow::SolverJob::Par);
+    UseHints(*w, 12);
+    ASSERT_EQ(w->Solver().InHand(), SolverHelp::Job::Par);
     // The search held back at its last percent: its answer is not taken.
-    w->Solver.Cancel();
-    ++w->SolverTicket;
-    w->ParStarted = now_ - 100000;
-    w->PollSolver(now_);
+    w->Solver().Cancel();
+    w->PollSolver(now_ + 100000);
     Check(*w, "game simple, finding the par", kGameAreas);
-    w->Job = OAssemblerWindow::SolverJob::None;
-    w->Session.SetScores(999999, 0);
-    w->Par = 999999;
+    w->Game().SetScores(999999, 0);
+    SolverWorker::Answer par;
+    par.Ticket = w->Solver().Ticket();
+    par.Result.Score = 999999;
+    w->Solver().Accept(par);
     w->UpdateStatus();
     w->ShowSolverText();
     Check(*w, "game simple, par reached", kGameAreas);
 
     w->StartReview();
-    ASSERT_TRUE(w->Reviewing);
+    ASSERT_TRUE(w->Solver().Reviewing());
     AwaitSolver();
     // A long game: 112 moves, all but the last searched; the best lines
     // from the last two positions are worth six digits each, so the 111th
     // move gives away six digits and its best after the move has six too.
-    std::vector<PlayedMove> moves(112, w->Review->Moves().front());
+    std::vector<PlayedMove> moves(112, w->Solver().Review()->Moves().front());
     for (std::size_t i = 0; i < moves.size(); ++i) {
         moves[i].MovesMade = static_cast<std::int32_t>(i);
         moves[i].PlayerScore = 999999;
     }
-    w->Review.emplace(std::move(moves), GameMode::Simple);
+    *w->Solver().Review() = GameReview(std::move(moves), GameMode::Simple);
     const auto answer = [w](std::size_t move, std::int32_t score) {
         SolveResult result;
         result.Score = score;
-        result.Line = {w->Review->Moves()[move].Cell};
-        w->Review->TakeAnswer(result);
+        result.Line = {w->Solver().Review()->Moves()[move].Cell};
+        w->Solver().Review()->TakeAnswer(result);
     };
     for (std::size_t i = 0; i + 1 < 112; ++i) answer(i, i == 110 ? 999999 : 0);
     w->ShowReviewProgress(111);
     Check(*w, "game simple, looking at the game", kGameAreas);
     // The last answer is the test's too: the search's is dropped.
-    w->Solver.Cancel();
-    ++w->SolverTicket;
-    w->Job = OAssemblerWindow::SolverJob::None;
+    w->Solver().Cancel();
     answer(111, 555555);
-    ASSERT_TRUE(w->Review->Done());
+    ASSERT_TRUE(w->Solver().Review()->Done());
     CheckReviewSteps(*w, "game simple");
 }
 
