@@ -236,7 +236,7 @@ FinishedGame OAssemblerWindow::Finished() const {
     game.Outcome = outcome_;
     game.PlayerPoints = state.PlayerScore - endBonus_;
     game.ComputerPoints = state.ComputerScore;
-    game.Par = Par;
+    game.Par = solver_.Par();
     return game;
 }
 

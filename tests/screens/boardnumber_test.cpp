@@ -130,16 +130,16 @@ TEST_F(BoardNumberTest, TodayPlaysTodaysBoardInTheCurrentMode) {
         Click(w, w->TodayButton);
         if (c.board != 0) {
             EXPECT_FALSE(IsOpen(h));
-            EXPECT_EQ(game_->Session.State().BoardNumber, c.board);
-            EXPECT_EQ(game_->Session.State().Mode, GameMode::Advanced);
+            EXPECT_EQ(game_->Game().State().BoardNumber, c.board);
+            EXPECT_EQ(game_->Game().State().Mode, GameMode::Advanced);
             std::int8_t dealt[BoardCells] = {};
             DealBoard(c.board, dealt);
-            EXPECT_TRUE(std::equal(std::begin(dealt), std::end(dealt), game_->Session.State().Position.Board));
+            EXPECT_TRUE(std::equal(std::begin(dealt), std::end(dealt), game_->Game().State().Position.Board));
             continue;
         }
         ASSERT_TRUE(IsOpen(h));
         EXPECT_EQ(w->ProblemText->GetText(), "This device does not tell today's date.");
-        EXPECT_EQ(game_->Session.State().BoardNumber, 77u) << "the game in progress stays";
+        EXPECT_EQ(game_->Game().State().BoardNumber, 77u) << "the game in progress stays";
         Press(h, platform::KeyEscape);
     }
 }

@@ -139,7 +139,13 @@ TEST_F(ResultShareTest, AParFoundWhileTheScreenIsOpenIsShared) {
     Click(w, w->ShareButton);
     EXPECT_EQ(headless::ClipboardText(), "Brixel board 1 234 567 (Advanced): 4 321 points");
     // The solver answers after the screen opened.
-    game_->Par = 5000;
+    SolverHelp& solver = game_->Solver();
+    solver.StartPar(game_->Game().State().Position, GameMode::Advanced, 0);
+    solver.Cancel();  // the search given up, its job still in hand
+    SolverWorker::Answer par;
+    par.Ticket = solver.Ticket();
+    par.Result.Score = 5000;
+    ASSERT_EQ(solver.Accept(par).Of, SolverHelp::Job::Par);
     Click(w, w->ShareButton);
     EXPECT_EQ(headless::ClipboardText(), "Brixel board 1 234 567 (Advanced): 4 321 points, 86 % of par");
 }
