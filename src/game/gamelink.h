@@ -21,8 +21,10 @@ enum class ComputerOutcome { None, PlayerWon, ComputerWon, Draw };
 // "You won", "The computer won", "A draw"; empty for None.
 std::string ComputerOutcomeWords(ComputerOutcome outcome);
 
-// A board number as the footer shows it: "Board 1 234 567" (digits in
-// groups of three); empty for 0, a board without a number.
+// A whole number in groups of three digits with spaces between: "12 345".
+std::string GroupedFigure(std::int64_t value);
+// A board number as the footer shows it: "Board 1 234 567" (GroupedFigure);
+// empty for 0, a board without a number.
 std::string BoardNumberCaption(std::uint32_t number);
 
 // The game just finished, as the result screen takes it.

@@ -79,15 +79,19 @@ void OAssemblerWindow::ShowRuleText() {
     if (ruleText_->Visible == covered) ruleText_->SetVisible(!covered);
 }
 
-std::string BoardNumberCaption(std::uint32_t number) {
-    if (number == 0) return {};
-    const std::string digits = std::to_string(number);
-    std::string grouped;
+std::string GroupedFigure(std::int64_t value) {
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string grouped = value < 0 ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
         grouped += digits[i];
     }
-    return "Board " + grouped;
+    return grouped;
+}
+
+std::string BoardNumberCaption(std::uint32_t number) {
+    if (number == 0) return {};
+    return "Board " + GroupedFigure(number);
 }
 
 std::string BoardNumberClipText(std::uint32_t number) { return "Brixel board " + std::to_string(number); }

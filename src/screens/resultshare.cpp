@@ -5,16 +5,6 @@
 
 namespace brixel {
 
-std::string GroupedFigure(std::int64_t value) {
-    const std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string grouped = value < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 std::string ResultShareText(const FinishedGame& game, std::uint32_t board) {
     // Appended piece by piece: GCC 12 at -O3 takes a chain of "text" +
     // string for an overlapping copy and stops the build.

@@ -18,9 +18,6 @@
 
 namespace brixel {
 
-// A whole number in groups of three digits with spaces between: "12 345".
-std::string GroupedFigure(std::int64_t value);
-
 // The line for `game` on board `board` (0: a board without a number).
 std::string ResultShareText(const FinishedGame& game, std::uint32_t board);
 

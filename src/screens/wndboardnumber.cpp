@@ -24,8 +24,8 @@ constexpr const char* kNoDate = "This device does not tell today's date.";
 }  // namespace
 
 std::optional<std::uint32_t> ReadBoardNumber(const std::string& digits, std::string& why) {
-    const std::string range = "Board numbers run from " + BoardNumberCaption(MinBoardNumber).substr(6) +
-                              " to " + BoardNumberCaption(MaxBoardNumber).substr(6) + ".";
+    const std::string range = "Board numbers run from " + GroupedFigure(MinBoardNumber) +
+                              " to " + GroupedFigure(MaxBoardNumber) + ".";
     if (digits.empty()) {
         why = "Type a board number.";
         return std::nullopt;
