@@ -39,7 +39,7 @@ void OAssemblerWindow::PlaceSprite(OClip* sprite, int column, int row) {
 
 OClip* OAssemblerWindow::MakeSprite(std::int32_t cell, std::int32_t v) {
     if (!IsLiveGraph(SkinTemplate)) return nullptr;
-    auto* sprite = dynamic_cast<OClip*>(SkinTemplate->Clone());
+    OClip* sprite = SkinTemplate->CloneFrames(FramesPerColour * (v - 1), FramesPerColour);
     if (!sprite) return nullptr;
     PlaceSprite(sprite, ColumnOf(cell), RowOf(cell));
     sprite->Tag = v - 1;
