@@ -23,22 +23,8 @@ fi
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" HOME="$work" "$program" >/dev/null 2>&1 &
-pid=$!
-
-# The game screen: the window named "Brixel" of the game's size, after the intro.
-game=""
-for _ in $(seq 1 300); do
-  for w in $(xdotool search --onlyvisible --name "^Brixel$" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "${WIDTH:-0}" -ge 700 ] && game=$w
-  done
-  [ -n "$game" ] && break
-  sleep 0.1
-done
-[ -n "$game" ] || { echo "the game screen did not appear"; exit 1; }
-sleep 5  # the intro's end and the first paints
-xdotool mousemove 2040 1530
+. "$here/bench/gamescreen.sh"
+start_game_screen "$program" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" || exit 1
 
 switches() {
   local total=0 v n

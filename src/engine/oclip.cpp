@@ -104,6 +104,38 @@ void OClip::CloneFramesInto(OClip* copy, bool showCurrent) {
 
 OGraph* OClip::Clone() { return CloneAs<OClip>(true); }
 
+void OClip::CloneFrameRangeInto(OClip* copy, std::int32_t first, std::int32_t count) {
+    auto* source = dynamic_cast<OClip*>(copy->Source);
+    if (!source) return;
+    copy->FrameRate = source->FrameRate;
+    copy->Frames.reserve(source->Frames.size());
+    for (std::size_t i = 0; i < source->Frames.size(); ++i) {
+        OGraph* g = source->Frames[i];
+        const auto index = static_cast<std::int32_t>(i);
+        OGraph* frame = index >= first && index - first < count && IsLiveGraph(g) ? g->Clone() : nullptr;
+        if (!frame) {
+            copy->Frames.push_back(nullptr);
+            copy->Count += 1;
+            continue;
+        }
+        frame->SetVisible(false);
+        copy->AppendFrame(frame);
+    }
+    copy->Current = source->Current;
+    if (copy->ValidIndex(copy->Current) && IsLiveGraph(copy->Frames[copy->Current]))
+        copy->Frames[copy->Current]->SetVisible(true);
+}
+
+OClip* OClip::CloneFrames(std::int32_t first, std::int32_t count) {
+    auto* copy = new OClip();
+    if (!CloneInto(copy)) {
+        copy->Release();
+        return nullptr;
+    }
+    CloneFrameRangeInto(copy, first, count);
+    return copy;
+}
+
 bool OClip::SetPosition(double x, double y, double z) {
     const OPoint3 to{Absolute.x + (x - Relative.x), Absolute.y + (y - Relative.y),
                      Absolute.z + (z - Relative.z)};

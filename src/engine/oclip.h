@@ -26,6 +26,13 @@ public:
     void SetParent(OClip* parent) override;
     void SetWindow(OWindow* window) override;
     OGraph* Clone() override;
+    // A copy that holds clones of frames first .. first + count - 1 alone:
+    // the other frames keep their numbers as empty places (nullptr in
+    // Frames), which show nothing. For copies that only ever show a few of
+    // their source's frames (a piece of the board shows two frames of its
+    // colour out of all the skin's): each frame cloned is a graph of its own.
+    // nullptr when the copy fails.
+    OClip* CloneFrames(std::int32_t first, std::int32_t count);
     bool SetPosition(double x, double y, double z) override;
     bool ShiftBy(double dx, double dy, double dz) override;
     bool LoadFile(const char* name) override;
@@ -61,6 +68,8 @@ protected:
     // `copy` has had the common copy already. showCurrent: make the current
     // frame the visible one (clips; a group's children keep their flags).
     void CloneFramesInto(OClip* copy, bool showCurrent);
+    // The clip part of CloneFrames.
+    void CloneFrameRangeInto(OClip* copy, std::int32_t first, std::int32_t count);
     // The whole Clone of a clip class: a new Clip with the common copy and
     // the clip part; nullptr when the copy fails.
     template <typename Clip>

@@ -1,6 +1,12 @@
 #include "engine/ocontrol.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/artfolder.h"
 #include "engine/obitmap.h"
@@ -221,6 +227,97 @@ bool LoadOrEmpty(OClip* clip, const char* name) {
     return false;
 }
 
+// The frames of the last load of each button art file. Buttons clone their
+// looks from a load and release it; each clone holds a share of its frame,
+// which so outlives the load while a button shows it. A later button of the
+// same file takes those frames again instead of decoding the file once more,
+// so that the buttons of one look hold one copy of its pixels. A frame is
+// taken only while it is the same live graph (its serial number), never a
+// later graph at a freed frame's address, and only while the file is the
+// one that was loaded (its size and time of change).
+struct ArtKey {
+    std::string Path;
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Changed{};
+
+    bool operator==(const ArtKey&) const = default;
+};
+
+struct LoadedArt {
+    ArtKey Key;
+    std::int32_t FrameRate = 0;
+    std::vector<std::pair<OGraph*, std::uint64_t>> Frames;  // a frame and its Serial
+};
+
+struct ArtShelf {
+    std::mutex Lock;
+    std::vector<LoadedArt> List;
+};
+
+// Never destroyed: buttons may be made and released while the process's
+// static objects are torn down.
+ArtShelf& Shelf() {
+    static auto& shelf = *new ArtShelf;
+    return shelf;
+}
+
+// The file an art name stands for; false when there is none.
+bool KeyOf(const char* name, ArtKey& key) {
+    key.Path = ResolveDataPath(name);
+    if (key.Path.empty()) return false;
+    std::error_code error;
+    const auto path = platform::FilePath(key.Path);
+    key.Size = std::filesystem::file_size(path, error);
+    if (error) return false;
+    key.Changed = std::filesystem::last_write_time(path, error);
+    return !error;
+}
+
+// Gives the frames of an earlier load of the file to the empty clip `art`,
+// as a load of the file would; false when there is none whose frames all
+// live and belong to no other clip.
+bool TakeLoadedArt(OClip* art, const ArtKey& key) {
+    ArtShelf& shelf = Shelf();
+    std::lock_guard lock(shelf.Lock);
+    for (const LoadedArt& loaded : shelf.List) {
+        if (!(loaded.Key == key)) continue;
+        for (const auto& [frame, serial] : loaded.Frames)
+            if (!IsLiveGraph(frame) || frame->Serial != serial || frame->IsDestroying() ||
+                IsLiveGraph(frame->Parent))
+                return false;
+        art->FrameRate = loaded.FrameRate;
+        for (const auto& entry : loaded.Frames) art->AddChild(entry.first);
+        return true;
+    }
+    return false;
+}
+
+void KeepLoadedArt(const OClip* art, const ArtKey& key) {
+    LoadedArt loaded{key, art->FrameRate, {}};
+    for (OGraph* frame : art->Frames) {
+        if (!IsLiveGraph(frame)) return;
+        loaded.Frames.emplace_back(frame, frame->Serial);
+    }
+    ArtShelf& shelf = Shelf();
+    std::lock_guard lock(shelf.Lock);
+    for (LoadedArt& entry : shelf.List)
+        if (entry.Key.Path == key.Path) {
+            entry = std::move(loaded);
+            return;
+        }
+    shelf.List.push_back(std::move(loaded));
+}
+
+// LoadOrEmpty for button art, sharing the frames of an earlier load.
+bool LoadArt(OClip* art, const char* name) {
+    ArtKey key;
+    if (!name || !KeyOf(name, key)) return LoadOrEmpty(art, name);
+    if (TakeLoadedArt(art, key)) return true;
+    if (!LoadOrEmpty(art, name)) return false;
+    KeepLoadedArt(art, key);
+    return true;
+}
+
 }  // namespace
 
 OButton::OButton(std::string_view caption, const char* artFile, std::int32_t normalFrame,
@@ -228,7 +325,7 @@ OButton::OButton(std::string_view caption, const char* artFile, std::int32_t nor
                  const char* defaultFile) {
     Focusable = focusable;
     auto* art = new OClip();
-    if (!LoadOrEmpty(art, artFile)) LoadOrEmpty(art, defaultFile);
+    if (!LoadArt(art, artFile)) LoadArt(art, defaultFile);
     const auto f = static_cast<std::int32_t>(art->Frames.size());
     std::int32_t n = normalFrame, h = hoverFrame, p = pressedFrame;
     if (f < 3 || p >= f) p = f - 1;

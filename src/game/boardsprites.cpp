@@ -22,7 +22,7 @@ void BoardSprites::Place(OClip* sprite, int column, int row) {
 
 OClip* BoardSprites::Make(std::int32_t cell, std::int32_t value, OClip* skin) {
     if (!IsLiveGraph(skin)) return nullptr;
-    auto* sprite = dynamic_cast<OClip*>(skin->Clone());
+    OClip* sprite = skin->CloneFrames(FramesPerColour * (value - 1), FramesPerColour);
     if (!sprite) return nullptr;
     Place(sprite, ColumnOf(cell), RowOf(cell));
     sprite->Tag = value - 1;

@@ -170,6 +170,60 @@ TEST_F(ClipTest, ClonesShareFramesAndShowTheCurrentOne) {
     source->Release();
 }
 
+// A copy of some frames keeps every frame's number: the frames left out
+// are empty places that show nothing, and stepping, stopping and the
+// shares of the source behave as in a whole clone.
+TEST_F(ClipTest, ACopyOfSomeFramesKeepsTheirNumbers) {
+    OClip* source = MakeClip(Frames(4, 10));
+    source->SetPersistent(true);
+    source->GoToFrame(2, true);
+    OClip* copy = source->CloneFrames(2, 2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Count, 4);
+    ASSERT_EQ(copy->Frames.size(), 4u);
+    EXPECT_EQ(copy->Frames[0], nullptr);
+    EXPECT_EQ(copy->Frames[1], nullptr);
+    EXPECT_EQ(copy->FrameRate, 10);
+    EXPECT_EQ(copy->Size.x, 2);
+    EXPECT_EQ(copy->Current, 2);
+    EXPECT_TRUE(copy->Frames[2]->Visible);
+    EXPECT_FALSE(copy->Frames[3]->Visible);
+    for (int i : {2, 3})
+        EXPECT_EQ(static_cast<OBitmap*>(copy->Frames[i])->Data(),
+                  static_cast<OBitmap*>(source->Frames[i])->Data());
+    EXPECT_EQ(source->Frames[0]->ShareCount, 0);
+    EXPECT_EQ(source->Frames[3]->ShareCount, 1);
+
+    window_ = NewWindow();
+    window_->AddGraph(copy);
+    copy->SetPosition(10, 0, 0);
+    struct Step {
+        std::int32_t frame;
+        std::uint32_t shown;
+    };
+    for (const Step& step : {Step{3, 4u}, Step{0, kBackground}, Step{2, 3u}, Step{1, kBackground}}) {
+        SCOPED_TRACE("frame " + std::to_string(step.frame));
+        copy->StopAtFrame(step.frame, true);
+        window_->Redraw();
+        EXPECT_EQ(copy->Current, step.frame);
+        EXPECT_EQ(window_->PixelAt(10, 0), step.shown);
+    }
+    // Ticks step through the empty places like any frame.
+    copy->GoToFrame(2, true);
+    copy->Tick(copy->LastStep + 100);
+    EXPECT_EQ(copy->Current, 3);
+    copy->Tick(copy->LastStep + 100);
+    EXPECT_EQ(copy->Current, 0);
+
+    copy->Release();
+    window_->Redraw();
+    EXPECT_EQ(window_->PixelAt(10, 0), kBackground);
+    for (OGraph* f : source->Frames) EXPECT_EQ(f->ShareCount, 0);
+    EXPECT_EQ(source->ShareCount, 0);
+    source->SetPersistent(false);
+    source->Release();
+}
+
 TEST_F(ClipTest, GroupTicksChildrenAtItsFastestChildsRate) {
     headless::SetNow(0);
     OWindow* w = NewWindow();

@@ -259,6 +259,37 @@ TEST_F(ButtonTest, ArtFramesAreCutIntoThreeLooks) {
     }
 }
 
+// Buttons of one art file share the pixels of one load of it while any of
+// them lives; a file changed since that load is decoded again.
+TEST_F(ButtonTest, ButtonsOfOneArtShareOneLoadOfIt) {
+    const std::string art = WriteArt("CLP/shared.clp", 3);
+    auto button = [&art] { return new OButton("", art.c_str(), 0, 1, 2, true, nullptr); };
+    auto pixels = [](const OClip* clip) {
+        return static_cast<const OBitmap*>(clip->Frames[0])->Data();
+    };
+    OButton* first = button();
+    OButton* second = button();
+    EXPECT_EQ(pixels(first->NormalClip), pixels(second->NormalClip));
+    EXPECT_EQ(pixels(first->PressedClip), pixels(second->PressedClip));
+    EXPECT_EQ(FrameIndexes(second->HoverClip), (std::vector<int>{1}));
+    first->Release();
+    OButton* third = button();  // the load lives on in the second button
+    EXPECT_EQ(pixels(third->HoverClip), pixels(second->HoverClip));
+    EXPECT_EQ(FrameIndexes(third->PressedClip), (std::vector<int>{2}));
+    second->Release();
+    third->Release();
+
+    WriteArt("CLP/shared.clp", 5);
+    OButton* changed = button();
+    EXPECT_EQ(FrameIndexes(changed->PressedClip), (std::vector<int>{2, 3, 4}));
+    WriteArt("CLP/shared.clp", 4);  // while a button of the former file lives
+    OButton* again = button();
+    EXPECT_EQ(FrameIndexes(again->PressedClip), (std::vector<int>{2, 3}));
+    EXPECT_NE(pixels(again->NormalClip), pixels(changed->NormalClip));
+    changed->Release();
+    again->Release();
+}
+
 TEST_F(ButtonTest, PressedLookPlaysAndRestartsOnEachPress) {
     RecordingWindow* w = NewRecordingWindow();
     headless::SetNow(1000);

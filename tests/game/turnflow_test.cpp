@@ -25,6 +25,24 @@ TEST_F(TurnFlow, DealtBoardHasOneSpritePerPiece) {
     EXPECT_EQ(Text(w_->StatusText).rfind("Possible moves: ", 0), 0u);
 }
 
+// A piece holds the two frames of its colour alone (the skin's other
+// frames are empty places), yet shows, lights and fades as before.
+TEST_F(TurnFlow, EachPieceHoldsTheFramesOfItsColourAlone) {
+    Open(GameMode::Advanced);
+    SetBoard({"3....",
+              "1122."});
+    for (int cell : {14 * 15 + 0, 14 * 15 + 2, 13 * 15 + 0}) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        const OClip* sprite = w_->Sprites[cell];
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_EQ(sprite->Frames.size(), w_->SkinTemplate->Frames.size());
+        for (int i = 0; i < static_cast<int>(sprite->Frames.size()); ++i)
+            EXPECT_EQ(IsLiveGraph(sprite->Frames[i]), i / 2 == sprite->Tag) << "frame " << i;
+    }
+    MoveTo(CellX(2), CellY(14));
+    EXPECT_EQ(w_->Sprites[14 * 15 + 2]->Current, 2 * 1 + 1);
+}
+
 TEST_F(TurnFlow, HoverHighlightsRemovableBlockAndPreviewsPoints) {
     Open(GameMode::Advanced);
     SetBoard({"3....",

@@ -21,18 +21,30 @@ std::string Latin1ToUtf8(std::string_view text) {
     return out;
 }
 
+// fontconfig's configuration with its list of fonts, loaded for one match
+// and let go after it. Kept, it held about 175 kB of the heap for the
+// program's life, while a program matches a handful of faces, each the first
+// time it is used (the text service keeps what it found); loading it takes
+// a few milliseconds.
+struct Configuration {
+    FcConfig* Config = FcInitLoadConfigAndFonts();
+
+    Configuration() = default;
+    Configuration(const Configuration&) = delete;
+    Configuration& operator=(const Configuration&) = delete;
+    ~Configuration() {
+        if (Config != nullptr) {
+            FcConfigDestroy(Config);
+        }
+    }
+};
+
 }  // namespace
 
-FaceMatcher::FaceMatcher() : config_(FcInitLoadConfigAndFonts()) {}
-
-FaceMatcher::~FaceMatcher() {
-    if (config_ != nullptr) {
-        FcConfigDestroy(config_);
-    }
-}
-
 bool FaceMatcher::Match(std::string_view family, bool bold, bool italic, FaceFile& out) {
-    if (config_ == nullptr) {
+    const Configuration configuration;
+    FcConfig* const config = configuration.Config;
+    if (config == nullptr) {
         return false;
     }
     FcPattern* pattern = FcPatternCreate();
@@ -48,11 +60,11 @@ bool FaceMatcher::Match(std::string_view family, bool bold, bool italic, FaceFil
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
 
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config_, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (match == nullptr) {
         return false;

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-struct _FcConfig;
-
 namespace brixel::fonts {
 
 struct FaceFile {
@@ -20,8 +18,8 @@ struct FaceFile {
 
 class FaceMatcher {
 public:
-    FaceMatcher();
-    ~FaceMatcher();
+    FaceMatcher() = default;
+    ~FaceMatcher() = default;
     FaceMatcher(const FaceMatcher&) = delete;
     FaceMatcher& operator=(const FaceMatcher&) = delete;
 
@@ -29,10 +27,8 @@ public:
     // default face) in the given style. Metric aliases apply, so "Arial" finds
     // a face with Arial's advances when one is installed; an unknown family gets
     // the default sans-serif face. False only when no font can be found at all.
+    // Each match loads fontconfig's configuration for itself.
     bool Match(std::string_view family, bool bold, bool italic, FaceFile& out);
-
-private:
-    _FcConfig* config_ = nullptr;
 };
 
 }  // namespace brixel::fonts
