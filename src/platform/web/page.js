@@ -7,7 +7,9 @@
 
 var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   'use strict';
-  var GAME_WIDTH = 800, GAME_HEIGHT = 600;
+  // The game window's outer size: its 800 x 600 client area in a 3-unit
+  // frame. A smaller desktop would shrink the window and cut off its foot.
+  var GAME_WIDTH = 806, GAME_HEIGHT = 606;
   var DATA = '/data';
   var desktop = null;
   var scale = 1;
@@ -45,9 +47,10 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     return s;
   };
 
-  // The desktop is shown at the largest whole scale at which the 800 x 600
-  // game fits the viewport (a smaller, fractional one on small screens); the
-  // program sees the viewport in desktop units as its screen.
+  // The desktop is shown at the largest whole scale at which the game window
+  // fits the viewport (a smaller, fractional one on small screens, such as
+  // a phone's, which the game then fills); the program sees the viewport in
+  // desktop units as its screen.
   function fit() {
     var vw = window.innerWidth, vh = window.innerHeight;
     var fits = Math.min(vw / GAME_WIDTH, vh / GAME_HEIGHT);
