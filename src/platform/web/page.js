@@ -59,8 +59,35 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     desktop.style.width = logical[0] + 'px';
     desktop.style.height = logical[1] + 'px';
     desktop.style.transform = 'scale(' + scale + ')';
+    upright(vw, vh);
     // The program keeps its windows inside the new desktop.
     if (windows.size > 0 && !page.closed) Module._brixel_web_input(0, 7, logical[0], logical[1], 0);
+  }
+  // Phones. Held upright, a phone shows the game too small to tap a piece
+  // (its 30 units under 26 CSS pixels): the page asks for it to be turned
+  // sideways, where the game fills the screen's height.
+  var PIECE = 30, SMALLEST_PIECE = 26;
+  function touchScreen() {
+    return navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  }
+  function upright(vw, vh) {
+    document.body.classList.toggle('bx-upright',
+                                   vh > vw && PIECE * scale < SMALLEST_PIECE && touchScreen());
+  }
+  // The first tap asks for the whole screen, turned sideways, where the
+  // browser allows it (the installed site starts that way already); once
+  // granted the page leaves it to the player, who may leave it.
+  var wholeScreen = false;
+  function askWholeScreen(e) {
+    var root = document.documentElement;
+    if (wholeScreen || e.pointerType !== 'touch' || document.fullscreenElement ||
+        !document.fullscreenEnabled || !root.requestFullscreen ||
+        window.matchMedia('(display-mode: fullscreen)').matches) return;
+    root.requestFullscreen({ navigationUI: 'hide' }).then(function() {
+      wholeScreen = true;
+      if (screen.orientation && screen.orientation.lock)
+        return screen.orientation.lock('landscape');
+    }).catch(function() {});
   }
   page.screen = function() { return logical; };
   page.scale = function() { return scale; };
@@ -762,6 +789,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   function listen() {
     desktop.addEventListener('pointerdown', function(e) {
       startAudio();
+      askWholeScreen(e);
       try { desktop.setPointerCapture(e.pointerId); } catch (err) {}
       // A touch has no hover: the position comes first, so a tap is a click there.
       report(0, e, 0);
