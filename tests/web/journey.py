@@ -198,6 +198,25 @@ class Player:
         with open(os.path.join(self.screens, name + '.png'), 'wb') as f:
             f.write(base64.b64decode(data))
 
+    def enter_game(self):
+        """From the intro, skipped by Space, to the game screen; its board
+        once settled."""
+        self.wait_window((400, 400))
+        self.key('Space', ' ', 32, ' ')
+        self.wait_window(GAME)
+        self.point(GAME, AWAY)
+        return self.settle()
+
+    def choose_skin(self, k):
+        """Skin k chosen on the options screen, accepted; the settled board."""
+        self.click(GAME, OPTIONS)
+        self.wait_window(OPTIONS_SIZE)
+        self.click(OPTIONS_SIZE, SKIN_BOX(k))
+        self.click(OPTIONS_SIZE, DIALOG_OK)
+        self.wait_gone(OPTIONS_SIZE)
+        self.point(GAME, AWAY)
+        return self.settle()
+
     def wait_window(self, size, timeout=30):
         self.b.wait_for(f'!!bxTest.canvas({size[0]}, {size[1]})', timeout, f'a {size} window')
 
