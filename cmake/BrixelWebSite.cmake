@@ -1,7 +1,9 @@
 # The web site: build/<preset>/site/ holds index.html, the program's script,
 # its wasm and worker, the packed art and sounds, the shipped faces with
-# their licence, the manifest with its icons and the service worker sw.js; `--target site` writes it and brixel-<version>-web.zip of it
-# (the site's files at the ZIP's root).
+# their licence, the manifest with its icons and the service worker sw.js
+# (written last: it lists the others and their version); `--target site`
+# writes it and brixel-<version>-web.zip of it (the site's files at the
+# ZIP's root).
 if(NOT TARGET brixel)
   return()
 endif()
