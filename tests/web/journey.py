@@ -103,9 +103,10 @@ true
 """
 
 
-# The page's loading state: its heading while it shows, else null.
+# The page's loading state: its heading while it shows, else null (also
+# while the page is still being parsed).
 LOADING = ("(() => { const l = document.getElementById('bx-loading'); "
-           "return getComputedStyle(l).display !== 'none' ? "
+           "return l && getComputedStyle(l).display !== 'none' ? "
            "document.getElementById('bx-loading-title').textContent : null; })()")
 # The bar of the minimised game while it shows: [its text, its centre in the
 # page, whether it has the keyboard focus]; else null.
@@ -366,6 +367,11 @@ def load_watched(p, b):
     """The first load of the game, over a slow network: the page shows its
     progress, in whole percents that only grow, and starts the game once
     everything has arrived."""
+    # A first load: without the site's service worker, which the starts
+    # above registered (its downloads are not the page's, which are slowed).
+    origin = urllib.parse.urlsplit(p.url)
+    b.page('Storage.clearDataForOrigin', {'origin': f'{origin.scheme}://{origin.netloc}',
+                                          'storageTypes': 'service_workers,cache_storage'})
     b.page('Network.enable')
     # About 7 MB at 3 MB/s: a few seconds of progress.
     b.page('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,
