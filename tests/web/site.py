@@ -111,6 +111,11 @@ def visits(site):
             b.wait_for('navigator.serviceWorker.controller !== null', 10, 'the worker in control')
             ours = b.evaluate(CACHES)
             check(len(ours) == 1 and ours[0].startswith('brixel-'), f'the caches are {ours}')
+            # The whole site kept: every file but the worker, and the folder's
+            # page ('./').
+            files = sum(len(names) for _, _, names in os.walk(site))
+            b.wait_for(f'caches.open({json.dumps(ours[0])}).then(c => c.keys())'
+                       f'.then(k => k.length === {files})', 20, 'the whole site in the cache')
 
             errors = b.page('Page.getInstallabilityErrors')['installabilityErrors']
             check(errors == [], f'not installable: {errors}')
