@@ -106,13 +106,16 @@ def plain_visits(site):
     port = server.server_address[1]
     url = f'http://127.0.0.1:{port}/index.html?seed={journey.SEED}'
     figures = {}
+    files = sum(len(names) for _, _, names in os.walk(site))
     with browser.Browser(log=lambda line: None) as b:
         for visit in ('first', 'second'):
             CountingSite.sent = [0, 0]
             figures[visit + '_ms'] = first_frame_s(b, url) * 1000
-            # The worker's own downloads (its cache) are done with the page's.
-            b.wait_for("navigator.serviceWorker.ready.then(r => !r.installing && !r.waiting)",
-                       60, "the site's worker to be ready")
+            # The worker's own downloads done too: the whole site in its cache
+            # (every file but the worker, and the folder's page './').
+            b.wait_for(f"caches.keys().then(n => n.length === 1 && caches.open(n[0]))"
+                       f".then(c => c && c.keys()).then(k => k && k.length === {files})",
+                       60, "the whole site in the worker's cache")
             figures[visit + '_bytes'], figures[visit + '_gzip_bytes'] = CountingSite.sent
         server.shutdown()
         server.server_close()
