@@ -18,12 +18,15 @@ import functools
 import http.server
 import json
 import os
+import posixpath
 import re
 import shutil
+import socket
 import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -37,7 +40,36 @@ CACHES = 'caches.keys()'
 
 
 class PlainSite(http.server.SimpleHTTPRequestHandler):
-    """A static host as it comes: no isolation headers, the default types."""
+    """A static host as it comes: no isolation headers, the default types;
+    the files named in `refused` are answered 404 Not Found (a site half
+    uploaded)."""
+    refused = frozenset()
+    # The connections open now, which a stopped server closes: a browser
+    # keeps connections it opened ahead, which would still be answered.
+    connections = set()
+    lock = threading.Lock()
+
+    def setup(self):
+        super().setup()
+        with PlainSite.lock:
+            PlainSite.connections.add(self.connection)
+
+    def finish(self):
+        with PlainSite.lock:
+            PlainSite.connections.discard(self.connection)
+        super().finish()
+
+    def handle(self):
+        try:
+            super().handle()
+        except OSError:
+            pass  # closed by a stop, or by a page that went away
+
+    def do_GET(self):
+        if posixpath.basename(urllib.parse.urlsplit(self.path).path) in self.refused:
+            self.send_error(404)
+            return
+        super().do_GET()
 
     def log_message(self, *args):
         pass
@@ -61,10 +93,19 @@ class Server:
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
     def stop(self):
+        """Offline: nothing answers any more, not even on a connection
+        opened before."""
         if self.httpd:
             self.httpd.shutdown()
             self.httpd.server_close()
             self.httpd = None
+        with PlainSite.lock:
+            for connection in PlainSite.connections:
+                try:
+                    connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+            PlainSite.connections.clear()
 
     def url(self, query='?seed=7'):
         return f'http://127.0.0.1:{self.port}/index.html{query}'
@@ -143,7 +184,9 @@ def visits(site):
             # Another address of the same page (another board) offline too.
             start_game(p, b, server.url('?seed=8'))
 
-            # A new version: another page and worker on the server.
+            # A new version: another page and worker on the server. Half
+            # uploaded first (its data missing): the old version stays, and
+            # is what runs offline.
             old = ours[0]
             with open(os.path.join(site, 'index.html'), encoding='utf-8') as f:
                 page = f.read()
@@ -153,10 +196,27 @@ def visits(site):
             with open(worker, encoding='utf-8') as f:
                 text = f.read()
             version = re.search(r"var VERSION = '([0-9a-f]+)';", text).group(1)
-            new = 'brixel-' + 'f' * len(version)
-            check(old == 'brixel-' + version and new != old, f'the cache {old} is not the version {version}')
-            with open(worker, 'w', encoding='utf-8') as f:
-                f.write(text.replace(f"'{version}'", f"'{'f' * len(version)}'"))
+            check(old == 'brixel-' + version, f'the cache {old} is not the version {version}')
+
+            def publish(digit):
+                with open(worker, 'w', encoding='utf-8') as f:
+                    f.write(text.replace(f"'{version}'", f"'{digit * len(version)}'"))
+                return 'brixel-' + digit * len(version)
+            half = publish('e')
+            PlainSite.refused = frozenset({'brixel.data'})
+            server.start()
+            b.navigate(server.url())
+            # Its worker tried (its cache made) and gave up.
+            b.wait_for(f'navigator.serviceWorker.getRegistration().then(r => caches.keys().then(k => '
+                       f'k.includes({json.dumps(half)}) && !r.installing && !r.waiting))', 30,
+                       'the half-uploaded version\'s worker to give up')
+            check(old in b.evaluate(CACHES), 'the half-uploaded version removed the old one')
+            server.stop()
+            PlainSite.refused = frozenset()
+            start_game(p, b, server.url())
+            check(b.evaluate('window.bxSiteMark') is None, 'offline, the half-uploaded page came')
+            # Then whole.
+            new = publish('f')
             server.start()
             start_game(p, b, server.url())
             check(b.evaluate('window.bxSiteMark') == 2, 'the reload did not bring the new page')
