@@ -10,26 +10,23 @@ page says why and reloads at most once. On a phone held sideways the game
 fills the screen and a tap removes the block the rules predict; upright the
 page asks for the phone to be turned.
 
-    site.py SITE_DIR
+    static_host.py SITE_DIR
 
 Exit code 77 (skipped) when chromium is missing.
 """
-import functools
-import http.server
 import json
 import os
 import posixpath
 import re
 import shutil
-import socket
 import sys
 import tempfile
-import threading
 import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
+import serve_web  # noqa: E402
 from journey import GAME, HELPERS, Failure, Player, cell, check, pairs, same_deal  # noqa: E402
 
 # Every load of a document of the site in this tab, counted before the
@@ -39,31 +36,10 @@ LOADS = "+(sessionStorage.getItem('bxLoads') || 0)"
 CACHES = 'caches.keys()'
 
 
-class PlainSite(http.server.SimpleHTTPRequestHandler):
-    """A static host as it comes: no isolation headers, the default types;
-    the files named in `refused` are answered 404 Not Found (a site half
+class PlainSite(serve_web.PlainHandler):
+    """The files named in `refused` are answered 404 Not Found (a site half
     uploaded)."""
     refused = frozenset()
-    # The connections open now, which a stopped server closes: a browser
-    # keeps connections it opened ahead, which would still be answered.
-    connections = set()
-    lock = threading.Lock()
-
-    def setup(self):
-        super().setup()
-        with PlainSite.lock:
-            PlainSite.connections.add(self.connection)
-
-    def finish(self):
-        with PlainSite.lock:
-            PlainSite.connections.discard(self.connection)
-        super().finish()
-
-    def handle(self):
-        try:
-            super().handle()
-        except OSError:
-            pass  # closed by a stop, or by a page that went away
 
     def do_GET(self):
         if posixpath.basename(urllib.parse.urlsplit(self.path).path) in self.refused:
@@ -71,44 +47,15 @@ class PlainSite(http.server.SimpleHTTPRequestHandler):
             return
         super().do_GET()
 
-    def log_message(self, *args):
-        pass
 
-
-class Server:
-    """The site's folder served plainly on one port, which outlives a stop
-    (the site's origin, and so its worker and caches, stay the same)."""
+class Server(serve_web.StaticHost):
+    """The site's folder served plainly."""
 
     def __init__(self, directory):
-        self.directory = directory
-        self.port = 0
-        self.httpd = None
-        self.start()
-
-    def start(self):
-        handler = functools.partial(PlainSite, directory=self.directory)
-        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', self.port), handler)
-        self.httpd.daemon_threads = True
-        self.port = self.httpd.server_address[1]
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def stop(self):
-        """Offline: nothing answers any more, not even on a connection
-        opened before."""
-        if self.httpd:
-            self.httpd.shutdown()
-            self.httpd.server_close()
-            self.httpd = None
-        with PlainSite.lock:
-            for connection in PlainSite.connections:
-                try:
-                    connection.shutdown(socket.SHUT_RDWR)
-                except OSError:
-                    pass
-            PlainSite.connections.clear()
+        super().__init__(directory, PlainSite)
 
     def url(self, query='?seed=7'):
-        return f'http://127.0.0.1:{self.port}/index.html{query}'
+        return super().url('index.html' + query)
 
 
 def wait_through_reloads(b, expression, timeout, what):
