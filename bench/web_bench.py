@@ -37,9 +37,7 @@
 The last line holds the figures as key=value pairs.
 """
 import argparse
-import functools
 import gzip
-import http.server
 import os
 import sys
 import threading
@@ -55,7 +53,7 @@ PAGE_FILES = ['index.html', 'brixel.js', 'brixel.wasm', 'brixel.worker.js', 'bri
               'fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSans-Bold.ttf']
 
 
-class CountingSite(http.server.SimpleHTTPRequestHandler):
+class CountingSite(serve_web.PlainHandler):
     """A plain static host that counts the bodies it sends, raw and as
     gzip would send them; `sent` is reset by the bench."""
     sent = [0, 0]
@@ -67,17 +65,6 @@ class CountingSite(http.server.SimpleHTTPRequestHandler):
             CountingSite.sent[0] += len(data)
             CountingSite.sent[1] += len(gzip.compress(data, 9))
         outputfile.write(data)
-
-    def log_message(self, *args):
-        pass
-
-
-def start_plain(site, port=0):
-    handler = functools.partial(CountingSite, directory=site)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
-    server.daemon_threads = True
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def first_frame_s(b, url):
@@ -102,9 +89,8 @@ def first_frame_s(b, url):
 def plain_visits(site):
     """The first, second and offline visits from a plain static server:
     their times to the first frame (ms) and what the server sent."""
-    server = start_plain(site)
-    port = server.server_address[1]
-    url = f'http://127.0.0.1:{port}/index.html?seed={journey.SEED}'
+    server = serve_web.StaticHost(site, CountingSite)
+    url = server.url(f'index.html?seed={journey.SEED}')
     figures = {}
     files = sum(len(names) for _, _, names in os.walk(site))
     with browser.Browser(log=lambda line: None) as b:
@@ -117,8 +103,7 @@ def plain_visits(site):
                        f".then(c => c && c.keys()).then(k => k && k.length === {files})",
                        60, "the whole site in the worker's cache")
             figures[visit + '_bytes'], figures[visit + '_gzip_bytes'] = CountingSite.sent
-        server.shutdown()
-        server.server_close()
+        server.stop()
         figures['offline_ms'] = first_frame_s(b, url) * 1000
     return figures
 
