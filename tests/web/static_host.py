@@ -7,8 +7,9 @@ a new version of the site replaces the old one (and its cache) within one
 reload and is what then runs offline. Where the worker cannot isolate the
 page (no service workers; a browser that ignores the worker's headers) the
 page says why and reloads at most once. On a phone held sideways the game
-fills the screen and a tap removes the block the rules predict; upright the
-page asks for the phone to be turned.
+fills the screen, the first tap asks for the whole screen, and a tap removes
+the block the rules predict; upright the page asks for the phone to be
+turned.
 
     static_host.py SITE_DIR
 
@@ -274,6 +275,8 @@ def phone(site):
                 target = pairs(board, colours)[0]
                 predicted, size = removed(board, colours, target)
                 p.tap(GAME, cell(*target))
+                # The first tap asks for the whole screen, which this browser grants.
+                b.wait_for('!!document.fullscreenElement', 10, 'the whole screen after a tap')
                 p.wait_board_change(board, 'the tap to remove a block')
                 after = p.settle()
                 shown = [x if x in colours else None for x in after]
