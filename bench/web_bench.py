@@ -6,6 +6,14 @@
 - first_frame_ms: navigation start to the first frame on a canvas (the
   intro); game_frame_ms: to the game screen's first frame, the intro being
   skipped by a key as soon as it shows;
+- from a plain static server (no isolation headers: the site's service
+  worker isolates the page): plain_first_ms, the first visit of a fresh
+  browser (which reloads once through the worker) from the navigation to
+  the first frame; plain_second_ms, the next visit; plain_offline_ms, a
+  visit with the server stopped; and what the server sent for the first
+  and the second visit (plain_first_bytes, plain_second_bytes: the bodies
+  of its answers as sent; plain_first_gzip_bytes: those bodies as a host
+  that compresses would send them);
 - frame_p50_ms / frame_p95_ms / frame_max_ms: during removal animations,
   the time of each whole frame, from the start of the engine's composition
   of the changed areas (in the tick's redraw) to the page's end of its
@@ -35,6 +43,7 @@ import argparse
 import gzip
 import os
 import sys
+import threading
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -45,6 +54,61 @@ import serve_web  # noqa: E402
 
 PAGE_FILES = ['index.html', 'brixel.js', 'brixel.wasm', 'brixel.worker.js', 'brixel.data',
               'fonts/LiberationSans-Regular.ttf', 'fonts/LiberationSans-Bold.ttf']
+
+
+class CountingSite(serve_web.PlainHandler):
+    """A plain static host that counts the bodies it sends, raw and as
+    gzip would send them; `sent` is reset by the bench."""
+    sent = [0, 0]
+    lock = threading.Lock()
+
+    def copyfile(self, source, outputfile):
+        data = source.read()
+        with CountingSite.lock:
+            CountingSite.sent[0] += len(data)
+            CountingSite.sent[1] += len(gzip.compress(data, 9))
+        outputfile.write(data)
+
+
+def first_frame_s(b, url):
+    """Seconds from the navigation to `url` to the first frame of the game,
+    through the page's reload if it makes one."""
+    t0 = time.monotonic()
+    b.navigate(url)
+    while True:
+        try:
+            if b.evaluate('!!(window.BrixelPage && BrixelPage.frames > 0)'):
+                return time.monotonic() - t0
+            if b.evaluate('!!(window.BrixelLoading && BrixelLoading.failed)'):
+                sys.exit('the page failed: ' + b.evaluate('BrixelLoading.failed'))
+        except browser.ProtocolError as e:
+            if 'context' not in str(e).lower():
+                raise
+        if time.monotonic() - t0 > 60:
+            sys.exit('no frame from the plain server')
+        time.sleep(0.01)
+
+
+def plain_visits(site):
+    """The first, second and offline visits from a plain static server:
+    their times to the first frame (ms) and what the server sent."""
+    server = serve_web.StaticHost(site, CountingSite)
+    url = server.url(f'index.html?seed={journey.SEED}')
+    figures = {}
+    files = sum(len(names) for _, _, names in os.walk(site))
+    with browser.Browser(log=lambda line: None) as b:
+        for visit in ('first', 'second'):
+            CountingSite.sent = [0, 0]
+            figures[visit + '_ms'] = first_frame_s(b, url) * 1000
+            # The worker's own downloads done too: the whole site in its cache
+            # (every file but the worker, and the folder's page './').
+            b.wait_for(f"caches.keys().then(n => n.length === 1 && caches.open(n[0]))"
+                       f".then(c => c && c.keys()).then(k => k && k.length === {files})",
+                       60, "the whole site in the worker's cache")
+            figures[visit + '_bytes'], figures[visit + '_gzip_bytes'] = CountingSite.sent
+        server.stop()
+        figures['offline_ms'] = first_frame_s(b, url) * 1000
+    return figures
 
 
 def download_sizes(site):
@@ -194,7 +258,16 @@ def main():
               f'{workers_hidden:.1f} ms, {wakeups_hidden:.1f} wake-ups; the page\'s thread '
               f'{page_hidden:.1f} wake-ups)')
     server.shutdown()
-    print(f'download_raw_bytes={raw} download_gzip_bytes={packed} first_frame_ms={first:.0f} '
+    plain = plain_visits(args.site)
+    print(f"from a plain server: first visit {plain['first_ms']:.0f} ms "
+          f"({plain['first_bytes'] / 1e6:.2f} MB sent, {plain['first_gzip_bytes'] / 1e6:.2f} MB "
+          f"with gzip), second {plain['second_ms']:.0f} ms ({plain['second_bytes'] / 1e6:.2f} MB "
+          f"sent), offline {plain['offline_ms']:.0f} ms")
+    print(f"plain_first_ms={plain['first_ms']:.0f} plain_first_bytes={plain['first_bytes']} "
+          f"plain_first_gzip_bytes={plain['first_gzip_bytes']} "
+          f"plain_second_ms={plain['second_ms']:.0f} plain_second_bytes={plain['second_bytes']} "
+          f"plain_offline_ms={plain['offline_ms']:.0f} "
+          f'download_raw_bytes={raw} download_gzip_bytes={packed} first_frame_ms={first:.0f} '
           f'game_frame_ms={game:.0f} frames={len(times)} frame_p50_ms={frame[0]:.2f} '
           f'frame_p95_ms={frame[1]:.2f} frame_max_ms={frame[2]:.2f} '
           f'present_p50_ms={present[0]:.2f} present_p95_ms={present[1]:.2f} '

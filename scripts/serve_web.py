@@ -9,6 +9,7 @@ import argparse
 import functools
 import http.server
 import os
+import socket
 import sys
 import threading
 
@@ -32,6 +33,69 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         if os.environ.get('BRIXEL_SERVE_LOG'):
             super().log_message(*args)
+
+
+class PlainHandler(http.server.SimpleHTTPRequestHandler):
+    """A static host as it comes, for the tests and benchmarks of the site
+    on one: no isolation headers, the default types, the browser's caching.
+    It keeps the connections it serves in its server's `connections`, which
+    StaticHost.stop() closes."""
+
+    def setup(self):
+        super().setup()
+        with self.server.lock:
+            self.server.connections.add(self.connection)
+
+    def finish(self):
+        with self.server.lock:
+            self.server.connections.discard(self.connection)
+        super().finish()
+
+    def handle(self):
+        try:
+            super().handle()
+        except OSError:
+            pass  # closed by a stop, or by a page that went away
+
+    def log_message(self, *args):
+        pass
+
+
+class StaticHost:
+    """A folder served on 127.0.0.1 with `handler_class` (a PlainHandler),
+    on one port that outlives a stop: the site's origin, and so what the
+    browser keeps for it, stays the same."""
+
+    def __init__(self, directory, handler_class=PlainHandler):
+        self.directory = directory
+        self.handler_class = handler_class
+        self.port = 0
+        self.httpd = None
+        self.start()
+
+    def start(self):
+        self.httpd = start(self.directory, self.port, self.handler_class)
+        self.httpd.connections = set()
+        self.httpd.lock = threading.Lock()
+        self.port = self.httpd.server_address[1]
+
+    def stop(self):
+        """Offline: nothing answers any more, not even on a connection the
+        browser opened ahead."""
+        if not self.httpd:
+            return
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        with self.httpd.lock:
+            for connection in self.httpd.connections:
+                try:
+                    connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+        self.httpd = None
+
+    def url(self, path='index.html'):
+        return f'http://127.0.0.1:{self.port}/{path}'
 
 
 def start(directory, port=0, handler_class=SiteHandler):

@@ -330,10 +330,20 @@ TEST_F(ArtgenTest, IconsHaveTheirSizes) {
     EXPECT_EQ(I32(bmp, 22), 32);
     EXPECT_EQ(U16(bmp, 28), 32);
     EXPECT_EQ(U32(bmp, 10) + 32u * 32u * 4u, bmp.size());
-    // The desktop icons: PNG, square, with an alpha channel (colour type 6).
+    // The desktop icons, PNG, square, with an alpha channel (colour type 6);
+    // the web site's launcher icons opaque (colour type 2: red, green, blue).
+    struct Png {
+        std::string Path;
+        int Size;
+        int ColourType;
+    };
+    std::vector<Png> pngs;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-        const std::string path = "icons/hicolor/" + folder + "/apps/brixel.png";
+        pngs.push_back({"icons/hicolor/" + folder + "/apps/brixel.png", size, 6});
+    }
+    for (int size : {192, 512}) pngs.push_back({"icons/web/brixel-" + std::to_string(size) + ".png", size, 2});
+    for (const auto& [path, size, colourType] : pngs) {
         SCOPED_TRACE(path);
         const Bytes png = File(path);
         ASSERT_GE(png.size(), 33u);
@@ -344,7 +354,7 @@ TEST_F(ArtgenTest, IconsHaveTheirSizes) {
         };
         EXPECT_EQ(bigEndian(16), static_cast<std::uint32_t>(size));
         EXPECT_EQ(bigEndian(20), static_cast<std::uint32_t>(size));
-        EXPECT_EQ(png[25], 6) << "red, green, blue and alpha";
+        EXPECT_EQ(png[25], colourType);
     }
 }
 

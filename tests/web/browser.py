@@ -196,6 +196,19 @@ class Browser:
         self.close()
 
 
+def preflight(argv, count, usage):
+    """For a test script run with `argv`, which takes `count` arguments:
+    2 (printing `usage`) when they are not there, 77 (skipped) without
+    chromium, None when the test can run."""
+    if len(argv) != count + 1:
+        print(usage)
+        return 2
+    if not find_chromium():
+        print('chromium missing: skipped')
+        return 77
+    return None
+
+
 def run_contract(directory, page):
     server = serve_web.start(directory)
     try:

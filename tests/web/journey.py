@@ -103,9 +103,10 @@ true
 """
 
 
-# The page's loading state: its heading while it shows, else null.
+# The page's loading state: its heading while it shows, else null (also
+# while the page is still being parsed).
 LOADING = ("(() => { const l = document.getElementById('bx-loading'); "
-           "return getComputedStyle(l).display !== 'none' ? "
+           "return l && getComputedStyle(l).display !== 'none' ? "
            "document.getElementById('bx-loading-title').textContent : null; })()")
 # The bar of the minimised game while it shows: [its text, its centre in the
 # page, whether it has the keyboard focus]; else null.
@@ -197,6 +198,25 @@ class Player:
         data = self.b.page('Page.captureScreenshot')['data']
         with open(os.path.join(self.screens, name + '.png'), 'wb') as f:
             f.write(base64.b64decode(data))
+
+    def enter_game(self):
+        """From the intro, skipped by Space, to the game screen; its board
+        once settled."""
+        self.wait_window((400, 400))
+        self.key('Space', ' ', 32, ' ')
+        self.wait_window(GAME)
+        self.point(GAME, AWAY)
+        return self.settle()
+
+    def choose_skin(self, k):
+        """Skin k chosen on the options screen, accepted; the settled board."""
+        self.click(GAME, OPTIONS)
+        self.wait_window(OPTIONS_SIZE)
+        self.click(OPTIONS_SIZE, SKIN_BOX(k))
+        self.click(OPTIONS_SIZE, DIALOG_OK)
+        self.wait_gone(OPTIONS_SIZE)
+        self.point(GAME, AWAY)
+        return self.settle()
 
     def wait_window(self, size, timeout=30):
         self.b.wait_for(f'!!bxTest.canvas({size[0]}, {size[1]})', timeout, f'a {size} window')
@@ -347,6 +367,11 @@ def load_watched(p, b):
     """The first load of the game, over a slow network: the page shows its
     progress, in whole percents that only grow, and starts the game once
     everything has arrived."""
+    # A first load: without the site's service worker, which the starts
+    # above registered (its downloads are not the page's, which are slowed).
+    origin = urllib.parse.urlsplit(p.url)
+    b.page('Storage.clearDataForOrigin', {'origin': f'{origin.scheme}://{origin.netloc}',
+                                          'storageTypes': 'service_workers,cache_storage'})
     b.page('Network.enable')
     # About 7 MB at 3 MB/s: a few seconds of progress.
     b.page('Network.emulateNetworkConditions', {'offline': False, 'latency': 0,

@@ -25,10 +25,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 import journey  # noqa: E402
 import serve_web  # noqa: E402
-from journey import AWAY, CLOSE, DIALOG_OK, EXIT_SIZE, EXIT_YES, GAME, OPTIONS, OPTIONS_SIZE, \
-    SCORES, SCORES_CLOSE, SCORES_SIZE, SKIN_BOX, Failure, Player, check  # noqa: E402
+from journey import CLOSE, EXIT_SIZE, EXIT_YES, GAME, SCORES, SCORES_CLOSE, SCORES_SIZE, Failure, \
+    Player, check  # noqa: E402
 
-INTRO = (400, 400)
 MODE = (668, 296)                  # the game mode's button on the game screen
 RECORDS = '/data/table.dat'
 SETTINGS = '/data/state.dat'
@@ -142,11 +141,7 @@ class Site:
 
 def start_game(p):
     p.load()
-    p.wait_window(INTRO)
-    p.key('Space', ' ', 32, ' ')
-    p.wait_window(GAME)
-    p.point(GAME, AWAY)
-    return p.settle()
+    return p.enter_game()
 
 
 def entries(b):
@@ -169,13 +164,7 @@ def run_case(site, case):
         script = b.add_script(case.script) if case.script else None
 
         start_game(p)
-        p.click(GAME, OPTIONS)
-        p.wait_window(OPTIONS_SIZE)
-        p.click(OPTIONS_SIZE, SKIN_BOX(1))
-        p.click(OPTIONS_SIZE, DIALOG_OK)
-        p.wait_gone(OPTIONS_SIZE)
-        p.point(GAME, AWAY)
-        skinned = set(p.settle())
+        skinned = set(p.choose_skin(1))
         b.wait_for('!BrixelPage.persisting()', 10, 'the data files to be stored')
         stored = entries(b)
         if seeded:
@@ -257,12 +246,9 @@ def two_tabs(site):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    if not browser.find_chromium():
-        print('chromium missing: skipped')
-        return 77
+    refused = browser.preflight(sys.argv, 2, __doc__)
+    if refused is not None:
+        return refused
     with open(os.path.join(sys.argv[2], 'records', 'valid.dat'), 'rb') as f:
         table = base64.b64encode(f.read()).decode()
     server = serve_web.start(sys.argv[1])

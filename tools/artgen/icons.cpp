@@ -42,6 +42,24 @@ void DrawIcon(Canvas& c) {
         DrawPiece(c.Cr(), skin, colours[i], false, (i % 2) * (piece + gap), (i / 2) * (piece + gap), piece);
 }
 
+// The launcher icon of the installed web site: the four pieces on the page's
+// background, in the middle 60 % of the square: launchers that cut the icon
+// to a circle or a rounded square keep them whole.
+void DrawWebIcon(Canvas& c) {
+    const double size = c.Width();
+    cairo_t* cr = c.Cr();
+    cairo_set_source_rgb(cr, 0x1c / 255.0, 0x24 / 255.0, 0x30 / 255.0);
+    cairo_paint(cr);
+    const double inner = size * 0.6;
+    const double gap = size / 48;
+    const double piece = (inner - gap) / 2;
+    const double at = (size - inner) / 2;
+    const int colours[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i)
+        DrawPiece(cr, kDefaultSkin, colours[i], false, at + (i % 2) * (piece + gap), at + (i / 2) * (piece + gap),
+                  piece);
+}
+
 }  // namespace
 
 void WriteIcons(Output& out) {
@@ -59,6 +77,11 @@ void WriteIcons(Output& out) {
         DrawIcon(icon);
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         out.Png("icons/hicolor/" + folder + "/apps/brixel.png", icon);
+    }
+    for (int size : kWebIconSizes) {
+        Canvas icon(size, size);
+        DrawWebIcon(icon);
+        out.Png("icons/web/brixel-" + std::to_string(size) + ".png", icon);
     }
     if (out.Previewing()) {
         out.Preview("icons_large", Flatten(large, Hex(0xA7D7FF), false));

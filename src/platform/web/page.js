@@ -7,7 +7,9 @@
 
 var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   'use strict';
-  var GAME_WIDTH = 800, GAME_HEIGHT = 600;
+  // The game window's outer size: its 800 x 600 client area in a 3-unit
+  // frame. A smaller desktop would shrink the window and cut off its foot.
+  var GAME_WIDTH = 806, GAME_HEIGHT = 606;
   var DATA = '/data';
   var desktop = null;
   var scale = 1;
@@ -45,9 +47,10 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     return s;
   };
 
-  // The desktop is shown at the largest whole scale at which the 800 x 600
-  // game fits the viewport (a smaller, fractional one on small screens); the
-  // program sees the viewport in desktop units as its screen.
+  // The desktop is shown at the largest whole scale at which the game window
+  // fits the viewport (a smaller, fractional one on small screens, such as
+  // a phone's, which the game then fills); the program sees the viewport in
+  // desktop units as its screen.
   function fit() {
     var vw = window.innerWidth, vh = window.innerHeight;
     var fits = Math.min(vw / GAME_WIDTH, vh / GAME_HEIGHT);
@@ -56,8 +59,35 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     desktop.style.width = logical[0] + 'px';
     desktop.style.height = logical[1] + 'px';
     desktop.style.transform = 'scale(' + scale + ')';
+    upright(vw, vh);
     // The program keeps its windows inside the new desktop.
     if (windows.size > 0 && !page.closed) Module._brixel_web_input(0, 7, logical[0], logical[1], 0);
+  }
+  // Phones. Held upright, a phone shows the game too small to tap a piece
+  // (its 30 units under 26 CSS pixels): the page asks for it to be turned
+  // sideways, where the game fills the screen's height.
+  var PIECE = 30, SMALLEST_PIECE = 26;
+  function touchScreen() {
+    return navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  }
+  function upright(vw, vh) {
+    document.body.classList.toggle('bx-upright',
+                                   vh > vw && PIECE * scale < SMALLEST_PIECE && touchScreen());
+  }
+  // The first tap asks for the whole screen, turned sideways, where the
+  // browser allows it (the installed site starts that way already); once
+  // granted the page leaves it to the player, who may leave it.
+  var wholeScreen = false;
+  function askWholeScreen(e) {
+    var root = document.documentElement;
+    if (wholeScreen || e.pointerType !== 'touch' || document.fullscreenElement ||
+        !document.fullscreenEnabled || !root.requestFullscreen ||
+        window.matchMedia('(display-mode: fullscreen)').matches) return;
+    root.requestFullscreen({ navigationUI: 'hide' }).then(function() {
+      wholeScreen = true;
+      if (screen.orientation && screen.orientation.lock)
+        return screen.orientation.lock('landscape');
+    }).catch(function() {});
   }
   page.screen = function() { return logical; };
   page.scale = function() { return scale; };
@@ -799,6 +829,7 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
   function listen() {
     desktop.addEventListener('pointerdown', function(e) {
       startAudio();
+      askWholeScreen(e);
       try { desktop.setPointerCapture(e.pointerId); } catch (err) {}
       // A touch has no hover: the position comes first, so a tap is a click there.
       report(0, e, 0);
