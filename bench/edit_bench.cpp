@@ -85,6 +85,7 @@ void PresentStretched(WindowHandle, const Surface&, int, int, int, int) {}
 void SetPresentationLock(std::recursive_mutex*) {}
 void FrameBegins(WindowHandle) {}
 void ThreadStarted() {}
+void PreciseTimerWanted(bool) {}
 bool AppVisible() { return true; }
 
 bool MeasureText(std::string_view text, const FontSpec& font, TextExtent& extent) {

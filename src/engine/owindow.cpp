@@ -149,9 +149,11 @@ void TickThreadMain() {
                              [&e] { return e.QuitSignalled || e.TickListGrew; });
     };
     for (;;) {
+        const bool paced = wait != TickWaitUntilShown && wait != TickWaitForWork;
+        platform::PreciseTimerWanted(paced);
         {
             std::unique_lock l(e.QuitMutex);
-            if (wait == TickWaitUntilShown || wait == TickWaitForWork) {
+            if (!paced) {
                 // No timer: a hidden program or nothing to tick.
                 e.QuitEvent.wait(l, [&e] { return e.QuitSignalled || e.TickListGrew || e.WorkArrived; });
                 // Work that starts soon after the last pass waits for the
@@ -169,6 +171,7 @@ void TickThreadMain() {
         EngineGuard guard(e.Lock);
         wait = RunTickPass(platform::NowMs());
     }
+    platform::PreciseTimerWanted(false);
     std::lock_guard l(e.QuitMutex);
     e.ThreadFinished = true;
     e.QuitEvent.notify_all();

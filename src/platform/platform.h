@@ -324,6 +324,13 @@ LocalDate TodayLocalDate();
 // so that a thread with nothing to do sleeps until it is woken.
 void ThreadStarted();
 
+// The engine's tick thread says, before each of its waits, whether the wait
+// ends at a pace (an animation runs) or only when something wakes it. A
+// backend whose system timer is coarse unless asked may make it fine while
+// passes come at a pace and leave it coarse at rest, when a fine timer only
+// costs the system power. Tick thread.
+void PreciseTimerWanted(bool wanted);
+
 // False while nothing of the program can be seen (a web page in a tab that
 // is not shown), so that it may stop drawing and animating until it can be
 // seen again; each change is followed by a Visibility message to every

@@ -257,6 +257,7 @@ TEST_F(ThreadTest, NothingMovingTheThreadSleepsUntilInputStartsWork) {
     while (!TicksAwaitWork() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(TicksAwaitWork());
+    EXPECT_FALSE(headless::PreciseTimerWanted()) << "at rest the system's timer may stay coarse";
     const auto ticks = [w] {
         EngineGuard guard(EngineLock());
         return w->Ticks;
@@ -278,9 +279,15 @@ TEST_F(ThreadTest, NothingMovingTheThreadSleepsUntilInputStartsWork) {
     }
     EXPECT_NE(frame, 0);
     EXPECT_GT(ticks(), asleep);
+    // The clip's frames come at a pace: the waits between them want a fine
+    // timer.
+    while (!headless::PreciseTimerWanted() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(headless::PreciseTimerWanted());
     w->QuitOnDestroy = true;
     w->Destroy();
     EXPECT_FALSE(TickThreadRunning());
+    EXPECT_FALSE(headless::PreciseTimerWanted()) << "an ended tick thread wants nothing";
 }
 
 // The end of the session reaches the window and stops the ticks before the

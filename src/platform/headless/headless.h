@@ -109,6 +109,9 @@ bool Send(WindowHandle window, Message& message);
 int DispatchPending();
 // True when a quit message was posted (and not yet taken by WaitAndDispatch).
 bool QuitPosted(int* code = nullptr);
+// What the engine's tick thread last said of its waits: true while they end
+// at a pace (platform::PreciseTimerWanted).
+bool PreciseTimerWanted();
 
 // Scripted input; each function sends its message at once.
 void MovePointer(WindowHandle window, int x, int y);  // also sets the pointer position

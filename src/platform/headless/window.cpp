@@ -79,6 +79,12 @@ WindowState& W() {
     return state;
 }
 
+// What the tick thread last said of its waits (PreciseTimerWanted).
+std::atomic<bool>& PreciseTimer() {
+    static std::atomic<bool> wanted{false};
+    return wanted;
+}
+
 std::string N(WindowHandle w) { return std::to_string(w ? w->Number : 0); }
 
 void RemoveFromZ(WindowHandle w) {
@@ -251,6 +257,8 @@ int DispatchPending() {
         ++count;
     }
 }
+
+bool PreciseTimerWanted() { return PreciseTimer(); }
 
 bool QuitPosted(int* code) {
     std::lock_guard lock(BackendMutex());
@@ -438,6 +446,8 @@ int DesktopScale() {
 }
 
 void ThreadStarted() {}
+
+void PreciseTimerWanted(bool wanted) { headless::PreciseTimer() = wanted; }
 
 bool EndsWithoutNotice() {
     std::lock_guard lock(headless::BackendMutex());

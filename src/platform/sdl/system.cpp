@@ -31,6 +31,9 @@ LocalDate TodayLocalDate() {
 
 void ThreadStarted() {}
 
+// The system's timers are fine already.
+void PreciseTimerWanted(bool) {}
+
 // A minimised window keeps its animations: the desktop may show it in a
 // preview.
 bool AppVisible() { return true; }

@@ -58,6 +58,9 @@ LocalDate TodayLocalDate() {
 // cannot sleeps whole until it is woken.
 void ThreadStarted() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr); }
 
+// The browser's timers are what they are.
+void PreciseTimerWanted(bool) {}
+
 // The page plays the file through Web Audio once the player has touched the
 // page (browsers allow sound only after a gesture); before that, and while
 // another sound plays, the request is dropped.

@@ -106,11 +106,6 @@ void ForgetCapture(PlatformWindow* window);
 // UI thread.
 void KeepClientSizeAtDpi(PlatformWindow* window, UINT dpi, const RECT& suggested);
 
-// Sets the system timer to 1 ms for the rest of the process, once, so that
-// the tick thread's waits end on time instead of at the next 15.6 ms step;
-// it is set back at exit.
-void UseFineTimer();
-
 // Windows-1252 text (the engine's) as UTF-16, and one UTF-16 unit back to a
 // Windows-1252 byte (0 when it has none).
 std::wstring Widen(std::string_view text);

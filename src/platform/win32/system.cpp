@@ -9,16 +9,6 @@
 
 namespace brixel::win32 {
 
-void UseFineTimer() {
-    struct FineTimer {
-        bool Set = timeBeginPeriod(1) == TIMERR_NOERROR;
-        ~FineTimer() {
-            if (Set) timeEndPeriod(1);
-        }
-    };
-    static const FineTimer timer;
-}
-
 }  // namespace brixel::win32
 
 namespace brixel::platform {
@@ -32,6 +22,23 @@ LocalDate TodayLocalDate() {
 }
 
 void ThreadStarted() {}
+
+// The system timer at 1 ms while the ticks run at a pace, so that their
+// waits end on time instead of at the next 15.6 ms step; back to the
+// system's own rate while the game rests (on older Windows the setting
+// holds for the whole system, and a fine timer keeps it from sleeping).
+void PreciseTimerWanted(bool wanted) {
+    static std::mutex mutex;
+    static bool set = false;
+    std::lock_guard lock(mutex);
+    if (wanted == set) return;
+    if (wanted) {
+        set = timeBeginPeriod(1) == TIMERR_NOERROR;
+    } else {
+        timeEndPeriod(1);
+        set = false;
+    }
+}
 
 // A minimised window keeps its animations: the task bar may show it in a
 // preview.

@@ -153,7 +153,6 @@ using win32::Live;
 WindowHandle CreateTopWindow(const WindowCreateParams& params) {
     win32::ClaimUiThreadIfFree();
     if (!win32::OnUiThread() || params.OuterWidth <= 0 || params.OuterHeight <= 0) return nullptr;
-    win32::UseFineTimer();
     if (!win32::RegisterEngineClass(params.Background) || !win32::MessageWindow()) return nullptr;
     auto window = std::make_unique<PlatformWindow>();
     window->Style = params.Style;
