@@ -431,10 +431,13 @@ var BrixelPage = (typeof document === 'undefined') ? null : (function() {
     try {
       navigator.share(data).catch(function(error) {
         // The player closed the sheet: nothing to do. Any other refusal
-        // (the gesture too old, the page not allowed) copies instead.
+        // (the gesture too old, the page not allowed) copies instead, and
+        // says so: the game has already said the sheet took it.
         if (error && error.name === 'AbortError') return;
         console.warn('The share sheet refused the result: ' + error);
-        page.copy(text);
+        tell('share', page.copy(text) ?
+             'The share sheet did not open, so the result was copied to the clipboard instead.' :
+             'The share sheet did not open, and the result could not be copied either.');
       });
     } catch (e) {
       return false;
