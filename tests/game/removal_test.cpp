@@ -198,8 +198,9 @@ TEST_F(Removal, TheSpritesTellWhereTheyDifferFromABoard) {
     // A piece sprite the slots lost count of.
     sprites_->Forget();
     EXPECT_EQ(sprites_->Mismatch(Node().Board, skin_), "the window holds 1 piece sprites for 0 pieces");
-    // Values outside 1 to 5 and a missing skin leave the cells empty.
-    Node odd = BoardOf({"16"});
+    // Values outside 1 to ColourCount and a missing skin leave the cells
+    // empty.
+    Node odd = BoardOf({std::string{'1', static_cast<char>('0' + ColourCount + 1)}});
     sprites_->Rebuild(odd.Board, skin_);
     EXPECT_NE((*sprites_)[Cell(0, 14)], nullptr);
     EXPECT_EQ((*sprites_)[Cell(1, 14)], nullptr);
