@@ -442,6 +442,8 @@ bool OWindow::OnCreate() {
         // empty list): this window's first tick must not wait for that.
         std::lock_guard l(e.QuitMutex);
         e.TickListGrew = true;
+        // The next pass comes at once: the thread no longer waits for work.
+        e.AwaitingWork = false;
         e.QuitEvent.notify_all();
     }
     Redraw();
