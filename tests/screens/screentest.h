@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "processtag.h"
+#include "screens/buildscreen.h"
 #include "artformats/bmpfile.h"
 #include "artformats/bytes.h"
 #include "artformats/clipfile.h"
@@ -173,16 +174,7 @@ protected:
     // `setup` hands over the screen's inputs before OnCreate.
     template <typename W, typename Setup>
     W* Open(int width, int height, Setup setup, OWindow* parent = nullptr) {
-        WindowWidth = width;
-        WindowHeight = height;
-        W* w = nullptr;
-        if constexpr (std::is_constructible_v<W, GameLink&>)
-            w = new W(*game_);
-        else if constexpr (std::is_constructible_v<W, OWindow*, PlayerStore&>)
-            w = new W(parent ? parent : game_, store_);
-        else
-            w = new W(parent ? parent : game_);
-        setup(*w);
+        W* w = BuildScreen<W>(*game_, store_, width, height, setup, parent);
         EXPECT_FALSE(w->CreateFailed);
         EXPECT_TRUE(w->OnCreate());
         opened_.emplace_back(w, w->Handle);

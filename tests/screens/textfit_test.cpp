@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "game/gametest.h"
+#include "screens/buildscreen.h"
 #include "engine/obitmap.h"
 #include "engine/ocontrol.h"
 #include "engine/ogroup.h"
@@ -286,16 +287,7 @@ protected:
     // builds it; `setup` hands over its inputs.
     template <typename W, typename Setup>
     W* OpenScreen(int width, int height, Setup setup, OWindow* parent = nullptr) {
-        WindowWidth = width;
-        WindowHeight = height;
-        W* w = nullptr;
-        if constexpr (std::is_constructible_v<W, GameLink&>)
-            w = new W(*w_);
-        else if constexpr (std::is_constructible_v<W, OWindow*, PlayerStore&>)
-            w = new W(parent ? parent : w_, store_);
-        else
-            w = new W(parent ? parent : w_);
-        setup(*w);
+        W* w = test::BuildScreen<W>(*w_, store_, width, height, setup, parent);
         EXPECT_TRUE(!w->CreateFailed && w->OnCreate());
         opened_.emplace_back(w, w->Handle);
         return w;
