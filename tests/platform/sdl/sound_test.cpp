@@ -155,12 +155,16 @@ std::string closingRequest;
 std::string closingExtra;
 std::atomic<bool> acceptedWhileClosing{false};
 std::atomic<int> closings{0};
+// Set once the first closing's requests are made and judged: until then
+// acceptedWhileClosing is not yet known.
+std::atomic<bool> closingHandled{false};
 
 void RequestWhileClosing() {
     if (closings++ > 0) return;
     PlayWave(closingRequest);
     acceptedWhileClosing = sdl::SoundPlaying();
     PlayWave(closingExtra);
+    closingHandled = true;
 }
 
 TEST_F(SdlSoundTest, ASoundRequestedWhileTheDeviceClosesPlaysWhole) {
@@ -171,14 +175,15 @@ TEST_F(SdlSoundTest, ASoundRequestedWhileTheDeviceClosesPlaysWhole) {
     closingExtra = a;
     closings = 0;
     acceptedWhileClosing = false;
+    closingHandled = false;
     sdl::SetSilenceBeforeClose(std::chrono::milliseconds(50));
     sdl::SetWhileClosing(&RequestWhileClosing);
     PlayWave(a);
     WaitUntilQuiet();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (closings == 0 && std::chrono::steady_clock::now() < end)
+    while (!closingHandled && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_GT(closings, 0);
+    ASSERT_TRUE(closingHandled) << "the device never closed";
     EXPECT_TRUE(acceptedWhileClosing);
     WaitUntilQuiet();
     // The device opened again writes its file anew: the second sound alone.
